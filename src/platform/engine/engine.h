@@ -1,0 +1,295 @@
+// The engine: owns the scene tree, runs the frame loop, routines and delayed calls, loads scenes.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/codecs.h"
+#include "platform/engine/component.h"
+#include "platform/engine/log.h"
+#include "platform/engine/process_state.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/templates.h"
+#include "platform/engine/transform.h"
+
+namespace platform {
+
+// A platform layer that takes part in the frame (physics, input, the store, the renderer...).
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+  virtual void OnFrameBegin() {}
+  virtual void OnFixedStep(double /*dt*/) {}  // after every FixedUpdate of the step
+  virtual void OnInput() {}
+  virtual void OnRender() {}
+  virtual void OnFrameEnd() {}   // after destruction, before a pending scene load
+  virtual void OnSceneLoaded() {}
+  virtual void OnShutdown() {}
+};
+
+// An asynchronous scene load; awaitable from a routine.
+class SceneLoadOperation {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool failed() const { return failed_; }
+  bool await_ready() const { return done_; }
+  void await_suspend(std::coroutine_handle<> h);
+  void await_resume() const {}
+
+ private:
+  friend class Engine;
+  std::string scene;
+  int framesLeft = 0;
+  float progress_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+};
+
+struct EngineOptions {
+  std::filesystem::path contentDir = SB_CONTENT_DIR;
+  uint32_t seed = 0;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Get();
+  static Engine* TryGet();
+
+  // ---- frame ----
+  // Runs one frame that lasts `dt` seconds of unscaled time.
+  void Frame(double dt);
+  // Orderly exit: OnAppQuit hooks, then services shut down (the store is flushed).
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  double time() const { return time_; }
+  double unscaledTime() const { return unscaledTime_; }
+  double deltaTime() const { return deltaTime_; }
+  double unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  double timeScale() const { return timeScale_; }
+  void SetTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
+  double fixedDeltaTime() const { return fixedDeltaTime_; }
+  uint64_t frameCount() const { return frameCount_; }
+  uint64_t physicsStepCount() const { return physicsSteps_; }
+  bool inFixedStep() const { return inFixedStep_; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int f) { targetFrameRate_ = f; }
+  double timeSinceSceneLoad() const { return time_ - sceneLoadTime_; }
+
+  std::mt19937& random() { return rng_; }
+  float RandomRange(float lo, float hi);
+  int RandomRange(int lo, int hiExclusive);
+
+  void AddService(EngineService* s) { services_.push_back(s); }
+  void RemoveService(EngineService* s);
+
+  // ---- objects ----
+  SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+  void Destroy(SceneObject* o);
+  void Destroy(Component* c);
+  void DontDestroyOnLoad(SceneObject* o);
+  // Spawns a template at its own pose, or at the given pose.
+  SceneObject* Instantiate(const Template& t, Transform* parent = nullptr);
+  SceneObject* Instantiate(const Template& t, const Vec3& pos, const Quat& rot, Transform* parent = nullptr);
+
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+  // Object by a "/A/B/#2" path from the roots (surviving objects included).
+  SceneObject* FindPath(std::string_view path) const;
+  SceneObject* FindWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+  // Live components in scene order (depth first from the roots).
+  void ForEachComponent(const std::function<bool(Component*)>& f, bool includeInactive = true) const;
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <typename T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  Component* FindComponent(const TypeDesc* type, bool includeInactive = false) const;
+  size_t CountComponents(const TypeDesc* type) const;
+
+  // ---- routines and delayed calls ----
+  RoutineHandle StartRoutine(Component* owner, Routine r);
+  void StopRoutine(RoutineHandle h);
+  void StopAllRoutines(Component* owner);
+  bool RoutineRunning(uint64_t id) const;
+  void Invoke(Component* c, std::string_view method, double delay, double repeat);
+  void CancelInvoke(Component* c, std::string_view method);  // empty: all of the component's
+  bool IsInvoking(const Component* c, std::string_view method) const;
+  void Resume(RoutineState& s);  // used by the scheduler phases and tests
+
+  // ---- scenes ----
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  void SetBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
+  // Loads at the end of the current frame, like the game's own scene loads.
+  void LoadScene(std::string_view nameOrIndex);
+  void LoadScene(int buildIndex);
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name);
+  // Replaces the scene now (between frames; the driver and tests use this). False and logged on error.
+  bool LoadSceneNow(const std::string& name);
+  const std::string& activeScene() const { return activeScene_; }
+  int activeSceneIndex() const;
+  TemplateLibrary& templates() { return templates_; }
+  const std::filesystem::path& contentDir() const { return options_.contentDir; }
+
+  // Field values applied to every component of a type created from now on (after scene data,
+  // before OnCreate).
+  struct FieldOverride {
+    const TypeDesc* type;
+    std::string field;
+    Json value;
+  };
+  void AddFieldOverride(FieldOverride o) { overrides_.push_back(std::move(o)); }
+  void ApplyOverrides(Component* c);
+
+  // Brings freshly built objects to life: OnCreate and OnEnable, OnStart queued.
+  void Activate(const std::vector<SceneObject*>& newRoots);
+
+  // Internal: hierarchy changes.
+  void OnActiveChanged(SceneObject* o, bool nowActive);
+  void OnEnabledChanged(Component* c);
+  void RegisterComponent(Component* c);
+  void ReparentRoot(SceneObject* o, bool isRootNow);
+
+  // Runs a hook inside the engine's guard: an exception is logged with the component and hook.
+  template <typename F>
+  void Guard(Component* c, const char* hook, F&& f);
+  void LogException(const Component* c, const char* hook, const char* what);
+
+ private:
+  struct Invocation {
+    Component* target;
+    Ref<Component> handle;
+    std::string method;
+    const MethodDesc* desc;
+    double when;
+    double repeat;  // <0: once
+    bool cancelled;
+  };
+
+  void FixedSteps();
+  void RunStarts();
+  void RunWaits(WaitKind kind);
+  void RunInvokes();
+  void DestroyPending();
+  void DestroyNow(SceneObject* o);
+  void CompactLists();
+  void UnloadScene();
+  bool DoLoadScene(const std::string& name);
+  void SetActiveRecursive(SceneObject* o, bool parentActive);
+  void EnableComponent(Component* c);
+  void DisableComponent(Component* c);
+  void UpdateRunnable(Component* c);
+
+  EngineOptions options_;
+  std::vector<EngineService*> services_;
+  std::vector<std::string> buildList_{"splash", "home", "game"};
+
+  // time
+  double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0;
+  double timeScale_ = 1, fixedDeltaTime_ = 0.02, fixedAccumulator_ = 0, sceneLoadTime_ = 0;
+  uint64_t frameCount_ = 0, physicsSteps_ = 0;
+  int targetFrameRate_ = 60;
+  bool inFixedStep_ = false;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+  std::mt19937 rng_;
+
+  // objects
+  std::vector<SceneObject*> all_;
+  std::vector<SceneObject*> roots_;
+  std::vector<SceneObject*> pendingDestroy_;
+  std::vector<Component*> pendingComponentDestroy_;
+  std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, pendingStart_;
+  bool listsDirty_ = false;
+
+  // routines
+  std::vector<std::unique_ptr<RoutineState>> routines_;
+  std::unordered_map<uint64_t, RoutineState*> routineIndex_;
+  uint64_t nextRoutineId_ = 1;
+  bool routinesDirty_ = false;
+  std::vector<Invocation> invokes_;
+
+  // scenes
+  std::string activeScene_;
+  std::string pendingScene_;
+  std::vector<std::shared_ptr<SceneLoadOperation>> asyncLoads_;
+  TemplateLibrary templates_;
+  std::vector<FieldOverride> overrides_;
+};
+
+// Short forms for game code.
+struct Time {
+  static double time() { return Engine::Get().time(); }
+  static double unscaledTime() { return Engine::Get().unscaledTime(); }
+  static double deltaTime() { return Engine::Get().deltaTime(); }
+  static double unscaledDeltaTime() { return Engine::Get().unscaledDeltaTime(); }
+  static double timeScale() { return Engine::Get().timeScale(); }
+  static void SetTimeScale(double s) { Engine::Get().SetTimeScale(s); }
+  static double fixedDeltaTime() { return Engine::Get().fixedDeltaTime(); }
+  static uint64_t frameCount() { return Engine::Get().frameCount(); }
+  static double timeSinceLevelLoad() { return Engine::Get().timeSinceSceneLoad(); }
+};
+
+inline void Destroy(SceneObject* o) { Engine::Get().Destroy(o); }
+inline void Destroy(Component* c) { Engine::Get().Destroy(c); }
+
+// ---- templates over the engine --------------------------------------------------------------
+
+template <typename F>
+void Engine::Guard(Component* c, const char* hook, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    LogException(c, hook, e.what());
+  } catch (...) {
+    LogException(c, hook, "unknown exception");
+  }
+}
+
+template <typename T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  ForEachComponent(
+      [&](Component* c) {
+        if (auto* t = dynamic_cast<T*>(c)) {
+          found = t;
+          return false;
+        }
+        return true;
+      },
+      includeInactive);
+  return found;
+}
+
+template <typename T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  ForEachComponent(
+      [&](Component* c) {
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return true;
+      },
+      includeInactive);
+  return out;
+}
+
+template <typename T>
+T* SceneObject::AddComponent() {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto* c = Attach(std::make_unique<T>(), TypeRegistry::Of<T>());
+  return static_cast<T*>(c);
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#include "platform/engine/handle.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+namespace {
+std::vector<uint32_t>& FreeSlots() {
+  static std::vector<uint32_t> free;
+  return free;
+}
+size_t& Live() {
+  static size_t n = 0;
+  return n;
+}
+}  // namespace
+
+std::vector<HandleTable::Entry>& HandleTable::Table() {
+  // Slot 0 is never handed out, so a default handle (slot 0, version 0) is always absent.
+  static std::vector<Entry> table(1);
+  return table;
+}
+
+uint32_t HandleTable::Acquire(Object* o) {
+  auto& t = Table();
+  ++Live();
+  auto& free = FreeSlots();
+  if (!free.empty()) {
+    uint32_t s = free.back();
+    free.pop_back();
+    t[s].object = o;
+    return s;
+  }
+  t.push_back({o, 1});
+  return static_cast<uint32_t>(t.size() - 1);
+}
+
+void HandleTable::Release(uint32_t slot) {
+  auto& t = Table();
+  t[slot].object = nullptr;
+  ++t[slot].version;
+  if (t[slot].version == 0) t[slot].version = 1;
+  FreeSlots().push_back(slot);
+  --Live();
+}
+
+size_t HandleTable::LiveCount() { return Live(); }
+
+void ThrowMissingReference(const char* what) {
+  throw std::runtime_error(std::string("missing reference: the ") + what + " it names has been destroyed or was never set");
+}
+
+}  // namespace platform

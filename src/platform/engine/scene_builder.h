@@ -1,0 +1,54 @@
+// Builds object trees from scene data. Nothing built runs until the whole file has loaded
+// without an error; then the engine adopts the trees into the scene.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/type_registry.h"
+
+namespace platform {
+
+class Engine;
+class SceneObject;
+class Transform;
+struct TemplateData;
+
+class SceneBuilder {
+ public:
+  using ObjectKeyHandler = std::function<void(SceneObject&, const Json&, LoadContext&)>;
+  // Extra keys of an object description handled by a platform layer (e.g. "ui" for rect transforms).
+  static void RegisterObjectKey(std::string key, ObjectKeyHandler h);
+
+  SceneBuilder(Engine& engine, LoadContext& ctx) : engine_(engine), ctx_(ctx) {}
+
+  // Builds one object description (with children and template instances). Returns the root, or
+  // null when the description is unusable; smaller errors are collected in the context.
+  SceneObject* Build(const Json& j, SceneObject* parent);
+  // Resolves every reference collected while building; `roots` are the file's top objects.
+  void ResolveRefs(const std::vector<SceneObject*>& roots);
+  bool ok() const { return ctx_.errors.empty(); }
+
+  // Destroys objects that were built but never adopted (no hooks run).
+  static void Discard(SceneObject* root);
+
+ private:
+  SceneObject* BuildObject(const Json& j, SceneObject* parent);
+  SceneObject* BuildInstance(const Json& j, SceneObject* parent);
+  void ApplyTransform(SceneObject& o, const Json& t);
+  void ApplyComponents(SceneObject& o, const Json& list);
+  void ApplyOverride(SceneObject& root, const Json& ov);
+
+  Engine& engine_;
+  LoadContext& ctx_;
+  std::vector<const TemplateData*> templateStack_;
+  std::vector<SceneObject*> roots_;
+};
+
+// Finds an object by a path relative to `base` ("Child/Sub", "..", "./A", "#2") or from `roots`
+// ("/Root/Child").
+SceneObject* FindRelative(const std::vector<SceneObject*>& roots, SceneObject* base, std::string_view path);
+
+}  // namespace platform

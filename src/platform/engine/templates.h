@@ -1,0 +1,50 @@
+// Object templates (content/templates/*.json): object descriptions spawned at run time.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/engine/type_registry.h"
+
+namespace platform {
+
+struct TemplateData {
+  std::string path;  // as named in content, e.g. "vehicles/van0"
+  std::string file;  // file it came from
+  Json object;       // the object description
+};
+
+// A template field value: `"vehicles/van0"` or `{"template": "vehicles/van0"}` in scene data.
+class Template {
+ public:
+  Template() = default;
+  explicit Template(std::shared_ptr<const TemplateData> d) : data_(std::move(d)) {}
+  bool valid() const { return data_ != nullptr; }
+  explicit operator bool() const { return valid(); }
+  const std::string& path() const;
+  const TemplateData* data() const { return data_.get(); }
+  bool operator==(const Template& o) const { return data_ == o.data_; }
+
+ private:
+  std::shared_ptr<const TemplateData> data_;
+};
+
+class TemplateLibrary {
+ public:
+  void SetContentDir(std::filesystem::path dir) { dir_ = std::move(dir); }
+  // Parsed once and cached. Null with `error` set when the file is missing or not JSON.
+  std::shared_ptr<const TemplateData> Get(const std::string& path, std::string* error);
+  std::vector<std::string> ListAll() const;  // every template path under content/templates
+  void Clear() { cache_.clear(); }
+
+ private:
+  std::filesystem::path dir_;
+  std::map<std::string, std::shared_ptr<const TemplateData>> cache_;
+};
+
+// Reads a content JSON file (comments allowed). Throws LoadError with the file name.
+Json ReadContentJson(const std::filesystem::path& file);
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+// Transform: position, rotation and scale of a SceneObject relative to its parent.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+namespace platform {
+
+class Transform final : public Component {
+ public:
+  // Local pose, relative to the parent.
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  Vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
+  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalEulerAngles(const Vec3& e) { localRotation_ = EulerToQuat(e); }
+
+  // World pose.
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  Vec3 eulerAngles() const { return QuatToEuler(rotation()); }
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& q);
+  void SetEulerAngles(const Vec3& e) { SetRotation(EulerToQuat(e)); }
+  void SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+  }
+  Mat4 localToWorld() const;
+  Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+
+  Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+  Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+  Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+  void Translate(const Vec3& d, bool worldSpace = false);
+  void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+  void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+  void LookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
+
+  Vec3 TransformPoint(const Vec3& p) const;
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  // Keeps the world pose when worldPositionStays, else keeps the local pose.
+  void SetParent(Transform* p, bool worldPositionStays = true);
+  const std::vector<Transform*>& children() const { return children_; }
+  size_t childCount() const { return children_.size(); }
+  Transform* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  Transform* Find(std::string_view path) const;  // "A/B" below this transform
+  Transform* root();
+  bool IsChildOf(const Transform* p) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int i);
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  friend class SceneBuilder;
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace platform
