@@ -70,6 +70,7 @@ template <DescribedEnum E>
 class EnumCodec final : public Codec {
  public:
   Kind kind() const override { return Kind::Enum; }
+  const std::string* EnumName(int v) const override { return DescribeEnum(static_cast<E*>(nullptr)).NameOf(v); }
   std::string typeName() const override { return DemangledName(typeid(E)); }
   Json Save(const void* v) const override {
     int i = static_cast<int>(*static_cast<const E*>(v));

@@ -631,7 +631,7 @@ bool Engine::DoLoadScene(const std::string& nameOrIndex) {
   }
   if (!ctx.errors.empty()) {
     for (auto& e : ctx.errors) Log::Error("{}", e);
-    Log::Error("scene \"{}\" not loaded: {} error(s)", name, ctx.errors.size());
+    Log::Error("scene \"{}\" ({}) not loaded: {} error(s)", name, file.string(), ctx.errors.size());
     for (auto* o : built) SceneBuilder::Discard(o);
     return false;
   }

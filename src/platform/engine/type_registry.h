@@ -52,6 +52,8 @@ class Codec {
   // Refs: the object referred to (absent: null), and assignment from a resolved object.
   virtual SceneObject* Target(const void*) const { return nullptr; }
   virtual bool Assign(void*, SceneObject*, std::string_view /*componentType*/) const { return false; }
+  // Enums: the name of a number, if it is one of the type's values.
+  virtual const std::string* EnumName(int) const { return nullptr; }
 };
 
 // A reference found while loading, resolved once every object of the file exists.

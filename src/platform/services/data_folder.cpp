@@ -1,0 +1,165 @@
+#include "platform/services/data_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/engine/log.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+std::optional<fs::path> NonEmptyEnv(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  return fs::path(v);
+}
+
+template <typename Container>
+std::optional<Container> ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  Container out{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    Log::Error("data files: reading {} failed", path.string());
+    return std::nullopt;
+  }
+  return out;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+fs::path ResolveDataFolder(const std::optional<std::string>& dataDirArg) {
+  fs::path folder;
+  if (dataDirArg && !dataDirArg->empty()) {
+    folder = *dataDirArg;
+  } else if (auto xdg = NonEmptyEnv("XDG_DATA_HOME"); xdg && xdg->is_absolute()) {
+    // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+    folder = *xdg / "servicebay";
+  } else if (auto home = NonEmptyEnv("HOME")) {
+    folder = *home / ".local" / "share" / "servicebay";
+  } else {
+    folder = "servicebay-data";
+    Log::Warning("data folder: neither XDG_DATA_HOME nor HOME is set; using {}", fs::absolute(folder).string());
+  }
+
+  std::error_code ec;
+  folder = fs::absolute(folder, ec);
+  fs::create_directories(folder, ec);
+  if (ec) Log::Error("data folder: cannot create {}: {}", folder.string(), ec.message());
+  return folder;
+}
+
+DataFiles::DataFiles(fs::path folder) : folder_(std::move(folder)) {}
+
+fs::path DataFiles::PathOf(std::string_view name) const {
+  const fs::path rel(name);
+  bool ok = !name.empty() && !rel.has_root_path() && name.find('\0') == std::string_view::npos;
+  for (const auto& part : rel)
+    if (part == "..") ok = false;
+  if (!ok) {
+    Log::Error("data files: refused file name \"{}\" (must be a relative name inside {})", name, folder_.string());
+    return {};
+  }
+  return folder_ / rel;
+}
+
+bool DataFiles::Exists(std::string_view name) const {
+  const fs::path path = PathOf(name);
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+std::optional<std::string> DataFiles::ReadText(std::string_view name) const {
+  const fs::path path = PathOf(name);
+  if (path.empty()) return std::nullopt;
+  return ReadWhole<std::string>(path);
+}
+
+std::optional<std::vector<uint8_t>> DataFiles::ReadBytes(std::string_view name) const {
+  const fs::path path = PathOf(name);
+  if (path.empty()) return std::nullopt;
+  return ReadWhole<std::vector<uint8_t>>(path);
+}
+
+bool DataFiles::WriteText(std::string_view name, std::string_view text) const {
+  return WriteAtomic(name, text.data(), text.size());
+}
+
+bool DataFiles::WriteBytes(std::string_view name, std::span<const uint8_t> bytes) const {
+  return WriteAtomic(name, bytes.data(), bytes.size());
+}
+
+bool DataFiles::WriteAtomic(std::string_view name, const void* data, size_t size) const {
+  const fs::path path = PathOf(name);
+  if (path.empty()) return false;
+  const fs::path dir = path.parent_path();
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+
+  // The temporary lives next to the target so the rename stays on one file system.
+  static std::atomic<unsigned> counter{0};
+  const fs::path tmp =
+      dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Error("data files: cannot write {}: {}", path.string(), std::strerror(errno));
+    return false;
+  }
+  bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    Log::Error("data files: cannot write {}: {}", path.string(), std::strerror(err));
+    return false;
+  }
+  // Makes the rename itself survive a power loss.
+  if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+bool DataFiles::Delete(std::string_view name) const {
+  const fs::path path = PathOf(name);
+  if (path.empty()) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  const bool removed = fs::remove(path, ec);
+  if (ec) Log::Error("data files: cannot delete {}: {}", path.string(), ec.message());
+  return removed;
+}
+
+}  // namespace platform
