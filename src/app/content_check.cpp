@@ -1,5 +1,7 @@
 #include "app/content_check.h"
 
+#include <unistd.h>
+
 #include "app/game_process.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_builder.h"
@@ -15,9 +17,14 @@ std::vector<ContentRule>& Rules() {
 void AddContentRule(ContentRule rule) { Rules().push_back(std::move(rule)); }
 
 int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
-  RegisterAllTypes();
+  auto data = std::filesystem::temp_directory_path() / ("servicebay-check-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(data);
+  LaunchOptions launch;
+  launch.contentDir = contentDir;
+  launch.dataFolder = data;
   platform::Log::SetEchoLevel(platform::LogLevel::Exception);
-  platform::Engine engine({contentDir, 0});
+  GameProcess game(launch);
+  platform::Engine& engine = game.engine();
   std::vector<std::string> errors;
 
   for (const std::string& path : engine.templates().ListAll()) {
@@ -45,9 +52,15 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
     }
     const auto& lines = platform::Log::Lines();
     for (size_t i = before; i < lines.size(); ++i)
-      if (lines[i].level == platform::LogLevel::Error && lines[i].text.find(" not loaded: ") == std::string::npos)
+      if (lines[i].level >= platform::LogLevel::Error && lines[i].text.find(" not loaded: ") == std::string::npos)
         errors.push_back(lines[i].text);
   }
+  // Creation hooks that fail on content are content errors too.
+  for (auto& l : platform::Log::Lines())
+    if (l.level == platform::LogLevel::Exception) errors.push_back(l.text);
+  game.Crash();
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
   for (auto& e : errors) out << e << "\n";
   out << (errors.empty() ? "content ok" : std::to_string(errors.size()) + " content error(s)") << "\n";
   return int(errors.size());

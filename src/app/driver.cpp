@@ -117,12 +117,16 @@ Json ScriptValue(const std::string& word) {
 }
 
 void RegisterCoreCommands();
+void RegisterServiceCommands();
+void RegisterUiCommands();
 
 Driver::Driver(DriverOptions options) : options_(std::move(options)) {
   static bool registered = false;
   if (!registered) {
     registered = true;
     RegisterCoreCommands();
+    RegisterServiceCommands();
+    RegisterUiCommands();
   }
 }
 

@@ -4,6 +4,8 @@
 
 namespace app {
 
+void InstallLayers(GameProcess& p);
+
 namespace {
 std::vector<LayerFactory>& Factories() {
   static std::vector<LayerFactory> f;
@@ -18,6 +20,7 @@ class GameProcess::Pump final : public platform::EngineService {
  public:
   explicit Pump(GameProcess& p) : p_(p) {}
   void OnFrameBegin() override {
+    p_.ads_->Tick(float(platform::Engine::Get().unscaledDeltaTime()));
     p_.web_.Poll();
     p_.network_.Poll();
     p_.device_.Poll();
@@ -45,14 +48,46 @@ GameProcess::GameProcess(const LaunchOptions& options)
   services_.remote = &remote_;
   services_.device = &device_;
   platform::SetServices(&services_);
+  ads_ = &SharedAds(options_.seed, options_.contentDir);
+  ads_->ResetProcessState();
+  platform::sdk::AdsHub::SetCurrent(ads_);
+  ads_->SetAppLovinSink([](const std::string& listener, const std::string& text) {
+    auto* e = platform::Engine::TryGet();
+    if (!e) return;
+    platform::Json arg = text;
+    e->ForEachComponent([&](platform::Component* c) {
+      if (c->gameObject().name() != listener) return true;
+      const platform::MethodDesc* m = c->type() ? c->type()->FindMethod("onAppLovinEventReceived") : nullptr;
+      if (!m) return true;
+      e->Guard(c, "onAppLovinEventReceived", [&] { m->call(c, arg); });
+      return false;
+    });
+  });
+  analytics_.SetDataFolder(options_.dataFolder);
+  platform::sdk::Analytics::SetCurrent(&analytics_);
   engine_ = std::make_unique<platform::Engine>(platform::EngineOptions{options_.contentDir, options_.seed});
   pump_ = std::make_unique<Pump>(*this);
   engine_->AddService(pump_.get());
+  InstallLayers(*this);
   for (auto& f : Factories()) f(*this);
 }
 
 GameProcess::~GameProcess() {
   if (!ended_) Crash();
+}
+
+platform::sdk::AdsHub& GameProcess::SharedAds(uint32_t seed, const std::filesystem::path& contentDir) {
+  static std::unique_ptr<platform::sdk::AdsHub> hub;
+  if (!hub) {
+    platform::sdk::AdsConfig config;
+    try {
+      config = platform::sdk::AdsConfig::LoadFile(contentDir / "config" / "ads.json");
+    } catch (const std::exception& e) {
+      platform::Log::Error("ads: {}", e.what());
+    }
+    hub = std::make_unique<platform::sdk::AdsHub>(std::move(config), seed);
+  }
+  return *hub;
 }
 
 void GameProcess::Launch() { engine_->LoadSceneNow(engine_->buildList().at(0)); }
@@ -67,20 +102,24 @@ void GameProcess::Quit() {
   if (ended_) return;
   engine_->Quit();
   prefs_.Close();
-  engine_.reset();
+  engine_->Clear();
   layers_.clear();
+  engine_.reset();
   pump_.reset();
   platform::SetServices(nullptr);
+  platform::sdk::Analytics::SetCurrent(nullptr);
   ended_ = true;
 }
 
 void GameProcess::Crash() {
   if (ended_) return;
   prefs_.Abandon();
-  engine_.reset();
+  engine_->Clear();
   layers_.clear();
+  engine_.reset();
   pump_.reset();
   platform::SetServices(nullptr);
+  platform::sdk::Analytics::SetCurrent(nullptr);
   ended_ = true;
 }
 

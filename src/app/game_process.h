@@ -18,6 +18,8 @@
 #include "platform/services/remote_settings.h"
 #include "platform/services/services.h"
 #include "platform/services/web.h"
+#include "platform/sdk/ads_hub.h"
+#include "platform/sdk/analytics.h"
 
 namespace app {
 
@@ -53,6 +55,10 @@ class GameProcess {
   platform::RemoteSettings& remote() { return remote_; }
   platform::Device& device() { return device_; }
   platform::DataFiles& files() { return files_; }
+  platform::sdk::AdsHub& ads() { return *ads_; }
+  platform::sdk::Analytics& analytics() { return analytics_; }
+  // The ad networks outlive relaunches (their script overrides hold for the whole run).
+  static platform::sdk::AdsHub& SharedAds(uint32_t seed, const std::filesystem::path& contentDir);
   const LaunchOptions& options() const { return options_; }
   bool ended() const { return ended_; }
 
@@ -69,6 +75,8 @@ class GameProcess {
   platform::RemoteSettings remote_;
   platform::Device device_;
   platform::PlatformServices services_;
+  platform::sdk::AdsHub* ads_ = nullptr;
+  platform::sdk::Analytics analytics_;
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<Pump> pump_;
   std::vector<std::shared_ptr<void>> layers_;

@@ -313,9 +313,7 @@ void TypeRegistry::Register(std::string name) {
     d->isComponent = true;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       d->create = [] { return static_cast<Component*>(new T()); };
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) d->hooks |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) d->hooks |= kHookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) d->hooks |= kHookFixedUpdate;
+    d->hooks = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
   }
   if constexpr (requires { &T::Describe; }) {
     TypeInfo<T> info(*d);

@@ -9,6 +9,11 @@ std::string_view Component::typeName() const { return type_ ? std::string_view(t
 const std::string& Component::name() const { return object_->name(); }
 const std::string& Component::tag() const { return object_->tag(); }
 
+void Component::MarkUnused(uint8_t hook) {
+  unusedHooks_ |= hook;
+  Engine::Get().NoteUnusedHook(hook);
+}
+
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

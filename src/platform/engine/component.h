@@ -48,9 +48,10 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // The default per-frame hooks mark themselves unused, so the engine stops calling them.
+  virtual void Update() { MarkUnused(1); }
+  virtual void LateUpdate() { MarkUnused(2); }
+  virtual void FixedUpdate() { MarkUnused(4); }
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnContactStart(const Contact&) {}
@@ -72,6 +73,8 @@ class Component : public Object {
   bool destroyed_ = false;   // marked for destruction at the end of the frame
   bool runnable_ = false;    // enabled, active, started: receives updates
   uint32_t routineCount_ = 0;
+  uint8_t unusedHooks_ = 0;  // kHook* bits of default hooks that were called once
+  void MarkUnused(uint8_t hook);
 };
 
 }  // namespace platform

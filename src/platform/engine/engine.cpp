@@ -21,6 +21,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(optio
 }
 
 Engine::~Engine() {
+  Clear();
+  if (CurrentEngine() == this) CurrentEngine() = nullptr;
+}
+
+void Engine::Clear() {
   // Silent teardown: a relaunch or a crash runs no hooks here (Quit ran them for an orderly exit).
   for (auto& s : routines_) s->top.destroy();
   routines_.clear();
@@ -28,7 +33,13 @@ Engine::~Engine() {
   for (SceneObject* r : std::vector<SceneObject*>(roots_)) SceneBuilder::Discard(r);
   roots_.clear();
   all_.clear();
-  if (CurrentEngine() == this) CurrentEngine() = nullptr;
+  updaters_.clear();
+  lateUpdaters_.clear();
+  fixedUpdaters_.clear();
+  pendingStart_.clear();
+  pendingDestroy_.clear();
+  pendingComponentDestroy_.clear();
+  invokes_.clear();
 }
 
 Engine& Engine::Get() {
@@ -70,6 +81,7 @@ void Engine::Frame(double dt) {
     Component* c = updaters_[i];
     if (c->runnable_) Guard(c, "Update", [c] { c->Update(); });
   }
+  DropUnusedHooks(updaters_, kHookUpdate);
   RunWaits(WaitKind::NextFrame);
   RunWaits(WaitKind::Seconds);
   RunWaits(WaitKind::Until);
@@ -78,6 +90,7 @@ void Engine::Frame(double dt) {
     Component* c = lateUpdaters_[i];
     if (c->runnable_) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
   }
+  DropUnusedHooks(lateUpdaters_, kHookLateUpdate);
   for (auto* s : services_) s->OnRender();
   RunWaits(WaitKind::EndOfFrame);
   DestroyPending();
@@ -102,6 +115,12 @@ void Engine::Frame(double dt) {
   }
 }
 
+void Engine::DropUnusedHooks(std::vector<Component*>& list, uint32_t hook) {
+  if (!(unusedSeen_ & hook)) return;
+  unusedSeen_ &= ~hook;
+  std::erase_if(list, [hook](Component* c) { return (c->unusedHooks_ & hook) != 0; });
+}
+
 void Engine::FixedSteps() {
   fixedAccumulator_ += deltaTime_;
   int steps = 0;
@@ -113,6 +132,7 @@ void Engine::FixedSteps() {
       Component* c = fixedUpdaters_[i];
       if (c->runnable_) Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
     }
+    DropUnusedHooks(fixedUpdaters_, kHookFixedUpdate);
     for (auto* s : services_) s->OnFixedStep(fixedDeltaTime_);
     inFixedStep_ = false;
     ++physicsSteps_;
@@ -547,7 +567,7 @@ bool Engine::IsInvoking(const Component* c, std::string_view method) const {
 
 void Engine::RunInvokes() {
   for (size_t k = 0, n = invokes_.size(); k < n; ++k) {
-    if (invokes_[k].cancelled || !invokes_[k].handle || time_ < invokes_[k].when) continue;
+    if (invokes_[k].cancelled || !invokes_[k].handle || time_ < invokes_[k].when - kTimeEpsilon) continue;
     Component* c = invokes_[k].target;
     const MethodDesc* m = invokes_[k].desc;
     if (invokes_[k].repeat >= 0) invokes_[k].when += std::max(invokes_[k].repeat, 1e-6);

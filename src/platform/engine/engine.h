@@ -52,6 +52,10 @@ class SceneLoadOperation {
   bool failed_ = false;
 };
 
+// Frame times add up in binary fractions: a wait of 1 s after 60 frames of 1/60 s is due, not
+// one frame late.
+inline constexpr double kTimeEpsilon = 1e-7;
+
 struct EngineOptions {
   std::filesystem::path contentDir = SB_CONTENT_DIR;
   uint32_t seed = 0;
@@ -72,6 +76,8 @@ class Engine {
   void Frame(double dt);
   // Orderly exit: OnAppQuit hooks, then services shut down (the store is flushed).
   void Quit();
+  // Drops every object and routine without running hooks (the end of a process state).
+  void Clear();
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
@@ -191,6 +197,11 @@ class Engine {
   void EnableComponent(Component* c);
   void DisableComponent(Component* c);
   void UpdateRunnable(Component* c);
+  void DropUnusedHooks(std::vector<Component*>& list, uint32_t hook);
+ public:
+  // A default hook ran: its component leaves that hook's list at the end of the pass.
+  void NoteUnusedHook(uint32_t hook) { unusedSeen_ |= hook; }
+ private:
 
   EngineOptions options_;
   std::vector<EngineService*> services_;
@@ -213,6 +224,7 @@ class Engine {
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, pendingStart_;
   bool listsDirty_ = false;
+  uint32_t unusedSeen_ = 0;
 
   // routines
   std::vector<std::unique_ptr<RoutineState>> routines_;

@@ -158,7 +158,7 @@ void Engine::RunWaits(WaitKind kind) {
     if (s.wait != kind) continue;
     bool ready = false;
     switch (kind) {
-      case WaitKind::Seconds: ready = s.frame < frameCount_ && time_ >= s.wakeTime; break;
+      case WaitKind::Seconds: ready = s.frame < frameCount_ && time_ >= s.wakeTime - kTimeEpsilon; break;
       case WaitKind::NextFrame: ready = s.frame < frameCount_; break;
       case WaitKind::EndOfFrame: ready = true; break;
       case WaitKind::PhysicsStep: ready = s.physicsStep < physicsSteps_; break;

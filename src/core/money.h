@@ -1,0 +1,6 @@
+// Currency on screen: thousands grouped, at least two digits (5000 -> "5,000", 7 -> "07").
+#pragma once
+
+#include <string>
+
+std::string FormatMoney(long long amount);

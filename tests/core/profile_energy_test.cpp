@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "common/game_fixture.h"
+#include "core/database_manager.h"
+#include "core/energy_refill.h"
+#include "core/money.h"
+#include "platform/services/prefs_store.h"
+
+using namespace platform;
+
+namespace {
+
+class ProfileEnergyTest : public testing_support::GameFixture {
+ protected:
+  // The menu scene's singletons, as the "home" scene creates them.
+  void CreateSingletons() {
+    engine().CreateObject("Profile")->AddComponent<DatabaseManager>();
+    engine().CreateObject("Energy")->AddComponent<EnergyRefill>();
+  }
+  DatabaseManager& db() { return *DatabaseManager::instance.get(); }
+  EnergyRefill& energy() { return *EnergyRefill::instance.get(); }
+  void SaveExitWith(int points, const std::string& at) {
+    prefs().SetInt("EnergyPoints", points);
+    prefs().SetString("LastSavedTime", at);
+    prefs().Commit();
+  }
+};
+
+TEST_F(ProfileEnergyTest, FreshProfileAndUnclampedBalances) {
+  CreateSingletons();
+  EXPECT_EQ(db().GetCoins(), 0);
+  EXPECT_EQ(db().GetCash(), 0);
+  EXPECT_EQ(db().GetCurrentLevel(), 0);
+  EXPECT_EQ(db().GetCurrentMode(), 0);
+  EXPECT_EQ(db().GetVan(0), 0);
+  EXPECT_EQ(db().GetVan(7), 0);
+  EXPECT_EQ(energy().energyPoints, 10);
+  Frames(2);
+  EXPECT_FALSE(energy().timerCoroutine.running());
+
+  db().AddCoins(40);
+  db().SubtractCoins(100);
+  EXPECT_EQ(prefs().GetInt("Coins"), -60);
+  db().SetVan(4);
+  db().SetCurrentVan(2);
+  EXPECT_EQ(prefs().GetInt("Van4"), 1);
+  EXPECT_FALSE(prefs().Has("CurrentTruck"));
+  EXPECT_FALSE(prefs().Has("CurrentQuad"));
+
+  // A second menu load leaves the first profile in charge, with its cached balances.
+  SceneObject* again = engine().CreateObject("Profile2");
+  again->AddComponent<DatabaseManager>();
+  Frames(1);
+  EXPECT_EQ(engine().CountComponents(TypeRegistry::Of<DatabaseManager>()), 1u);
+  EXPECT_EQ(db().GetCoins(), prefs().GetInt("Coins"));
+}
+
+TEST_F(ProfileEnergyTest, RefillWhileAwayFollowsTheSavedTime) {
+  struct Case {
+    const char* what;
+    int saved;
+    const char* savedAt;  // the clock reads 2026-06-01T12:00:00
+    int expect;
+    bool storeWritten;
+  };
+  const Case cases[] = {
+      {"1 h 5 min away", 6, "2026-06-01T10:55:00", 10, true},
+      {"25 h away", 6, "2026-05-31T11:00:00", 10, true},
+      {"599 s away", 9, "2026-06-01T11:50:01", 9, true},
+      {"clock set back", 2, "2026-06-01T12:30:00", 0, true},
+      {"unparsable time", 4, "yesterday-ish", 4, false},
+  };
+  for (const Case& c : cases) {
+    Relaunch();
+    SaveExitWith(c.saved, c.savedAt);
+    Relaunch();
+    CreateSingletons();
+    EXPECT_EQ(energy().energyPoints, c.expect) << c.what;
+    EXPECT_EQ(prefs().GetInt("EnergyPoints", -99), c.storeWritten ? c.expect : c.saved) << c.what;
+    Frames(1);
+    if (c.expect < 10) {
+      EXPECT_TRUE(energy().timerCoroutine.running()) << c.what;
+      EXPECT_EQ(energy().secondsForNextRefill, 600) << c.what;
+    }
+  }
+}
+
+TEST_F(ProfileEnergyTest, CountdownRefillsAndExitSavesTheTime) {
+  prefs().SetInt("EnergyPoints", 0);
+  CreateSingletons();
+  energy().energyPoints -= 1;  // a level started with no energy
+  EXPECT_EQ(energy().energyPoints, -1);
+  Seconds(600.5);
+  EXPECT_EQ(energy().energyPoints, 0);
+  energy().AddEnergyPoint(3);
+  EXPECT_EQ(energy().energyPoints, 3);
+  EXPECT_TRUE(energy().timerCoroutine.running());
+  energy().AddEnergyPoint(8);
+  EXPECT_EQ(energy().energyPoints, 10);
+  EXPECT_FALSE(energy().timerCoroutine.running());
+  energy().energyPoints = 7;
+  Relaunch();
+  EXPECT_EQ(prefs().GetInt("EnergyPoints"), 7);
+  EXPECT_EQ(prefs().GetString("LastSavedTime"), "2026-06-01T12:10:00");
+}
+
+TEST(MoneyFormat, GroupsThousandsAndPadsToTwoDigits) {
+  const std::pair<long long, const char*> cases[] = {{0, "00"}, {7, "07"}, {42, "42"}, {5000, "5,000"},
+                                                     {1234567, "1,234,567"}, {-60, "-60"}, {-5, "-05"}};
+  for (auto [v, s] : cases) EXPECT_EQ(FormatMoney(v), s) << v;
+}
+
+}  // namespace
