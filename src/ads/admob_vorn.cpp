@@ -6,7 +6,9 @@ namespace sdk = platform::sdk;
 void AdMob_Vorn::Describe(platform::TypeInfo<AdMob_Vorn>& t) {
   t.method("RequestBanner", &AdMob_Vorn::RequestBannerNow)
       .method("HideBanner", &AdMob_Vorn::HideBannerNow)
-      .method("DestroyBanner", &AdMob_Vorn::DestroyBannerNow);
+      .method("DestroyBanner", &AdMob_Vorn::DestroyBannerNow)
+      .method("CreateAndLoadRewardedAd", &AdMob_Vorn::CreateAndLoadRewardedAdNow)
+      .method("ShowRewardedAdmob", &AdMob_Vorn::ShowRewardedAdmobNow);
 }
 
 sdk::AdRequest AdMob_Vorn::CreateAdRequest() { return sdk::AdRequest::Builder().AddTestDevice("SERVICEBAY-TEST-DEVICE").Build(); }

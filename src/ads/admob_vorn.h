@@ -27,7 +27,16 @@ class AdMob_Vorn final : public platform::Component {
   static void DestroyBanner();
   static platform::sdk::AdRequest CreateAdRequest();
 
+  // ---- rewarded ads ----
+  static inline platform::ProcessStatic<std::shared_ptr<platform::sdk::RewardedAd>> rewardedAd;
+  static inline platform::ProcessStatic<std::string> rewardedAdID{std::string("ca-app-pub-3940256099942544/5224354917")};
+  static void CreateAndLoadRewardedAd();
+  static void ShowRewardedAdmob();
+  static bool IsRewardedAdLoaded() { return rewardedAd.get() && rewardedAd.get()->IsLoaded(); }
+
   // Instance forms for scene-data bindings and scripts.
+  void CreateAndLoadRewardedAdNow() { CreateAndLoadRewardedAd(); }
+  void ShowRewardedAdmobNow() { ShowRewardedAdmob(); }
   void RequestBannerNow() { RequestBanner(); }
   void HideBannerNow() { HideBanner(); }
   void DestroyBannerNow() { DestroyBanner(); }

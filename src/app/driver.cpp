@@ -119,6 +119,7 @@ Json ScriptValue(const std::string& word) {
 void RegisterCoreCommands();
 void RegisterServiceCommands();
 void RegisterUiCommands();
+void RegisterInputCommands();
 
 Driver::Driver(DriverOptions options) : options_(std::move(options)) {
   static bool registered = false;
@@ -127,6 +128,7 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     RegisterCoreCommands();
     RegisterServiceCommands();
     RegisterUiCommands();
+    RegisterInputCommands();
   }
 }
 
@@ -205,12 +207,23 @@ bool WalkField(platform::Component* c, const std::string& path, PathCursor& out,
         return false;
       }
       const platform::TypeDesc* rec = cur.codec->record();
+      void* base = cur.address;
+      if (cur.codec->kind() == platform::Codec::Kind::Ref) {
+        // Through a reference to a component, into that component's fields.
+        platform::Component* target = cur.codec->TargetComponent(cur.address);
+        if (!target) {
+          why = "the reference before \"" + name + "\" is absent";
+          return false;
+        }
+        rec = target->type();
+        base = target;
+      }
       const platform::FieldDesc* sub = rec ? rec->FindField(name) : nullptr;
       if (!sub) {
         why = cur.codec->typeName() + " has no field \"" + name + "\"";
         return false;
       }
-      cur = {sub->address(cur.address), sub->codec};
+      cur = {sub->address(base), sub->codec};
     } else if (path[i] == '[') {
       size_t close = path.find(']', i);
       if (close == std::string::npos || cur.codec->kind() != platform::Codec::Kind::Array) {

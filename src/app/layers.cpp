@@ -2,7 +2,13 @@
 #include <memory>
 
 #include "app/game_process.h"
+#include "platform/input/input.h"
 #include "platform/media/audio_mixer.h"
+#include "platform/packages/daily_rewards/daily_rewards.h"
+#include "platform/packages/driving/driving.h"
+#include "platform/packages/painting/painting.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/media/media.h"
 #include "platform/services/image_decode.h"
 #include "platform/ui/ui.h"
@@ -25,12 +31,18 @@ void RegisterAllTypes() {
         pixels = std::move(img->rgba);
         return true;
       });
+  platform::RegisterPhysicsTypes();
   platform::RegisterMediaTypes();
   platform::RegisterUiTypes();
+  platform::RegisterDrivingTypes();
+  platform::RegisterPaintingTypes();
+  platform::RegisterDailyRewardsTypes();
   RegisterGameTypes();
 }
 
 void InstallLayers(GameProcess& p) {
+  p.Own(std::make_shared<platform::PhysicsWorld>());
+  p.Own(std::make_shared<platform::Input>());
   auto ui = std::make_shared<platform::UiSystem>(p.engine());
   ui->SetScreenSize(p.device().screenSize().width, p.device().screenSize().height);
   p.Own(ui);

@@ -210,6 +210,10 @@ class RefCodec final : public Codec {
     if constexpr (std::is_same_v<T, SceneObject>) return p;
     else return ObjectOfComponent(p);
   }
+  Component* TargetComponent(const void* v) const override {
+    if constexpr (std::is_same_v<T, SceneObject>) return nullptr;
+    else return static_cast<const Ref<T>*>(v)->get();
+  }
   bool Assign(void* v, SceneObject* o, std::string_view componentType) const override {
     auto& ref = *static_cast<Ref<T>*>(v);
     if constexpr (std::is_same_v<T, SceneObject>) {

@@ -51,6 +51,8 @@ class Codec {
   virtual void* At(void*, size_t) const { return nullptr; }
   // Refs: the object referred to (absent: null), and assignment from a resolved object.
   virtual SceneObject* Target(const void*) const { return nullptr; }
+  // Refs to components: the component referred to (absent: null).
+  virtual Component* TargetComponent(const void*) const { return nullptr; }
   virtual bool Assign(void*, SceneObject*, std::string_view /*componentType*/) const { return false; }
   // Enums: the name of a number, if it is one of the type's values.
   virtual const std::string* EnumName(int) const { return nullptr; }

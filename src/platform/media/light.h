@@ -17,7 +17,7 @@ class Light final : public Component {
   bool shadows = true;
 
   static void Describe(TypeInfo<Light>& t) {
-    t.field("type", &Light::type)
+    t.field("lightType", &Light::type)  // "type" names the component in scene data
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)

@@ -27,7 +27,7 @@ class Image final : public Graphic {
   static void Describe(TypeInfo<Image>& t) {
     t.base<Graphic>()
         .field("sprite", &Image::sprite)
-        .field("type", &Image::type)
+        .field("imageType", &Image::type)  // "type" names the component in scene data
         .field("fillMethod", &Image::fillMethod)
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)

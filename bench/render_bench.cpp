@@ -1,0 +1,159 @@
+// The windowed backend's frame cost: walking the scene into a frame plan (CPU only), and building
+// plus submitting a whole frame to GL, with the frame's draw calls as a counter. The scene is the
+// game's own when it loads, else a service yard of the same make-up (bodies with dirt layers,
+// wheels, props, a HUD). Without a display the window is opened off screen.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/game_process.h"
+#include "platform/media/media.h"
+#include "platform/render/backend.h"
+#include "platform/render/frame_plan.h"
+#include "platform/ui/ui.h"
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<Material> Paint(Color c, const char* shader = "standard") {
+  auto m = std::make_shared<Material>(shader);
+  m->SetColor(c);
+  return m;
+}
+
+SceneObject* Thing(Engine& e, const char* name, Vec3 pos, std::shared_ptr<Mesh> mesh,
+                   std::vector<std::shared_ptr<Material>> mats, Transform* parent = nullptr) {
+  SceneObject* o = e.CreateObject(name, parent);
+  o->transform().SetLocalPosition(pos);
+  o->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+  o->AddComponent<MeshRenderer>()->materials = std::move(mats);
+  return o;
+}
+
+void BuildYard(Engine& e) {
+  SceneObject* cam = e.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<Camera>();
+  cam->transform().SetPosition({0, 9, -22});
+  cam->transform().SetEulerAngles({22, 0, 0});
+  e.CreateObject("Sun")->AddComponent<Light>()->transform().SetEulerAngles({50, -30, 0});
+  Thing(e, "Ground", {0, 0, 0}, Mesh::Plane(120, 120, 4), {Paint({0.5f, 0.55f, 0.5f, 1})});
+
+  auto body = Mesh::Box({2, 1.6f, 4.2f});
+  auto wheel = Mesh::Cylinder(0.4f, 0.3f, 16);
+  auto dirt = Paint({0.4f, 0.3f, 0.2f, 0.6f}, "overlay");
+  auto soap = Paint({1, 1, 1, 0.4f}, "overlay");
+  auto tyre = Paint({0.1f, 0.1f, 0.1f, 1});
+  for (int v = 0; v < 10; ++v) {
+    SceneObject* car = Thing(e, "Vehicle", {float(v % 5) * 5 - 10, 0.9f, float(v / 5) * 8}, body,
+                             {Paint({0.2f + 0.07f * float(v), 0.3f, 0.8f, 1}), dirt, soap});
+    for (int w = 0; w < 4; ++w)
+      Thing(e, "Wheel", {w % 2 ? 1.05f : -1.05f, -0.5f, w / 2 ? 1.4f : -1.4f}, wheel, {tyre}, &car->transform())
+          ->transform()
+          .SetLocalEulerAngles({0, 0, 90});
+  }
+  std::shared_ptr<Mesh> props[] = {Mesh::Box({0.6f, 0.6f, 0.6f}), Mesh::Cylinder(0.3f, 1, 12), Mesh::Sphere(0.4f, 12)};
+  std::shared_ptr<Material> propPaint[] = {Paint({0.9f, 0.4f, 0.1f, 1}), Paint({0.8f, 0.8f, 0.2f, 1}),
+                                           Paint({0.3f, 0.7f, 0.3f, 1}), Paint({0.6f, 0.6f, 0.6f, 1})};
+  for (int i = 0; i < 150; ++i)
+    Thing(e, "Prop", {float(i % 15) * 4 - 28, 0.4f, float(i / 15) * 5 - 6}, props[i % 3], {propPaint[i % 4]});
+
+  SceneObject* canvas = e.CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  for (int i = 0; i < 30; ++i) {
+    SceneObject* o = e.CreateObject("Icon", &canvas->transform());
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->SetAnchor({0, 1});
+    rt->anchoredPosition = {80 + float(i % 10) * 120, -80 - float(i / 10) * 120};
+    rt->sizeDelta = {100, 100};
+    auto* img = o->AddComponent<Image>();
+    img->color = {0.2f, 0.6f, 0.9f, 0.9f};
+    if (i % 3 == 0) {
+      img->type = ImageType::Filled;
+      img->fillMethod = ImageFillMethod::Radial360;
+      img->SetFillAmount(0.6f);
+    }
+    if (i % 2 == 0) {
+      SceneObject* label = e.CreateObject("Label", &o->transform());
+      auto* t = label->AddComponent<Text>();
+      t->text = "5,000";
+      t->fontSize = 28;
+      t->alignment = TextAnchor::MiddleCenter;
+    }
+  }
+}
+
+struct Scene {
+  std::unique_ptr<app::GameProcess> process;
+  bool gameScene = false;
+};
+
+// The game's scene when it loads (and is wanted), else the yard.
+Scene MakeScene(bool wantGame) {
+  Scene s;
+  auto dir = std::filesystem::temp_directory_path() / "sb-bench-render";
+  std::filesystem::create_directories(dir);
+  app::LaunchOptions o;
+  o.dataFolder = dir;
+  Log::SetEchoLevel(LogLevel::Exception);
+  s.process = std::make_unique<app::GameProcess>(o);
+  s.gameScene = wantGame && s.process->engine().LoadSceneNow("game");
+  if (!s.gameScene) BuildYard(s.process->engine());
+  return s;
+}
+
+void BM_RenderFramePlan(benchmark::State& state) {
+  Scene s = MakeScene(state.range(0) == 0);
+  Engine& e = s.process->engine();
+  e.Frame(1.0 / 60);
+  render::FrameBuilder builder;
+  render::FramePlan plan;
+  for (auto _ : state) {
+    builder.Build(e, {1280, 720}, plan);
+    benchmark::DoNotOptimize(plan.opaque.data());
+  }
+  state.counters["mesh_draws"] = double(plan.opaque.size() + plan.transparent.size());
+  state.counters["culled"] = plan.culled;
+  state.SetLabel(s.gameScene ? "game scene" : "service yard");
+}
+// 0: the game scene (the yard while it does not load); 1: the yard.
+BENCHMARK(BM_RenderFramePlan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// CPU time to build and submit one frame (scene and UI); the GPU is waited for outside the timing.
+void BM_RenderFrameSubmit(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  render::WindowOptions wo;
+  wo.hidden = true;
+  wo.audio = false;
+  std::string error;
+  auto window = render::WindowedBackend::Open(wo, &error);
+  if (!window) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  Scene s = MakeScene(state.range(0) == 0);
+  s.process->Own(window->Attach(s.process->engine(), &s.process->device(), &s.process->ads()));
+  s.process->Frame(1.0 / 60);
+  for (int i = 0; i < 3; ++i) window->DrawFrame(false);  // uploads happen on first use
+  window->Finish();
+  for (auto _ : state) {
+    window->DrawFrame(false);
+    state.PauseTiming();
+    window->Finish();
+    state.ResumeTiming();
+  }
+  const render::RenderStats& st = window->lastStats();
+  state.counters["draw_calls"] = st.drawCalls;
+  state.counters["mesh_draws"] = st.meshDraws;
+  state.counters["ui_batches"] = st.uiBatches;
+  state.counters["culled"] = st.culled;
+  state.SetLabel((s.gameScene ? "game scene, " : "service yard, ") + window->rendererName());
+  s.process->Quit();
+}
+BENCHMARK(BM_RenderFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,17 @@
+// Routes the grant of a watched rewarded video to whoever asked for it: the level controller
+// while a level runs, else the daily-reward panel when its video is pending, else the store.
+#pragma once
+
+#include "platform/engine/engine.h"
+
+class Data_Vorn final : public platform::Component {
+ public:
+  static void Describe(platform::TypeInfo<Data_Vorn>& t) { t.method("RewardedAdWatched", &Data_Vorn::RewardedAdWatchedNow); }
+
+  // A grant that finds no receiver is logged and dropped.
+  static void RewardedAdWatched();
+  void RewardedAdWatchedNow() { RewardedAdWatched(); }
+
+ protected:
+  void OnStart() override { platform::Engine::Get().DontDestroyOnLoad(&gameObject()); }
+};

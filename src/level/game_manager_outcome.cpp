@@ -1,0 +1,211 @@
+// The countdown and the outcome of a level: reward, unlocks, statistics, achievements, the rating
+// prompt and the result panels with their tallies.
+#include <algorithm>
+
+#include "analytics/report.h"
+#include "core/database_manager.h"
+#include "core/money.h"
+#include "level/game_manager.h"
+#include "menus/sound_manager.h"
+#include "platform/media/audio_source.h"
+#include "platform/services/prefs_store.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
+
+using platform::Engine;
+using platform::Log;
+
+namespace {
+void Show(const platform::Ref<platform::SceneObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+// Marks an achievement claimable unless it has been claimed already.
+void OfferAchievement(int n) {
+  auto& prefs = platform::Prefs();
+  if (prefs.GetInt("Achievement" + std::to_string(n) + "Claimed") == 0) prefs.SetInt("Achievement" + std::to_string(n) + "Available", 1);
+}
+// The fail panel's title is the text of the first child of its first child.
+platform::Text* FailTitle(const platform::Ref<platform::SceneObject>& panel) {
+  if (!panel || panel->transform().childCount() == 0) return nullptr;
+  platform::Transform* box = panel->transform().GetChild(0);
+  if (box->childCount() == 0) return nullptr;
+  return box->GetChild(0)->gameObject().GetComponent<platform::Text>();
+}
+}  // namespace
+
+void GameManager::ShowTime() {
+  if (timerText) timerText->text = std::to_string(timeLeft / 60) + colonText + (timeLeft % 60 < 10 ? "0" : "") + std::to_string(timeLeft % 60);
+}
+
+platform::Routine GameManager::TimerCoroutine() {
+  ShowTime();
+  co_await platform::Seconds{1};
+  for (;;) {
+    if (timeLeft < 1) {
+      if (!isGameOver) MissionFail(1);
+      co_return;
+    }
+    ShowTime();
+    co_await platform::Seconds{1};
+    --timeLeft;
+  }
+}
+
+void GameManager::MissionComplete() {
+  // 1
+  if (isGameOver) return;
+  isGameOver = true;
+  DatabaseManager& db = *DatabaseManager::instance.get();
+  SoundManager* sound = SoundManager::instance.get().get();
+  auto& prefs = platform::Prefs();
+  // 2-4
+  CalculateGameTime();
+  if (sound) sound->PlayOneShotClip(sound->levelCompleteClip);
+  int reward = JobReward();
+  db.AddCoins(reward);
+  db.AddCash(reward);
+  if (timerCoroutine.running()) StopRoutine(timerCoroutine);
+  // 5: play unlocks at most up to level 24.
+  int unlocked = db.GetLevelsUnlocked();
+  if (unlocked <= 23 && currentLevel >= unlocked) {
+    ++unlocked;
+    db.SetLevelsUnlocked(unlocked);
+    analytics::Report("content_unlock", {{"levelsUnlocked", unlocked}});
+  }
+  // 6-7
+  prefs.SetInt("XPPoints", prefs.GetInt("XPPoints") + 100);
+  if (unlocked == 14 && prefs.GetInt("Achievement6Claimed") == 0) prefs.SetInt("Achievement6Available", 1);
+  else if (unlocked == 4 && prefs.GetInt("Achievement4Claimed") == 0) prefs.SetInt("Achievement4Available", 1);
+  // 8: the rating prompt comes with every fourth counted win until the player rates.
+  if (prefs.GetInt("IsRated") != 0) {
+    StartRoutine(MissionCompleteCoroutine());
+  } else {
+    int count = prefs.GetInt("RateUsCount");
+    if (count % 4 == 3) Show(rateUsPanel, true);
+    else StartRoutine(MissionCompleteCoroutine());
+    prefs.SetInt("RateUsCount", count + 1);
+  }
+  // 9
+  analytics::Report("level_finish", {{"level_no", currentLevel}, {"time_left", timeLeft}});
+}
+
+platform::Routine GameManager::MissionCompleteCoroutine() {
+  SoundManager* sound = SoundManager::instance.get().get();
+  platform::AudioSource* music = sound ? sound->bgAudioSource.get() : nullptr;
+  DatabaseManager& db = *DatabaseManager::instance.get();
+  // 1-2
+  if (music) music->volume *= 0.5f;
+  co_await platform::Seconds{1};
+  co_await platform::Seconds{1};
+  Show(gameplayPanel, false);
+  Show(missionCompletePanel, true);
+  if (vehicleTransform) vehicleTransform->gameObject().SetActive(false);
+  co_await platform::Seconds{1};
+  // 3
+  music = sound ? sound->bgAudioSource.get() : nullptr;
+  if (music) music->volume *= 2;
+  coinsEarned = db.GetCoins() - startCoins;
+  // 4
+  int reward = JobReward();
+  platform::Routine coinsReward = Tally(coinsEarnedTextGameComplete, "Coins Reward: ", reward, reward / 50);
+  co_await coinsReward;
+  platform::Routine cashReward = Tally(cashEarnedTextGameComplete, "Cash Reward: ", reward, selectedJob == 1 ? 100 : 60);
+  co_await cashReward;
+  // The totals are taken when their tally starts.
+  int coins = db.GetCoins();
+  platform::Routine totalCoins = Tally(totalCoinsTextGameComplete, "Total Coins: ", coins, coins / 50);
+  co_await totalCoins;
+  int cash = db.GetCash();
+  platform::Routine totalCash = Tally(totalCashTextGameComplete, "Total Cash: ", cash, cash / 50);
+  co_await totalCash;
+}
+
+platform::Routine GameManager::Tally(TextRef text, std::string label, int target, int increment) {
+  SoundManager* sound = SoundManager::instance.get().get();
+  if (sound) sound->PlayOneShotClip(sound->coinsCounting);
+  for (int k = 1; k <= 50; ++k) {
+    if (text) text->text = label + std::to_string(k * increment);
+    platform::Seconds step{0.01};
+    co_await step;
+  }
+  if (text) text->text = label + FormatMoney(target);
+  sound = SoundManager::instance.get().get();
+  if (sound) sound->StopOneShotClip();
+}
+
+void GameManager::CalculateGameTime() {
+  // Only the time not counted by an earlier call: an outcome followed by leaving the scene would
+  // otherwise count the level twice.
+  int now = int(Engine::Get().time());
+  int from = std::max(startTime, gameTimeCountedUntil_);
+  gameTimeCountedUntil_ = now;
+  auto& prefs = platform::Prefs();
+  int t = prefs.GetInt("GameTime") + std::max(0, now - from);
+  prefs.SetInt("GameTime", t);
+  if (t >= 600) OfferAchievement(1);
+  if (t >= 1200) OfferAchievement(3);
+}
+
+void GameManager::MissionFail(int reason) {
+  // 1-2
+  if (isGameOver) return;
+  CalculateGameTime();
+  DatabaseManager& db = *DatabaseManager::instance.get();
+  auto& prefs = platform::Prefs();
+  // 3-4
+  if (coinsTextGameover) coinsTextGameover->text = "Coins : " + FormatMoney(db.GetCoins());
+  if (cashTextGameover) cashTextGameover->text = "Cash: " + FormatMoney(db.GetCash());
+  isGameOver = true;
+  Show(gameplayPanel, false);
+  Show(notEnoughCoinsPanel, false);
+  if (timerCoroutine.running()) StopRoutine(timerCoroutine);
+  // 5-6
+  if (reason == 1)
+    if (platform::Text* title = FailTitle(missionFailPanel)) title->text = "Time's Up";
+  StartRoutine(MissionFailCoroutine());
+  // 7
+  coinsEarned = db.GetCoins() - startCoins;
+  if (prefs.GetInt("Achievement5Claimed") == 0) {
+    int e = prefs.GetInt("GameEarnings") + coinsEarned;
+    prefs.SetInt("GameEarnings", e);
+    if (e >= 50000) prefs.SetInt("Achievement5Available", 1);
+  }
+  // 8
+  bool career = currentMode == 1;
+  std::string why = !career ? "free_mode_time_up" : reason == 0 ? "crash" : "time_up";
+  analytics::Report("level_fail", {{"levelNo", career ? currentLevel : -1}, {"reason", why}});
+}
+
+platform::Routine GameManager::MissionFailCoroutine() {
+  // 1
+  co_await platform::Seconds{1};
+  if (SoundManager* sound = SoundManager::instance.get().get()) sound->PlayOneShotClip(sound->coinsCounting);
+  Show(missionFailPanel, true);
+  if (vehicleTransform) vehicleTransform->gameObject().SetActive(false);
+  co_await platform::Seconds{1};
+  // 2: one continue per level.
+  if (isRevived) {
+    if (continueFillImage) continueFillImage->SetFillAmount(0);
+    if (continueButtonFail) continueButtonFail->interactable = false;
+    if (continueTextFail) continueTextFail->text = "0";
+    co_return;
+  }
+  // 3-4: the offer runs for five seconds, one step per frame.
+  float remaining = 5;
+  for (;;) {
+    if (remaining <= 0) {
+      if (continueButtonFail) continueButtonFail->interactable = false;
+      if (continueTextFail) continueTextFail->text = "0";
+      co_return;
+    }
+    remaining -= float(Engine::Get().deltaTime());
+    if (continueFillImage) continueFillImage->SetFillAmount(remaining / 5);
+    if (continueTextFail) continueTextFail->text = std::to_string(int(remaining) + 1);
+    co_await platform::NextFrame{};
+  }
+}
+
+void GameManager::OnDestroy() {
+  // The scene is left: its time counts towards the total (only what no outcome counted yet).
+  if (platform::HasServices()) CalculateGameTime();
+}

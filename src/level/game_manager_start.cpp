@@ -1,0 +1,270 @@
+// Level set-up at creation, the phone call, the typed briefing, the job choice and the chain start.
+#include <algorithm>
+
+#include "ads/admob_vorn.h"
+#include "analytics/report.h"
+#include "core/database_manager.h"
+#include "core/energy_refill.h"
+#include "core/money.h"
+#include "level/game_manager.h"
+#include "menus/sound_manager.h"
+#include "platform/packages/driving/follow_camera.h"
+#include "platform/packages/driving/traffic.h"
+#include "platform/packages/driving/vehicle_controller.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/services/device.h"
+#include "platform/services/services.h"
+#include "vehicles/car_controller.h"
+#include "vehicles/cut_scene_camera.h"
+
+using platform::Engine;
+using platform::Log;
+using platform::SceneObject;
+
+namespace {
+void Show(const platform::Ref<SceneObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+// The box a HUD text sits in is its parent object.
+void ShowBox(const platform::Ref<platform::Text>& t, bool on) {
+  if (t && t->transform().parent()) t->transform().parent()->gameObject().SetActive(on);
+}
+template <typename T>
+T* CameraComponent(const platform::Ref<platform::FollowCamera>& cam) {
+  return cam ? cam->gameObject().GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+int GameManager::CheckedIndex(int index, size_t size, const char* what) {
+  if (index >= 0 && size_t(index) < size) return index;
+  Log::Error("GameManager: {} {} is out of range (0 to {}); using 0", what, index, int(size) - 1);
+  return 0;
+}
+
+SceneObject* GameManager::Spawn(const platform::Template& t) { return Engine::Get().Instantiate(t); }
+
+SceneObject* GameManager::Spawn(const platform::Template& t, const platform::Transform& pose) {
+  return Engine::Get().Instantiate(t, pose.position(), pose.rotation());
+}
+
+void GameManager::OnCreate() {
+  // 1-2
+  platform::DeviceFacts().SetKeepAwake(true);
+  instance = this;
+  Engine::Get().SetTimeScale(1);
+
+  // 3
+  DatabaseManager& db = *DatabaseManager::instance.get();
+  currentLevel = db.GetCurrentLevel();
+  currentQuad = db.GetCurrentQuad();
+  currentTruck = db.GetCurrentTruck();
+  currentVan = db.GetCurrentVan();
+  currentMode = db.GetCurrentMode();
+  startCoins = db.GetCoins();
+  currentTruck = CheckedIndex(currentTruck, trucksPrefabs.size(), "truck");
+  currentQuad = CheckedIndex(currentQuad, quadPrefabs.size(), "quad");
+  currentVan = CheckedIndex(currentVan, vanPrefabs.size(), "van");
+
+  // 4-5
+  if (coinsTextGameplay) coinsTextGameplay->text = FormatMoney(db.GetCoins());
+  if (cashTextGameplay) cashTextGameplay->text = FormatMoney(db.GetCash());
+  if (hitText) hitText->text = std::to_string(hitCounter) + " / 2";
+
+  if (currentMode == 1) {
+    // 6
+    currentLevel = CheckedIndex(currentLevel, levelsPrefabs.size(), "level");
+    SceneObject* level = Spawn(levelsPrefabs[size_t(currentLevel)]);
+    if (level) {
+      level->SetActive(true);
+      levelObjective = level->GetComponent<LevelObjectives>();
+    }
+    if (levelObjective)
+      for (auto& task : levelObjective->taskHandler.tasks)
+        if (task.taskObj) task.taskObj->SetActive(false);
+    if (rcc_camera) rcc_camera->SetEnabled(false);
+    Show(conversationPanel, true);
+    if (currentLevel > 4) Show(staticConversationPopup, true);
+    StartRoutine(PhoneCoroutine());
+  } else if (currentMode == 0) {
+    // 7
+    Spawn(freeModePrefab);
+    SceneObject* truck = Spawn(trucksPrefabs.at(size_t(currentTruck)));
+    if (truck) {
+      vehicleTransform = &truck->transform();
+      if (freeModePos) truck->transform().SetPositionAndRotation(freeModePos->position(), freeModePos->rotation());
+    }
+    if (rcc_camera) {
+      rcc_camera->SetEnabled(true);
+      rcc_camera->target = vehicleTransform;
+    }
+    Show(objectivePanel, false);
+    Show(callGirl, false);
+    Show(gameplayPanel, true);
+    Show(rccControlPanel, true);
+    if (aiContoller) {
+      aiContoller->gameObject().SetActive(true);
+      aiContoller->player = vehicleTransform;
+    }
+    if (auto* spawner = CameraComponent<platform::TrafficSpawner>(rcc_camera)) spawner->SetEnabled(true);
+    ShowBox(currentTaskText, false);
+    ShowBox(timerText, true);
+    timeLeft = 600;
+    timerCoroutine = StartRoutine(TimerCoroutine());
+  }
+
+  // 9: every load of the level scene costs one point, without a check.
+  if (EnergyRefill* energy = EnergyRefill::instance.get().get()) {
+    int e = energy->energyPoints;
+    if (energyBar)
+      for (int i = 0; i < e && size_t(i) < energyBar->childCount(); ++i)
+        if (auto* img = energyBar->GetChild(size_t(i))->gameObject().GetComponent<platform::Image>()) img->sprite = energyBarUp;
+    lastSavedEnergyPoints = e;
+    energy->energyPoints -= 1;
+  }
+  // 10-12
+  startTime = int(Engine::Get().time());
+  if (SoundManager* sound = SoundManager::instance.get().get()) sound->StopBgMusic();
+  AdMob_Vorn::RequestBanner();
+  analytics::Report("level_start", {{"level_no", currentLevel}, {"game_mode", std::string("game")}, {"scene", std::string("game")}});
+}
+
+platform::Routine GameManager::PhoneCoroutine() {
+  SoundManager* sound = SoundManager::instance.get().get();
+  co_await platform::Seconds{1};
+  if (sound) sound->PlayOneShotClip(sound->phoneRingClip);
+  co_await platform::Seconds{1};
+  if (sound) sound->PlayOneShotClip(sound->phoneRingClip);
+  co_await platform::Seconds{1};
+  if (levelObjective && levelObjective->taskHandler.hasTwoOptions) {
+    Show(conversationPanel, true);
+    Show(jobsPanel, true);
+  } else {
+    Show(nextConversationButton, true);
+  }
+  NextConversation();
+}
+
+void GameManager::NextConversation() {
+  const auto& lines = levelObjective->taskHandler.conversatoin;
+  if (convoCount >= int(lines.size())) {
+    StartGame();
+    return;
+  }
+  if (conversationCoroutine.running()) StopRoutine(conversationCoroutine);
+  conversationCoroutine = StartRoutine(ConversationCoroutine(lines[size_t(convoCount)]));
+  ++convoCount;
+}
+
+platform::Routine GameManager::ConversationCoroutine(std::string str) {
+  SoundManager* sound = SoundManager::instance.get().get();
+  if (conversationText) conversationText->text.clear();
+  if (sound) sound->PlayOneShotClip(sound->typingClip);
+  for (char c : str) {
+    if (conversationText) conversationText->text += c;
+    co_await platform::EndOfFrame{};
+  }
+  if (sound) sound->StopOneShotClip();
+}
+
+void GameManager::SelectJob(int i) {
+  if (!canClickJob) return;
+  selectedJob = i;
+  canClickJob = false;
+  Show(i != 0 ? job2Tick : job1Tick, true);
+  analytics::Report("job_selection", {{"job_selection", std::string("selectedJob")}, {"status", selectedJob}});
+  StartRoutine(SelectJobCoroutine());
+}
+
+platform::Routine GameManager::SelectJobCoroutine() {
+  co_await platform::Seconds{1};
+  Show(jobsPanel, false);
+  Show(nextConversationButton, true);
+  NextConversation();
+}
+
+SceneObject* GameManager::SpawnVehicle(VehicleType type) {
+  switch (type) {
+    case VehicleType::Truck: {
+      SceneObject* o = Spawn(trucksPrefabs.at(size_t(currentTruck)));
+      if (o) truckTransform = &o->transform();
+      return o;
+    }
+    case VehicleType::Van: {
+      SceneObject* o = Spawn(vanPrefabs.at(size_t(currentVan)));
+      if (o) vanTransform = &o->transform();
+      return o;
+    }
+    case VehicleType::Quad: {
+      SceneObject* o = Spawn(quadPrefabs.at(size_t(currentQuad)));
+      if (o) quadTransform = &o->transform();
+      return o;
+    }
+    case VehicleType::Car: return nullptr;
+  }
+  return nullptr;
+}
+
+void GameManager::StartGame() {
+  SoundManager* sound = SoundManager::instance.get().get();
+  const TaskHandler& h = levelObjective->taskHandler;
+  const Task& first = h.tasks.at(0);
+  // 1
+  if (sound) sound->StartBgMusic();
+  Show(callGirl, false);
+  if (currentTaskText) currentTaskText->text = "Park Vehicle at Parking Point";
+  if (auto* cut = CameraComponent<CutSceneCamera>(rcc_camera)) cut->SetEnabled(false);
+  // 2
+  Show(selectedJob != 0 ? first.optionalTaskObj : first.taskObj, true);
+  // 3
+  SceneObject* vehicle = SpawnVehicle(h.startingVehicleType);
+  // 4
+  if (first.taskType == TaskType::Wash) {
+    SceneObject* truck = first.truckPos ? Spawn(trucksPrefabs.at(size_t(currentTruck)), *first.truckPos) : nullptr;
+    if (truck) {
+      truckTransform = &truck->transform();
+      if (auto* body = truck->GetComponent<platform::Rigidbody>()) body->isKinematic = true;
+      if (auto* car = truck->GetComponent<CarController>()) {
+        if (car->truckAnimator) car->truckAnimator->SetInteger("state", 1);
+        car->FreezeTrailer(true);
+      }
+      ScaleParkedTruck(*truck);
+    }
+    const Task& task = CurrentTask();
+    vehicle = task.startPos ? Spawn(task.vehicleToDrive, *task.startPos) : Spawn(task.vehicleToDrive);
+    if (vehicle) {
+      if (auto* vc = vehicle->GetComponent<platform::VehicleController>()) vc->canControl = true;
+      if (auto* body = vehicle->GetComponent<platform::Rigidbody>()) body->isKinematic = false;
+    }
+    if (dirtMat) {
+      platform::Color c = dirtMat->GetColor("_Color");
+      c.a = 1;
+      dirtMat->SetColor("_Color", c);
+    }
+    if (currentTaskText) currentTaskText->text = "Wash Your Vehicle";
+  }
+  // 5
+  vehicleTransform = vehicle ? &vehicle->transform() : nullptr;
+  // 6
+  if (aiContoller) {
+    aiContoller->gameObject().SetActive(true);
+    if (currentLevel <= 4) aiContoller->maxVehicles = 0;
+    aiContoller->player = vehicleTransform;
+  }
+  if (auto* spawner = CameraComponent<platform::TrafficSpawner>(rcc_camera)) spawner->SetEnabled(true);
+  // 7
+  if (vehicleTransform && first.startPos) vehicleTransform->SetPositionAndRotation(first.startPos->position(), first.startPos->rotation());
+  // 8
+  if (rcc_camera) {
+    rcc_camera->SetEnabled(true);
+    rcc_camera->target = vehicleTransform;
+  }
+  // 9
+  ShowBox(timerText, true);
+  timeLeft = h.levelTime;
+  Show(gameplayPanel, true);
+  Show(rccControlPanel, true);
+  Show(conversationPanel, false);
+  Show(objectivePanel, false);
+  // 10
+  timerCoroutine = StartRoutine(TimerCoroutine());
+}

@@ -1,0 +1,11 @@
+// Ray casts that look past the caster's own body.
+#pragma once
+
+#include "platform/physics/physics_world.h"
+
+namespace platform::driving_detail {
+
+// The closest hit along the ray that does not belong to `self` (which may be null).
+bool CastIgnoring(PhysicsWorld& world, Vec3 origin, Vec3 dir, float length, const Rigidbody* self, RaycastHit& hit);
+
+}  // namespace platform::driving_detail

@@ -1,0 +1,116 @@
+#include "platform/packages/driving/traffic_controller.h"
+
+#include <algorithm>
+
+#include "platform/packages/driving/driving_math.h"
+#include "platform/packages/driving/traffic_lane.h"
+#include "platform/packages/driving/traffic_vehicle.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace platform {
+
+void TrafficController::Describe(TypeInfo<TrafficController>& t) {
+  t.field("maxVehicles", &TrafficController::maxVehicles)
+      .field("player", &TrafficController::player)
+      .field("vehicleTemplates", &TrafficController::vehicleTemplates)
+      .field("lanes", &TrafficController::lanes)
+      .field("spawnDistanceMin", &TrafficController::spawnDistanceMin)
+      .field("spawnDistanceMax", &TrafficController::spawnDistanceMax)
+      .field("despawnDistance", &TrafficController::despawnDistance)
+      .field("spawnClearance", &TrafficController::spawnClearance)
+      .method("DespawnAll", &TrafficController::DespawnAll)
+      .method("count", &TrafficController::CountForScripts);
+}
+
+const std::vector<TrafficVehicle*>& TrafficController::vehicles() {
+  Engine& e = Engine::Get();
+  // Vehicles only go away at the end of a frame, or when marked for it: once per frame and
+  // fixed step is often enough to look.
+  if (viewDirty_ || viewFrame_ != e.frameCount() || viewStep_ != e.physicsStepCount()) {
+    std::erase_if(live_, [](const Ref<TrafficVehicle>& r) { return !r || r->gameObject().destroyed(); });
+    view_.clear();
+    for (auto& r : live_) view_.push_back(r.get());
+    viewFrame_ = e.frameCount();
+    viewStep_ = e.physicsStepCount();
+    viewDirty_ = false;
+  }
+  return view_;
+}
+
+std::vector<TrafficLane*> TrafficController::Lanes() {
+  std::vector<TrafficLane*> out;
+  if (!lanes.empty()) {
+    for (auto& l : lanes)
+      if (TrafficLane* p = l.get()) out.push_back(p);
+    return out;
+  }
+  std::erase_if(laneCache_, [](const Ref<TrafficLane>& r) { return !r; });
+  if (laneCache_.empty()) {
+    auto mine = gameObject().GetComponentsInChildren<TrafficLane>(true);
+    if (mine.empty()) mine = Engine::Get().FindObjectsOfType<TrafficLane>(true);
+    for (TrafficLane* l : mine) laneCache_.emplace_back(l);
+  }
+  for (auto& l : laneCache_) out.push_back(l.get());
+  return out;
+}
+
+Vec3 TrafficController::Centre() const {
+  if (Transform* p = player.get()) return p->position();
+  return transform().position();
+}
+
+TrafficVehicle* TrafficController::SpawnOnLane(TrafficLane& lane, float distance, int templateIndex) {
+  if (vehicleTemplates.empty()) {
+    if (!warnedNoTemplates_) Log::Warning("{}: TrafficController has no vehicle templates", gameObject().path());
+    warnedNoTemplates_ = true;
+    return nullptr;
+  }
+  const Template& tpl = vehicleTemplates[std::clamp<size_t>(templateIndex, 0, vehicleTemplates.size() - 1)];
+  Vec3 dir;
+  Vec3 p = lane.PointAt(distance, &dir);
+  SceneObject* o = Engine::Get().Instantiate(tpl, p, driving_detail::YawRotation(driving_detail::HeadingOf(dir)), &transform());
+  if (!o) return nullptr;
+  o->SetTag("Vehicle");
+  // The traffic drives itself along the lane: its body is moved, never pushed.
+  auto* rb = o->GetComponent<Rigidbody>();
+  if (!rb) rb = o->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  auto* v = o->GetComponent<TrafficVehicle>();
+  if (!v) v = o->AddComponent<TrafficVehicle>();
+  if (!o->GetComponentInChildren<Collider>(true)) {
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = Vec3(v->width * 0.9f, 1.5f, v->length);
+    box->center = Vec3(0, 0.85f, 0);
+  }
+  v->controller = this;
+  v->PlaceOnLane(lane, distance);
+  live_.emplace_back(v);
+  viewDirty_ = true;
+  return v;
+}
+
+void TrafficController::Despawn(TrafficVehicle* v) {
+  if (!v) return;
+  Engine::Get().Destroy(&v->gameObject());
+  viewDirty_ = true;
+}
+
+void TrafficController::DespawnAll() {
+  for (TrafficVehicle* v : std::vector<TrafficVehicle*>(vehicles())) Despawn(v);
+}
+
+void TrafficController::Update() {
+  const int limit = std::max(maxVehicles, 0);
+  if (count() <= limit) return;
+  // Over the limit (it was lowered): the furthest go first.
+  std::vector<TrafficVehicle*> list = vehicles();
+  const Vec3 c = Centre();
+  std::sort(list.begin(), list.end(), [&](TrafficVehicle* a, TrafficVehicle* b) {
+    return glm::length(a->transform().position() - c) > glm::length(b->transform().position() - c);
+  });
+  for (size_t i = 0; i + limit < list.size(); ++i) Despawn(list[i]);
+}
+
+}  // namespace platform

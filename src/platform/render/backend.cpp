@@ -1,0 +1,671 @@
+#include "platform/render/backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <stdexcept>
+
+#include "platform/engine/engine.h"
+#include "platform/media/audio_mixer.h"
+#include "platform/media/camera.h"
+#include "platform/render/font.h"
+#include "platform/render/frame_plan.h"
+#include "platform/render/gl_util.h"
+#include "platform/render/gpu_cache.h"
+#include "platform/render/input_feed.h"
+#include "platform/render/png.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/screenshot_taker.h"
+#include "platform/render/ui_painter.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/sdk/ads_hub.h"
+#include "platform/services/device.h"
+#include "platform/services/services.h"
+#include "platform/ui/ui.h"
+
+namespace platform::render {
+
+namespace {
+WindowedBackend* gCurrent = nullptr;
+
+double Seconds(uint64_t ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
+
+// Script names of the keys the game and the developer tools listen to.
+std::string KeyName(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_UP: return "Up";
+    case SDLK_DOWN: return "Down";
+    case SDLK_LEFT: return "Left";
+    case SDLK_RIGHT: return "Right";
+    case SDLK_ESCAPE: return "Escape";
+    case SDLK_SPACE: return "Space";
+    case SDLK_RETURN: return "Return";
+    case SDLK_TAB: return "Tab";
+    case SDLK_BACKSPACE: return "Backspace";
+    case SDLK_LSHIFT: return "LeftShift";
+    case SDLK_RSHIFT: return "RightShift";
+    case SDLK_LCTRL: return "LeftControl";
+    case SDLK_RCTRL: return "RightControl";
+    default: break;
+  }
+  if (k >= SDLK_a && k <= SDLK_z) return std::string(1, char('A' + (k - SDLK_a)));
+  if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, char('0' + (k - SDLK_0)));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
+  return {};
+}
+
+}  // namespace
+
+class RenderLayer;
+
+struct WindowedBackend::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool es = false;
+  std::string rendererName;
+  bool hidden = false;
+
+  SDL_AudioDeviceID audio = 0;
+  SDL_AudioSpec spec{};
+  std::string audioProblem;
+  bool audioReported = false;
+  AudioMixer* mixer = nullptr;  // read on the audio thread, written under the device lock
+  std::map<SDL_JoystickID, SDL_GameController*> pads;
+  float stickY = 0, throttle = 0, brake = 0;
+
+  // GL owners: reset while the context is still current.
+  std::unique_ptr<GpuCache> cache = std::make_unique<GpuCache>();
+  std::unique_ptr<SceneRenderer> scene = std::make_unique<SceneRenderer>();
+  std::unique_ptr<UiRenderer> ui = std::make_unique<UiRenderer>();
+  GlyphAtlas atlas{2048};
+  std::unique_ptr<Font> regular, bold;
+  std::unique_ptr<UiPainter> painter;
+  FrameBuilder builder;
+  FramePlan plan;
+  UiMesh uiMesh;
+  RenderStats stats;
+  int width = 0, height = 0;  // drawable pixels
+
+  bool close = false;
+  double fixedPace = 0;
+  uint64_t lastFrame = 0;
+  std::vector<std::filesystem::path> captures;
+  RenderLayer* layer = nullptr;
+
+  bool mouseDown = false;
+  bool fingerDown = false;
+  SDL_FingerID primaryFinger = 0;
+  bool overlayPress = false;  // the press landed on an ad card or banner, not the game
+  PressState press;
+  std::vector<Toast> toasts;
+  int toastsSeen = 0;
+  uint64_t framesDrawn = 0;
+
+  void UpdateSize();
+  void Pump();
+  void HandleEvent(const SDL_Event& e);
+  Vec2 FromWindow(float x, float y) const;
+  void PointerDown(Vec2 p);
+  void PointerMove(Vec2 p);
+  void PointerUp(Vec2 p);
+  void F12();
+  void Rumble(int ms);
+  void Pace(double period);
+  void Draw(bool present);
+  bool Read(int& w, int& h, std::vector<uint8_t>& rgba, std::string* error);
+  void SetMixer(AudioMixer* m);
+  static void AudioCallback(void* self, Uint8* stream, int len);
+};
+
+// ---- the per-process-state layer ---------------------------------------------------------
+
+class RenderLayer final : public EngineService {
+ public:
+  RenderLayer(WindowedBackend::Impl& b, Engine& e, Device* d, sdk::AdsHub* ads) : b_(b), engine_(e), device_(d), ads_(ads) {
+    if (!UiSystem::Current()) ownUi_ = std::make_unique<UiSystem>(e);
+    if (!AudioMixer::Current()) ownMixer_ = std::make_unique<AudioMixer>();
+    e.AddService(this);
+    b_.layer = this;
+    b_.toasts.clear();
+    b_.toastsSeen = device_ ? device_->toastCount() : 0;
+    b_.press = {};
+    b_.UpdateSize();
+    if (device_) {
+      device_->SetDesktopOpen(true);
+      device_->SetHapticListener([&b](int ms) { b.Rumble(ms); });
+    }
+    b_.SetMixer(AudioMixer::Current());
+    if (!b_.audioProblem.empty() && !b_.audioReported) {
+      b_.audioReported = true;
+      Log::Warning("audio: {}; the game runs silent", b_.audioProblem);
+    }
+  }
+  ~RenderLayer() override {
+    b_.SetMixer(nullptr);
+    if (Engine::TryGet() == &engine_) engine_.RemoveService(this);
+    if (device_) device_->SetHapticListener(nullptr);
+    if (b_.layer == this) b_.layer = nullptr;
+    b_.press = {};
+    b_.toasts.clear();
+    ownMixer_.reset();
+    ownUi_.reset();
+  }
+
+  Engine& engine() { return engine_; }
+  Device* device() { return device_; }
+  sdk::AdsHub* ads() { return ads_; }
+
+  void OnFrameBegin() override {
+    if (b_.fixedPace > 0) {
+      if (b_.close) throw std::runtime_error("the window was closed");
+      b_.Pace(b_.fixedPace);
+    }
+    b_.SetMixer(AudioMixer::Current());
+    // Before the input layer's OnInput, so this frame already sees what arrived.
+    b_.Pump();
+  }
+  void OnRender() override {
+    if (device_) {
+      int n = device_->toastCount();
+      const auto& all = device_->toasts();
+      if (n < b_.toastsSeen) b_.toastsSeen = 0;  // the records were reset
+      for (int i = b_.toastsSeen; i < n; ++i) b_.toasts.push_back({all[size_t(i)], engine_.unscaledTime()});
+      b_.toastsSeen = n;
+      double now = engine_.unscaledTime();
+      std::erase_if(b_.toasts, [&](const Toast& t) { return now - t.shownAt > UiPainter::kToastSeconds; });
+    }
+    b_.Draw(true);
+  }
+
+ private:
+  WindowedBackend::Impl& b_;
+  Engine& engine_;
+  Device* device_;
+  sdk::AdsHub* ads_;
+  std::unique_ptr<UiSystem> ownUi_;
+  std::unique_ptr<AudioMixer> ownMixer_;
+};
+
+// ---- impl ------------------------------------------------------------------------------------
+
+void WindowedBackend::Impl::SetMixer(AudioMixer* m) {
+  if (m == mixer) return;
+  if (audio) SDL_LockAudioDevice(audio);
+  mixer = m;
+  if (audio) SDL_UnlockAudioDevice(audio);
+}
+
+void WindowedBackend::Impl::AudioCallback(void* self, Uint8* stream, int len) {
+  auto* b = static_cast<Impl*>(self);
+  int channels = std::max<int>(1, b->spec.channels);
+  int frames = len / int(sizeof(float)) / channels;
+  auto* out = reinterpret_cast<float*>(stream);
+  // SDL holds the device lock around this call, so the mixer pointer cannot change under us.
+  if (b->mixer) b->mixer->MixInto(out, frames, b->spec.freq, channels);
+  else std::memset(stream, 0, size_t(len));
+}
+
+void WindowedBackend::Impl::UpdateSize() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  width = w;
+  height = h;
+  Camera::SetScreenSize({float(w), float(h)});
+  if (UiSystem* u = UiSystem::Current()) u->SetScreenSize(w, h);
+  if (layer && layer->device()) {
+    ScreenSize s = layer->device()->screenSize();
+    if (s.width != w || s.height != h) layer->device()->SetScreenSize(w, h);
+  }
+}
+
+Vec2 WindowedBackend::Impl::FromWindow(float x, float y) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  float kx = ww > 0 ? float(width) / float(ww) : 1.f, ky = wh > 0 ? float(height) / float(wh) : 1.f;
+  return {x * kx, float(height) - y * ky};
+}
+
+namespace {
+// The object of the first selectable above (or on) the graphic under the pointer.
+SceneObject* SelectableUnder(UiSystem& ui, Vec2 p) {
+  Graphic* g = ui.Raycast(p);
+  for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
+    for (auto& c : t->gameObject().components())
+      if (dynamic_cast<Selectable*>(c.get())) return &t->gameObject();
+  return nullptr;
+}
+}  // namespace
+
+void WindowedBackend::Impl::PointerDown(Vec2 p) {
+  sdk::AdsHub* ads = layer ? layer->ads() : nullptr;
+  OverlayLayout l = LayoutOverlays({float(width), float(height)}, ads);
+  if (l.card) {
+    // The card covers the game: a press there never reaches the UI below.
+    overlayPress = true;
+    if (l.closeButton.Contains(p)) ads->SkipShownAd();
+    else if (l.cardRect.Contains(p)) ads->ClickShownAd();
+    return;
+  }
+  for (const UiRect& r : l.banners)
+    if (r.Contains(p)) {
+      overlayPress = true;
+      ads->ClickBanner();
+      return;
+    }
+  overlayPress = false;
+  input_feed::Pointer(0, input_feed::Phase::Down, p);
+  if (UiSystem* ui = UiSystem::Current()) {
+    press.pressed = SelectableUnder(*ui, p);
+    press.over = true;
+    ui->PointerDown(p);
+  }
+}
+
+void WindowedBackend::Impl::PointerMove(Vec2 p) {
+  input_feed::Pointer(0, input_feed::Phase::Move, p);
+  if (overlayPress || !(mouseDown || fingerDown)) return;
+  if (UiSystem* ui = UiSystem::Current()) {
+    if (SceneObject* o = press.pressed.get()) press.over = ui->ScreenRectOf(*o).Contains(p);
+    ui->PointerMove(p);
+  }
+}
+
+void WindowedBackend::Impl::PointerUp(Vec2 p) {
+  if (overlayPress) {
+    overlayPress = false;
+    return;
+  }
+  input_feed::Pointer(0, input_feed::Phase::Up, p);
+  if (UiSystem* ui = UiSystem::Current()) ui->PointerUp(p);
+  press = {};
+}
+
+void WindowedBackend::Impl::F12() {
+  if (!layer) return;
+  if (auto* taker = layer->engine().FindObjectOfType<ScreenshotTaker>()) {
+    taker->TakeScreenshot();
+    return;
+  }
+  if (!HasServices()) return;
+  // Without the numbering component, a time stamp keeps shots apart.
+  std::time_t t = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+  captures.push_back(Services().dataFolder / (std::string("screenshot-") + stamp + ".png"));
+}
+
+void WindowedBackend::Impl::Rumble(int ms) {
+  for (auto& [id, pad] : pads) SDL_GameControllerRumble(pad, 0xA000, 0xE000, Uint32(std::clamp(ms, 1, 2000)));
+}
+
+void WindowedBackend::Impl::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: close = true; break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) close = true;
+      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) break;
+      std::string name = KeyName(e.key.keysym.sym);
+      if (name.empty()) break;
+      bool down = e.type == SDL_KEYDOWN;
+      input_feed::Key(name, down);
+      if (down && name == "F12") F12();
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown) break;
+      mouseDown = true;
+      PointerDown(FromWindow(float(e.button.x), float(e.button.y)));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown) break;
+      PointerMove(FromWindow(float(e.motion.x), float(e.motion.y)));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+      mouseDown = false;
+      PointerUp(FromWindow(float(e.button.x), float(e.button.y)));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Vec2 p{e.tfinger.x * float(width), float(height) - e.tfinger.y * float(height)};
+      // The first finger is the primary pointer; later fingers are extra touches.
+      bool primary = fingerDown ? e.tfinger.fingerId == primaryFinger : (e.type == SDL_FINGERDOWN && !mouseDown);
+      if (e.type == SDL_FINGERDOWN && primary) {
+        fingerDown = true;
+        primaryFinger = e.tfinger.fingerId;
+        PointerDown(p);
+      } else if (primary && e.type == SDL_FINGERMOTION) {
+        PointerMove(p);
+      } else if (primary && e.type == SDL_FINGERUP) {
+        fingerDown = false;
+        PointerUp(p);
+      } else {
+        int id = 1 + int(std::abs(e.tfinger.fingerId) % 15);
+        input_feed::Pointer(id,
+                            e.type == SDL_FINGERDOWN   ? input_feed::Phase::Down
+                            : e.type == SDL_FINGERUP   ? input_feed::Phase::Up
+                                                       : input_feed::Phase::Move,
+                            p);
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        if (pads.count(id)) SDL_GameControllerClose(pad);
+        else pads[id] = pad;
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = pads.find(e.cdevice.which);
+      if (it != pads.end()) {
+        SDL_GameControllerClose(it->second);
+        pads.erase(it);
+        stickY = throttle = brake = 0;
+        for (const char* axis : {"LeftStickX", "LeftStickY", "Throttle", "Brake"}) input_feed::Axis(axis, 0);
+      }
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      float v = std::clamp(float(e.caxis.value) / 32767.f, -1.f, 1.f);
+      switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: input_feed::Axis("LeftStickX", v); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: stickY = -v; break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: throttle = std::max(v, 0.f); input_feed::Axis("Throttle", throttle); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: brake = std::max(v, 0.f); input_feed::Axis("Brake", brake); break;
+        default: return;
+      }
+      // The triggers drive forwards and back where the stick is idle.
+      float pedals = throttle - brake;
+      input_feed::Axis("LeftStickY", std::fabs(stickY) >= std::fabs(pedals) ? stickY : pedals);
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_START: input_feed::Key("Escape", down); break;
+        case SDL_CONTROLLER_BUTTON_BACK: input_feed::Key("P", down); break;
+        case SDL_CONTROLLER_BUTTON_A: input_feed::Key("Space", down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: input_feed::Key("Up", down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input_feed::Key("Down", down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input_feed::Key("Left", down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input_feed::Key("Right", down); break;
+        default: break;
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void WindowedBackend::Impl::Pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void WindowedBackend::Impl::Pace(double period) {
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (lastFrame == 0) {
+    lastFrame = now;
+    return;
+  }
+  double target = Seconds(lastFrame) + period;
+  for (;;) {
+    double t = Seconds(SDL_GetPerformanceCounter());
+    double left = target - t;
+    if (left <= 0) break;
+    if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000));
+  }
+  now = SDL_GetPerformanceCounter();
+  // A frame that came late starts the next slot from now, so lost time is not made up in a rush.
+  lastFrame = Seconds(now) - target > period ? now : uint64_t(target * double(SDL_GetPerformanceFrequency()));
+}
+
+void WindowedBackend::Impl::Draw(bool present) {
+  UpdateSize();
+  stats = {};
+  Engine* engine = layer ? &layer->engine() : nullptr;
+  if (engine && Engine::TryGet() == engine) builder.Build(*engine, {float(width), float(height)}, plan);
+  else plan = FramePlan{};
+  scene->Draw(plan, width, height, *cache, stats);
+
+  uiMesh.Clear({float(width), float(height)});
+  if (engine && Engine::TryGet() == engine) {
+    if (UiSystem* u = UiSystem::Current()) painter->PaintUi(*u, press, uiMesh);
+    painter->PaintOverlays(layer->ads(), toasts, engine->unscaledTime(), uiMesh);
+  }
+  ui->Draw(uiMesh, atlas, *cache, width, height, stats);
+
+  if (!captures.empty()) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    std::string err;
+    if (Read(w, h, px, &err)) {
+      for (const auto& f : captures) {
+        if (WritePng(f, w, h, px, &err)) Log::Info("screenshot: wrote {}", f.string());
+        else Log::Error("screenshot: {}", err);
+      }
+    } else {
+      Log::Error("screenshot: {}", err);
+    }
+    captures.clear();
+  }
+  if (present) SDL_GL_SwapWindow(window);
+  if (++framesDrawn % 120 == 0) cache->Sweep();
+}
+
+bool WindowedBackend::Impl::Read(int& w, int& h, std::vector<uint8_t>& rgba, std::string* error) {
+  w = width;
+  h = height;
+  if (w <= 0 || h <= 0) {
+    if (error) *error = "the window has no size";
+    return false;
+  }
+  std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (glGetError() != GL_NO_ERROR) {
+    if (error) *error = "the frame could not be read back";
+    return false;
+  }
+  rgba.resize(raw.size());
+  size_t row = size_t(w) * 4;
+  for (int y = 0; y < h; ++y) std::memcpy(&rgba[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
+  // What blending left in the alpha channel is no part of the picture.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+// ---- the backend -----------------------------------------------------------------------------
+
+WindowedBackend::WindowedBackend() : impl_(std::make_unique<Impl>()) {}
+
+WindowedBackend::~WindowedBackend() {
+  if (impl_) {
+    impl_->SetMixer(nullptr);
+    Impl& m = *impl_;
+    if (m.context) {
+      SDL_GL_MakeCurrent(m.window, m.context);
+      m.cache.reset();
+      m.scene.reset();
+      m.ui.reset();
+      SDL_GL_DeleteContext(m.context);
+    }
+    if (impl_->audio) {
+      SDL_CloseAudioDevice(impl_->audio);
+      impl_->audio = 0;
+    }
+    for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
+    impl_->pads.clear();
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+  }
+  impl_.reset();
+  if (gCurrent == this) gCurrent = nullptr;
+  SDL_Quit();
+}
+
+WindowedBackend* WindowedBackend::Current() { return gCurrent; }
+
+std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, std::string* error) {
+  auto fail = [&](std::string why) -> std::unique_ptr<WindowedBackend> {
+    if (error) *error = std::move(why);
+    return nullptr;
+  };
+  if (gCurrent) return fail("a window is already open");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
+  // Without a display SDL falls back to drawing off screen; a player would see nothing, so only
+  // an explicit choice of that driver (tests, benchmarks) is taken.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(wanted && *wanted)) {
+    SDL_Quit();
+    return fail("no display to open a window on (DISPLAY is not set)");
+  }
+
+  std::unique_ptr<WindowedBackend> b(new WindowedBackend());
+  Impl& m = *b->impl_;
+  m.hidden = o.hidden;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // OpenGL 3.3 core first; GLES 3.0 where only that exists. The shaders suit both.
+  struct Try {
+    int profile, major, minor;
+    bool es;
+  };
+  for (Try t : {Try{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, Try{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}}) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, t.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.minor);
+    m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!m.window) break;
+    m.context = SDL_GL_CreateContext(m.window);
+    if (m.context) {
+      m.es = t.es;
+      break;
+    }
+    SDL_DestroyWindow(m.window);
+    m.window = nullptr;
+  }
+  if (!m.window) {
+    std::string why = SDL_GetError();
+    b.reset();
+    return fail("cannot open a window: " + why);
+  }
+  if (!m.context) {
+    std::string why = SDL_GetError();
+    b.reset();
+    return fail("no OpenGL 3.3 or GLES 3.0 context: " + why);
+  }
+  SDL_GL_MakeCurrent(m.window, m.context);
+  SDL_GL_SetSwapInterval(0);  // frames are paced by the loop, not by the display
+  gl::SetEs(m.es);
+  const GLubyte* name = glGetString(GL_RENDERER);
+  const GLubyte* version = glGetString(GL_VERSION);
+  m.rendererName = std::string(name ? reinterpret_cast<const char*>(name) : "?") + " | " +
+                   (version ? reinterpret_cast<const char*>(version) : "?");
+
+  std::string why;
+  if (!m.scene->Init(&why) || !m.ui->Init(&why)) {
+    b.reset();
+    return fail("the renderer's shaders did not build: " + why);
+  }
+  m.regular = Font::Load(SB_FONT_REGULAR, m.atlas, &why);
+  if (!m.regular) Log::Error("text: {}", why);
+  m.bold = Font::Load(SB_FONT_BOLD, m.atlas, &why);
+  if (!m.bold) Log::Error("text: {}", why);
+  m.painter = std::make_unique<UiPainter>(m.regular.get(), m.bold ? m.bold.get() : m.regular.get());
+
+  if (o.audio) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      m.audioProblem = std::string("no sound system (") + SDL_GetError() + ")";
+    } else {
+      SDL_AudioSpec want{};
+      want.freq = 48000;
+      want.format = AUDIO_F32SYS;
+      want.channels = 2;
+      want.samples = 1024;
+      want.callback = &Impl::AudioCallback;
+      want.userdata = &m;
+      m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &m.spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+      if (!m.audio) m.audioProblem = std::string("no sound device (") + SDL_GetError() + ")";
+      else SDL_PauseAudioDevice(m.audio, 0);
+    }
+  }
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Warning("gamepads: {}", SDL_GetError());
+
+  m.UpdateSize();
+  gCurrent = b.get();
+  return b;
+}
+
+std::shared_ptr<void> WindowedBackend::Attach(Engine& engine, Device* device, sdk::AdsHub* ads) {
+  return std::make_shared<RenderLayer>(*impl_, engine, device, ads);
+}
+
+void WindowedBackend::SetFixedPace(double dt) { impl_->fixedPace = dt; }
+
+double WindowedBackend::WaitNextFrame(int fps, double maxDt) {
+  Impl& m = *impl_;
+  double period = 1.0 / double(std::clamp(fps, 1, 1000));
+  uint64_t before = m.lastFrame;
+  m.Pace(period);
+  if (before == 0) return period;
+  double dt = Seconds(SDL_GetPerformanceCounter()) - Seconds(before);
+  return std::clamp(dt, 0.0, maxDt);
+}
+
+void WindowedBackend::PumpEvents() { impl_->Pump(); }
+bool WindowedBackend::closeRequested() const { return impl_->close; }
+
+bool WindowedBackend::Capture(int& w, int& h, std::vector<uint8_t>& rgba, std::string* error) {
+  if (!impl_->layer) {
+    if (error) *error = "the game is not running";
+    return false;
+  }
+  impl_->Draw(false);
+  return impl_->Read(w, h, rgba, error);
+}
+
+bool WindowedBackend::Screenshot(const std::filesystem::path& file, std::string* error) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  if (!Capture(w, h, px, error)) return false;
+  return WritePng(file, w, h, px, error);
+}
+
+void WindowedBackend::RequestCapture(std::filesystem::path file) { impl_->captures.push_back(std::move(file)); }
+void WindowedBackend::DrawFrame(bool present) { impl_->Draw(present); }
+void WindowedBackend::Finish() { glFinish(); }
+const RenderStats& WindowedBackend::lastStats() const { return impl_->stats; }
+WindowedBackend::GpuCounters WindowedBackend::gpuCounters() const {
+  const GpuCache& c = *impl_->cache;
+  return {c.meshUploads(), c.textureUploads(), c.meshCount(), c.textureCount()};
+}
+Vec2 WindowedBackend::screenSize() const { return {float(impl_->width), float(impl_->height)}; }
+bool WindowedBackend::audioOpen() const { return impl_->audio != 0; }
+bool WindowedBackend::gles() const { return impl_->es; }
+std::string WindowedBackend::rendererName() const { return impl_->rendererName; }
+
+}  // namespace platform::render

@@ -1,0 +1,91 @@
+// The windowed backend: one SDL window with an OpenGL 3.3 core (or GLES 3.0) context, the sound
+// device and the gamepads, for the whole OS process; each process state of the game attaches to
+// it and gets its input fed, its frames drawn and its mixer heard. No SDL or GL type shows here.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/render/render_stats.h"
+
+namespace platform {
+class Engine;
+class Device;
+}  // namespace platform
+namespace platform::sdk {
+class AdsHub;
+}
+
+namespace platform::render {
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool hidden = false;  // benchmarks and tests that only read pixels back
+  bool audio = true;
+  std::string title = "servicebay";
+};
+
+class WindowedBackend {
+ public:
+  // Opens the window and its GL context; null (and *error) when there is no display or no
+  // usable GL. A missing sound device is not an error: the game runs silent.
+  static std::unique_ptr<WindowedBackend> Open(const WindowOptions& options, std::string* error);
+  ~WindowedBackend();
+  WindowedBackend(const WindowedBackend&) = delete;
+  WindowedBackend& operator=(const WindowedBackend&) = delete;
+
+  static WindowedBackend* Current();
+
+  // Joins a process state: its input, drawing and sound go through this window from its next
+  // frame on. Creates the UI system and the audio mixer when the state has none. The returned
+  // layer must live exactly as long as the process state (GameProcess::Own).
+  std::shared_ptr<void> Attach(Engine& engine, Device* device, sdk::AdsHub* ads);
+
+  // Scripted runs: every frame is shown `dt` seconds after the previous one, and a window
+  // closed by the player ends the script at the next frame (the frame throws).
+  void SetFixedPace(double dt);
+  // Real-time runs: waits for the next frame slot at `fps` and returns the seconds since the
+  // previous frame, at most maxDt (a stall must not become one huge step).
+  double WaitNextFrame(int fps, double maxDt = 0.1);
+  // Reads window events when no frame is running (the real-time loop between frames).
+  void PumpEvents();
+  bool closeRequested() const;
+
+  // Draws the attached state's current frame again (without showing it) and reads it back:
+  // RGBA, first row at the top, alpha opaque.
+  bool Capture(int& width, int& height, std::vector<uint8_t>& rgba, std::string* error);
+  bool Screenshot(const std::filesystem::path& file, std::string* error);
+  // Saves the next frame the game draws, after its drawing and before it is shown.
+  void RequestCapture(std::filesystem::path file);
+
+  // Builds and submits one frame of the attached state; `present` also shows it.
+  void DrawFrame(bool present);
+  void Finish();  // waits for the GPU (benchmarks)
+
+  const RenderStats& lastStats() const;
+  struct GpuCounters {
+    uint64_t meshUploads = 0;
+    uint64_t textureUploads = 0;
+    size_t meshes = 0;    // held on the GPU now
+    size_t textures = 0;
+  };
+  GpuCounters gpuCounters() const;
+  Vec2 screenSize() const;  // drawable pixels
+  bool audioOpen() const;
+  bool gles() const;
+  std::string rendererName() const;
+
+  struct Impl;
+
+ private:
+  WindowedBackend();
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,197 @@
+#include "platform/render/frame_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/media/camera.h"
+#include "platform/media/light.h"
+#include "platform/media/mesh_filter.h"
+#include "platform/media/mesh_renderer.h"
+#include "platform/media/particle_system.h"
+
+namespace platform::render {
+
+namespace {
+// Bodies and vehicles, by the names their layers register them under; a type that is not
+// registered in this build is simply never seen.
+constexpr const char* kCasterTypeNames[] = {"Rigidbody", "CarController", "VehiclePhysics", "VehicleController"};
+}  // namespace
+
+Frustum Frustum::FromMatrix(const Mat4& m) {
+  Frustum f;
+  glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  f.planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (auto& p : f.planes) {
+    float len = glm::length(glm::vec3(p));
+    if (len > 0) p /= len;
+  }
+  return f;
+}
+
+bool Frustum::Intersects(const Vec3& c, const Vec3& e) const {
+  for (const auto& p : planes) {
+    glm::vec3 n(p);
+    float r = e.x * std::fabs(n.x) + e.y * std::fabs(n.y) + e.z * std::fabs(n.z);
+    if (glm::dot(n, c) + p.w < -r) return false;
+  }
+  return true;
+}
+
+void TransformBounds(const Mat4& m, const Bounds& b, Vec3& center, Vec3& extents) {
+  Vec3 c = b.center(), e = b.extents();
+  center = Vec3(m * glm::vec4(c, 1));
+  glm::mat3 a(m);
+  extents = {std::fabs(a[0][0]) * e.x + std::fabs(a[1][0]) * e.y + std::fabs(a[2][0]) * e.z,
+             std::fabs(a[0][1]) * e.x + std::fabs(a[1][1]) * e.y + std::fabs(a[2][1]) * e.z,
+             std::fabs(a[0][2]) * e.x + std::fabs(a[1][2]) * e.y + std::fabs(a[2][2]) * e.z};
+}
+
+FrameBuilder::FrameBuilder() = default;
+
+void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
+  out.opaque.clear();
+  out.transparent.clear();
+  out.shadows.clear();
+  out.particles.clear();
+  out.culled = 0;
+  out.sun = SunSetup{};
+
+  casterTypes_.clear();
+  for (const char* n : kCasterTypeNames)
+    if (const TypeDesc* t = TypeRegistry::Find(n)) casterTypes_.push_back(t);
+
+  ViewSetup& v = out.view;
+  v = ViewSetup{};
+  float aspect = viewport.y > 0 ? viewport.x / viewport.y : 16.f / 9.f;
+  if (Camera* cam = Camera::main()) {
+    v.hasCamera = true;
+    v.view = cam->viewMatrix();
+    v.projection = cam->projectionMatrix(aspect);
+    v.background = cam->backgroundColor;
+    v.nearPlane = cam->nearClipPlane;
+    v.farPlane = cam->farClipPlane;
+    const Transform& t = cam->transform();
+    v.eye = t.position();
+    v.right = t.right();
+    v.up = t.up();
+  } else {
+    v.view = glm::lookAt(glm::vec3(0, 3, -8), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    v.projection = glm::perspective(glm::radians(60.f), aspect, 0.3f, 1000.f);
+    v.eye = {0, 3, -8};
+  }
+  v.viewProjection = v.projection * v.view;
+  Frustum frustum = Frustum::FromMatrix(v.viewProjection);
+
+  // One walk over the live components; the renderers are sorted out afterwards.
+  std::vector<MeshRenderer*> renderers;
+  bool sunFound = false;
+  casters_.clear();
+  std::unordered_map<const SceneObject*, size_t> casterIndex;
+  engine.ForEachComponent(
+      [&](Component* c) {
+        if (!c->isActiveAndEnabled()) return true;
+        if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
+          renderers.push_back(r);
+        } else if (auto* l = dynamic_cast<Light*>(c)) {
+          if (!sunFound && l->type == LightType::Directional) {
+            sunFound = true;
+            out.sun.direction = glm::normalize(l->transform().forward());
+            out.sun.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+          }
+        } else if (auto* p = dynamic_cast<ParticleSystem*>(c)) {
+          if (p->particleCount() > 0) out.particles.push_back(p);
+        } else if (!casterTypes_.empty() &&
+                   std::find(casterTypes_.begin(), casterTypes_.end(), c->type()) != casterTypes_.end()) {
+          SceneObject* o = &c->gameObject();
+          if (casterIndex.emplace(o, casters_.size()).second)
+            casters_.push_back({o, o->transform().worldToLocal(), Vec3(1e30f), Vec3(-1e30f), false});
+        }
+        return true;
+      },
+      false);
+
+  uint32_t order = 0;
+  for (MeshRenderer* r : renderers) {
+    MeshFilter* f = r->gameObject().GetComponent<MeshFilter>();
+    if (!f || !f->sharedMesh || f->sharedMesh->indices.empty()) continue;
+    const std::shared_ptr<Mesh>& mesh = f->sharedMesh;
+    Mat4 model = r->transform().localToWorld();
+    Vec3 center, extents;
+    TransformBounds(model, mesh->bounds, center, extents);
+
+    // The nearest body above (or on) this renderer gathers its box for the shadow.
+    if (!casters_.empty() && r->castShadows) {
+      for (Transform* t = &r->transform(); t; t = t->parent()) {
+        auto it = casterIndex.find(&t->gameObject());
+        if (it == casterIndex.end()) continue;
+        Caster& k = casters_[it->second];
+        Mat4 toCaster = k.worldToLocal * model;
+        const Bounds& b = mesh->bounds;
+        for (int i = 0; i < 8; ++i) {
+          Vec3 p((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+          Vec3 q = Vec3(toCaster * glm::vec4(p, 1));
+          k.localMin = glm::min(k.localMin, q);
+          k.localMax = glm::max(k.localMax, q);
+        }
+        k.any = true;
+        break;
+      }
+    }
+
+    if (!frustum.Intersects(center, extents)) {
+      out.culled += int(std::max<size_t>(1, r->materials.size()));
+      continue;
+    }
+    bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+    float dist = glm::length(center - v.eye);
+    if (r->materials.empty()) {
+      out.opaque.push_back({&mesh, nullptr, model, dist, 2000, order++, mirrored});
+      continue;
+    }
+    // Every material slot draws the whole mesh: extra slots are layers over the body.
+    for (const auto& m : r->materials) {
+      const std::shared_ptr<Material>* mat = m ? &m : nullptr;
+      int queue = m ? m->renderQueue : 2000;
+      MeshDraw d{&mesh, mat, model, dist, queue, order++, mirrored};
+      if (m && m->transparent) out.transparent.push_back(d);
+      else out.opaque.push_back(d);
+    }
+  }
+
+  for (const Caster& k : casters_) {
+    if (!k.any) continue;
+    const Transform& t = k.object->transform();
+    Mat4 m = t.localToWorld();
+    Vec3 localCenter = (k.localMin + k.localMax) * 0.5f;
+    Vec3 half = (k.localMax - k.localMin) * 0.5f;
+    Vec3 bottom = Vec3(m * glm::vec4(localCenter.x, k.localMin.y, localCenter.z, 1));
+    Vec3 ax = Vec3(m * glm::vec4(half.x * 1.15f, 0, 0, 0));
+    Vec3 az = Vec3(m * glm::vec4(0, 0, half.z * 1.15f, 0));
+    ax.y = 0;
+    az.y = 0;
+    if (glm::length(ax) < 1e-4f || glm::length(az) < 1e-4f) continue;
+    Vec3 c{bottom.x, bottom.y + 0.03f, bottom.z};
+    Vec3 e{std::fabs(ax.x) + std::fabs(az.x), 0.05f, std::fabs(ax.z) + std::fabs(az.z)};
+    if (!frustum.Intersects(c, e)) continue;
+    out.shadows.push_back({c, ax, az, 0.45f});
+  }
+
+  std::stable_sort(out.opaque.begin(), out.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.materialPtr() != b.materialPtr()) return std::less<const Material*>()(a.materialPtr(), b.materialPtr());
+    if (a.meshPtr() != b.meshPtr()) return std::less<const Mesh*>()(a.meshPtr(), b.meshPtr());
+    return a.mirrored < b.mirrored;
+  });
+  std::stable_sort(out.transparent.begin(), out.transparent.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    // Layers of one body share the distance; their slot order keeps dirt under soap.
+    if (std::fabs(a.distance - b.distance) > 1e-4f) return a.distance > b.distance;
+    return a.order < b.order;
+  });
+}
+
+}  // namespace platform::render

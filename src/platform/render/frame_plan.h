@@ -1,0 +1,100 @@
+// What one frame of the 3D view draws, worked out from the scene tree without touching the GPU:
+// the main camera's view, the sun, the visible mesh draws (opaque ones grouped for instancing,
+// transparent ones back to front), blob shadows and particle systems.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/media/material.h"
+#include "platform/media/mesh.h"
+
+namespace platform {
+class ParticleSystem;
+}
+
+namespace platform::render {
+
+// Six planes (inside: dot(n, p) + d >= 0) of a view-projection matrix.
+struct Frustum {
+  std::array<Vec4, 6> planes{};
+  static Frustum FromMatrix(const Mat4& viewProj);
+  // Box given by a centre and half extents, in the space of the planes.
+  bool Intersects(const Vec3& center, const Vec3& extents) const;
+};
+
+// World-space box of a local box under a transform.
+void TransformBounds(const Mat4& m, const Bounds& local, Vec3& center, Vec3& extents);
+
+struct ViewSetup {
+  bool hasCamera = false;
+  Mat4 view{1.f};
+  Mat4 projection{1.f};
+  Mat4 viewProjection{1.f};
+  Vec3 eye{0, 0, 0};
+  Vec3 right{1, 0, 0};
+  Vec3 up{0, 1, 0};
+  Color background{0.19f, 0.3f, 0.47f, 1};
+  float nearPlane = 0.3f;
+  float farPlane = 1000;
+};
+
+struct SunSetup {
+  Vec3 direction{-0.3f, -0.8f, 0.5f};  // the way the light travels, unit length
+  Vec3 color{1, 0.96f, 0.9f};
+  Vec3 skyAmbient{0.45f, 0.5f, 0.58f};
+  Vec3 groundAmbient{0.28f, 0.26f, 0.24f};
+};
+
+struct MeshDraw {
+  const std::shared_ptr<Mesh>* mesh = nullptr;
+  const std::shared_ptr<Material>* material = nullptr;  // null: the default grey
+  Mat4 model{1.f};
+  float distance = 0;  // from the eye, for the transparent order
+  int queue = 2000;
+  uint32_t order = 0;  // scene order, so equal keys keep a stable order
+  bool mirrored = false;
+
+  const Material* materialPtr() const { return material ? material->get() : nullptr; }
+  const Mesh* meshPtr() const { return mesh->get(); }
+};
+
+// A soft dark ellipse on the surface under a body, turned with the body's heading.
+struct ShadowBlob {
+  Vec3 center{0, 0, 0};
+  Vec3 axisX{1, 0, 0};  // half axes on the ground plane
+  Vec3 axisZ{0, 0, 1};
+  float alpha = 0.5f;
+};
+
+struct FramePlan {
+  ViewSetup view;
+  SunSetup sun;
+  std::vector<MeshDraw> opaque;       // grouped by material, then mesh
+  std::vector<MeshDraw> transparent;  // by queue, then far to near
+  std::vector<ShadowBlob> shadows;
+  std::vector<const ParticleSystem*> particles;
+  int culled = 0;  // mesh draws left out by the frustum test
+};
+
+class FrameBuilder {
+ public:
+  // Components whose objects get a blob shadow (any body or vehicle), by registered type name.
+  FrameBuilder();
+  void Build(const Engine& engine, Vec2 viewportPx, FramePlan& out);
+
+ private:
+  struct Caster {
+    SceneObject* object;
+    Mat4 worldToLocal;
+    Vec3 localMin, localMax;
+    bool any = false;
+  };
+  std::vector<const TypeDesc*> casterTypes_;
+  std::vector<Caster> casters_;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,69 @@
+#include "platform/render/gl_util.h"
+
+#include <vector>
+
+namespace platform::render::gl {
+
+namespace {
+bool gEs = false;
+
+GLuint Compile(GLenum kind, const char* body, std::string* error) {
+  std::string src = gEs ? "#version 300 es\nprecision highp float;\nprecision mediump int;\n" : "#version 330 core\n";
+  src += body;
+  GLuint s = glCreateShader(kind);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(size_t(len) + 1, 0);
+    glGetShaderInfoLog(s, len, nullptr, log.data());
+    if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+}  // namespace
+
+void SetEs(bool es) { gEs = es; }
+bool IsEs() { return gEs; }
+
+GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(size_t(len) + 1, 0);
+    glGetProgramInfoLog(p, len, nullptr, log.data());
+    if (error) *error = std::string("link: ") + log.data();
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void BindSampler(GLuint program, const char* name, int unit) {
+  glUseProgram(program);
+  GLint loc = glGetUniformLocation(program, name);
+  if (loc >= 0) glUniform1i(loc, unit);
+}
+
+}  // namespace platform::render::gl

@@ -1,0 +1,21 @@
+// OpenGL helpers of the renderer (only this folder includes GL). Shaders are written once in
+// the subset that GLSL 3.30 core and GLSL ES 3.00 share; the version line is chosen at run time.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace platform::render::gl {
+
+// True when the context is OpenGL ES (the shader header and a few defaults differ).
+void SetEs(bool es);
+bool IsEs();
+
+// Compiles and links; 0 and *error with the driver's log on failure.
+GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, std::string* error);
+
+// Binds a sampler uniform to a texture unit once, after linking.
+void BindSampler(GLuint program, const char* name, int unit);
+
+}  // namespace platform::render::gl

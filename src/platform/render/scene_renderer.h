@@ -1,0 +1,54 @@
+// Draws a FramePlan with OpenGL: sky and ground backdrop, opaque meshes (instanced when they
+// share mesh and material), blob shadows, transparent layers, particles.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/render/frame_plan.h"
+#include "platform/render/gpu_cache.h"
+#include "platform/render/gl_util.h"
+#include "platform/render/render_stats.h"
+
+namespace platform::render {
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Compiles the programs; false and *error when the driver refuses one.
+  bool Init(std::string* error);
+  void Draw(const FramePlan& plan, int width, int height, GpuCache& cache, RenderStats& stats);
+
+ private:
+  struct Lit {
+    GLuint program = 0;
+    GLint viewProj = -1, color = -1, uvTransform = -1, sunDir = -1, sunColor = -1, skyAmbient = -1,
+          groundAmbient = -1, eye = -1, fogColor = -1, fogRange = -1, lighting = -1;
+  };
+  void DrawBackdrop(const FramePlan& plan);
+  void UploadInstances(const FramePlan& plan);
+  void DrawMeshes(const FramePlan& plan, const std::vector<MeshDraw>& draws, size_t firstInstance, bool transparent,
+                  GpuCache& cache, RenderStats& stats);
+  void DrawShadows(const FramePlan& plan, RenderStats& stats);
+  void DrawParticles(const FramePlan& plan, GpuCache& cache, RenderStats& stats);
+  void SetMaterial(const Material* m, GpuCache& cache);
+
+  Lit lit_;
+  GLuint sky_ = 0;
+  GLint skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1;
+  GLuint blob_ = 0;
+  GLint blobViewProj_ = -1;
+  GLuint particle_ = 0;
+  GLint particleViewProj_ = -1;
+  GLuint emptyVao_ = 0;
+  GLuint instanceVbo_ = 0;
+  GLuint dynVao_ = 0, dynVbo_ = 0;  // shadows and particles: position, uv, colour
+  std::vector<float> instanceData_;
+  std::vector<float> dynData_;
+};
+
+}  // namespace platform::render

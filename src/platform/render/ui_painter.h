@@ -1,0 +1,122 @@
+// The 2D layer over the 3D view: the UI system's graphics back to front (images with fills and
+// nine-slice sprites, texts, widget looks), then the device's toasts and the ad stand-ins' cards
+// and banners. Everything becomes triangles in screen pixels (y up) grouped into batches by
+// texture and clip; the GPU side only uploads and draws them.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+#include "platform/media/texture.h"
+#include "platform/render/font.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+
+namespace platform {
+class Image;
+}
+namespace platform::sdk {
+class AdsHub;
+}
+
+namespace platform::render {
+
+struct UiVertex {
+  float x, y, u, v;
+  float r, g, b, a;
+};
+
+enum class UiSource { White, Glyphs, Texture };
+
+struct UiBatch {
+  UiSource source = UiSource::White;
+  std::shared_ptr<Texture> texture;
+  bool clipped = false;
+  UiRect clip;
+  uint32_t first = 0;
+  uint32_t count = 0;
+};
+
+class UiMesh {
+ public:
+  void Clear(Vec2 screen);
+  Vec2 screen() const { return screen_; }
+  // Draws after this are clipped to the rect (nullopt: the whole screen).
+  void SetClip(std::optional<UiRect> clip);
+  // A triangle list; uv and colour per vertex.
+  void Triangles(UiSource source, const std::shared_ptr<Texture>& tex, const UiVertex* v, size_t n);
+  void Quad(UiSource source, const std::shared_ptr<Texture>& tex, const UiRect& r, const Vec4& uv, const Color& c);
+  void Solid(const UiRect& r, const Color& c) { Quad(UiSource::White, nullptr, r, {0, 0, 1, 1}, c); }
+
+  const std::vector<UiVertex>& vertices() const { return vertices_; }
+  const std::vector<UiBatch>& batches() const { return batches_; }
+
+ private:
+  Vec2 screen_{0, 0};
+  std::optional<UiRect> clip_;
+  std::vector<UiVertex> vertices_;
+  std::vector<UiBatch> batches_;
+};
+
+// ---- fill shapes (pure geometry, in the rect's space) ----
+// The part of the rect a horizontal or vertical fill shows.
+UiRect LinearFillRect(const UiRect& r, float amount, bool vertical, int origin);
+// A radial fill as a fan: the rect's centre first, then points along the rect's border from
+// the origin side around by amount x 360 degrees. Empty when nothing shows.
+std::vector<Vec2> RadialFillFan(const UiRect& r, float amount, int origin, bool clockwise);
+
+// Colour tints of the selectable look.
+struct WidgetTint {
+  static constexpr Color kNormal{1, 1, 1, 1};
+  static constexpr Color kPressed{0.784f, 0.784f, 0.784f, 1};
+  static constexpr Color kDisabled{0.784f, 0.784f, 0.784f, 0.502f};
+};
+
+// What the backend's pointer is holding down, for the pressed look.
+struct PressState {
+  Ref<SceneObject> pressed;
+  bool over = false;
+};
+
+struct Toast {
+  std::string text;
+  double shownAt = 0;  // seconds on the backend's clock
+};
+
+// Where the overlays sit on a screen of this size (also the pointer's hit areas).
+struct OverlayLayout {
+  bool card = false;
+  UiRect cardRect;
+  UiRect closeButton;
+  std::vector<UiRect> banners;
+};
+OverlayLayout LayoutOverlays(Vec2 screen, const sdk::AdsHub* ads);
+
+class UiPainter {
+ public:
+  UiPainter(Font* regular, Font* bold) : regular_(regular), bold_(bold) {}
+
+  // The UI system's graphics (and default looks for widgets that have no graphics of their own).
+  void PaintUi(UiSystem& ui, const PressState& press, UiMesh& out);
+  // Toasts younger than kToastSeconds, the shown ad's card and the visible banners.
+  void PaintOverlays(const sdk::AdsHub* ads, const std::vector<Toast>& toasts, double now, UiMesh& out);
+  static constexpr double kToastSeconds = 3.0;
+
+  // Text inside a rect: alignment as fractions (x 0 left, y 0 bottom), wrapping at the width.
+  void PaintText(Font& font, std::string_view text, float px, const UiRect& rect, Vec2 align, bool wrap,
+                 const Color& color, UiMesh& out);
+
+ private:
+  void PaintGraphic(const UiDrawItem& item, const PressState& press, UiMesh& out);
+  void PaintImage(const platform::Image& img, const UiRect& r, const Color& c, float canvasScale, UiMesh& out);
+  void PaintFallbackWidgets(UiSystem& ui, UiMesh& out);
+
+  Font* regular_;
+  Font* bold_;
+};
+
+}  // namespace platform::render

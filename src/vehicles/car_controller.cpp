@@ -1,0 +1,128 @@
+#include "vehicles/car_controller.h"
+
+#include "core/static_objects.h"
+#include "level/game_manager.h"
+#include "menus/sound_manager.h"
+#include "platform/packages/driving/trailer.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/contact.h"
+#include "platform/physics/rigidbody.h"
+
+void CarController::Describe(platform::TypeInfo<CarController>& t) {
+  t.field("dirtColor", &CarController::dirtColor)
+      .field("soapColor", &CarController::soapColor)
+      .field("isDirt", &CarController::isDirt)
+      .field("isSoap", &CarController::isSoap)
+      .field("TicketTrigger", &CarController::TicketTrigger)
+      .field("truckTrailer", &CarController::truckTrailer)
+      .field("truckAnimator", &CarController::truckAnimator)
+      .field("trailerStartPos", &CarController::trailerStartPos)
+      .field("trailerStartRot", &CarController::trailerStartRot)
+      .field("vehicleType", &CarController::vehicleType)
+      .field("washingHandler", &CarController::washingHandler)
+      .field("bodyMat", &CarController::bodyMat)
+      .field("parkingPoint", &CarController::parkingPoint)
+      .field("fillSpeed", &CarController::fillSpeed);
+}
+
+void CarController::OnCreate() {
+  baseScale_ = transform().localScale();
+  switch (vehicleType) {
+    case VehicleType::Quad:
+    case VehicleType::Truck:
+      if (truckTrailer) {
+        trailerStartPos = truckTrailer->localPosition();
+        trailerStartRot = truckTrailer->localRotation();
+      }
+      break;
+    case VehicleType::Car:
+      if (bodyMat) bodyMat->SetColor("_ReflectColor", {0, 0, 0, 1});
+      break;
+    case VehicleType::Van: break;
+  }
+}
+
+void CarController::FreezeTrailer(bool frozen) {
+  if (!truckTrailer) return;
+  if (auto* trailer = truckTrailer->gameObject().GetComponent<platform::Trailer>()) trailer->Freeze(frozen);
+  else if (auto* body = truckTrailer->gameObject().GetComponent<platform::Rigidbody>()) body->isKinematic = frozen;
+}
+
+void CarController::Update() {
+  GameManager* gm = GameManager::instance.get().get();
+  if (isDirt) {
+    if (dirtColor.a < 1) {
+      dirtColor.a += 0.005f;
+    } else {
+      isDirt = false;
+      if (gm) gm->SetInfoText("Take vehicle to service station");
+    }
+    if (gm && gm->dirtMat) gm->dirtMat->SetColor(StaticObjects::_Color, dirtColor);
+  } else if (isSoap) {
+    if (soapColor.a < 1) soapColor.a += 0.01f;
+    else isSoap = false;
+    if (gm && gm->soapMat) gm->soapMat->SetColor(StaticObjects::_Color, soapColor);
+  }
+}
+
+void CarController::OnTriggerEnter(platform::Collider& other) {
+  GameManager* gm = GameManager::instance.get().get();
+  platform::SceneObject& o = other.gameObject();
+  SoundManager* sound = SoundManager::instance.get().get();
+  if (o.CompareTag(StaticObjects::Coin)) {
+    o.SetActive(false);
+    if (sound) sound->PlayOneShotClip(sound->coinPickClip);
+    if (gm) gm->CoinPick();
+  } else if (o.CompareTag(StaticObjects::Dirt)) {
+    isDirt = true;
+  } else if (o.CompareTag(StaticObjects::Gift)) {
+    o.SetActive(false);
+    if (sound) sound->PlayOneShotClip(sound->coinPickClip);
+    if (gm) gm->GiftPick();
+  } else if (o.CompareTag(StaticObjects::ParkingPoint)) {
+    if (gm && gm->parkingFillImage) {
+      gm->parkingFillImage->SetFillAmount(0);
+      if (auto* bar = gm->parkingFillImage->transform().parent()) bar->gameObject().SetActive(true);
+    }
+    if (parkingCoroutine.running()) StopRoutine(parkingCoroutine);
+    parkingCoroutine = StartRoutine(ParkingFill());
+  } else if (o.CompareTag(TicketTrigger)) {
+    if (gm) gm->TicketSystem(other.transform());
+  }
+}
+
+void CarController::OnTriggerExit(platform::Collider& other) {
+  GameManager* gm = GameManager::instance.get().get();
+  platform::SceneObject& o = other.gameObject();
+  if (o.CompareTag(StaticObjects::ParkingPoint)) {
+    if (gm && gm->parkingFillImage) {
+      gm->parkingFillImage->SetFillAmount(0);
+      if (auto* bar = gm->parkingFillImage->transform().parent()) bar->gameObject().SetActive(false);
+    }
+    if (parkingCoroutine.running()) StopRoutine(parkingCoroutine);
+  } else if (o.CompareTag(StaticObjects::Dirt)) {
+    isDirt = false;
+  }
+}
+
+void CarController::OnContactStart(const platform::Contact& c) {
+  if (c.other && c.other->CompareTag(StaticObjects::Vehicle))
+    if (GameManager* gm = GameManager::instance.get().get()) gm->CarHit();
+}
+
+platform::Routine CarController::ParkingFill() {
+  for (;;) {
+    GameManager* gm = GameManager::instance.get().get();
+    if (!gm || !gm->parkingFillImage) co_return;
+    platform::Image& fill = *gm->parkingFillImage;
+    if (fill.fillAmount() < 0.99f) {
+      co_await StaticObjects::waitFrame;
+      fill.SetFillAmount(fill.fillAmount() + fillSpeed);
+      continue;
+    }
+    gm->VehicleParked();
+    fill.SetFillAmount(0);
+    if (auto* bar = fill.transform().parent()) bar->gameObject().SetActive(false);
+    co_return;
+  }
+}

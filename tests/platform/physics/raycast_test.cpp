@@ -1,0 +1,125 @@
+#include <algorithm>
+#include <limits>
+
+#include "physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+constexpr float kUnlimited = std::numeric_limits<float>::infinity();
+
+// A ground box (top at y 0, layer 3), a crate on it (top at y 1, layer 0), a trigger zone around
+// the crate, and a ball off to the side.
+class RaycastTest : public PhysicsTest {
+ protected:
+  RaycastTest() {
+    Ground()->SetLayer(3);
+    Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, Body::Kinematic);
+    Box("Zone", {0, 1, 0}, {4, 4, 4}, Body::None, true);
+    Ball("Ball", {5, 1, 0}, 0.5f, Body::None);
+    Steps(1);
+  }
+};
+
+struct RayCase {
+  const char* name;
+  Vec3 origin, direction;
+  float maxDistance;
+  uint32_t mask;
+  bool triggers;
+  const char* object;  // "" for a miss
+  Vec3 point, normal;
+  float distance;
+};
+
+class RaycastTableTest : public RaycastTest, public ::testing::WithParamInterface<RayCase> {};
+
+TEST_P(RaycastTableTest, HitsWhatTheRaySees) {
+  const RayCase& c = GetParam();
+  RaycastHit hit;
+  bool got = world.Raycast(c.origin, c.direction, hit, c.maxDistance, c.mask, c.triggers);
+  if (!*c.object) {
+    EXPECT_FALSE(got) << "hit " << (hit.object ? hit.object->name() : "?");
+    return;
+  }
+  ASSERT_TRUE(got);
+  EXPECT_EQ(hit.object->name(), c.object);
+  EXPECT_EQ(hit.collider, hit.object->GetComponent<Collider>());
+  // Millimetres near by; a float distance far away cannot do better than its own precision.
+  float tol = std::max(1e-3f, c.distance * 1e-6f);
+  EXPECT_NEAR(hit.point.x, c.point.x, 1e-3);
+  EXPECT_NEAR(hit.point.y, c.point.y, 1e-3);
+  EXPECT_NEAR(hit.point.z, c.point.z, 1e-3);
+  EXPECT_NEAR(glm::dot(hit.normal, c.normal), 1, 1e-4);
+  EXPECT_NEAR(hit.distance, c.distance, tol);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, RaycastTableTest,
+    ::testing::Values(
+        RayCase{"DownOntoTheCrate", {0, 10, 0}, {0, -1, 0}, kUnlimited, ~0u, false, "Crate", {0, 1, 0}, {0, 1, 0}, 9},
+        RayCase{"DirectionNeedNotBeUnit", {0.2f, 10, 0}, {0, -7, 0}, kUnlimited, ~0u, false, "Crate", {0.2f, 1, 0},
+                {0, 1, 0}, 9},
+        RayCase{"IntoTheCratesSide", {-10, 0.5f, 0.2f}, {1, 0, 0}, kUnlimited, ~0u, false, "Crate", {-0.5f, 0.5f, 0.2f},
+                {-1, 0, 0}, 9.5f},
+        RayCase{"OntoTheGroundBeside", {-3, 10, 2}, {0, -1, 0}, kUnlimited, ~0u, false, "Ground", {-3, 0, 2},
+                {0, 1, 0}, 10},
+        RayCase{"SideOntoTheBall", {5, 1, -10}, {0, 0, 1}, kUnlimited, ~0u, false, "Ball", {5, 1, -0.5f},
+                {0, 0, -1}, 9.5f},
+        RayCase{"AwayFromEverything", {0, 10, 0}, {0, 1, 0}, kUnlimited, ~0u, false, "", {}, {}, 0},
+        RayCase{"TooShort", {0, 10, 0}, {0, -1, 0}, 8.9f, ~0u, false, "", {}, {}, 0},
+        RayCase{"JustLongEnough", {0, 10, 0}, {0, -1, 0}, 9.01f, ~0u, false, "Crate", {0, 1, 0}, {0, 1, 0}, 9},
+        RayCase{"MaskSkipsTheCratesLayer", {0, 10, 0}, {0, -1, 0}, kUnlimited, ~1u, false, "Ground", {0, 0, 0},
+                {0, 1, 0}, 10},
+        RayCase{"MaskSkipsEverything", {-3, 10, 2}, {0, -1, 0}, kUnlimited, 1u << 5, false, "", {}, {}, 0},
+        RayCase{"TriggersWhenAsked", {0, 10, 0}, {0, -1, 0}, kUnlimited, ~0u, true, "Zone", {0, 3, 0}, {0, 1, 0}, 7},
+        RayCase{"UnlimitedFromFarAway", {0, 5e4f, 0}, {0, -1, 0}, kUnlimited, ~0u, false, "Crate", {0, 1, 0},
+                {0, 1, 0}, 5e4f - 1},
+        RayCase{"BeyondTheLongestRay", {0, 2e6f, 0}, {0, -1, 0}, kUnlimited, ~0u, false, "", {}, {}, 0},
+        RayCase{"NoDirection", {0, 10, 0}, {0, 0, 0}, kUnlimited, ~0u, false, "", {}, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RaycastTest, SeesCollidersAddedSinceTheLastStep) {
+  Box("Late", {0, 20, 0}, {1, 1, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0, 30, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.object->name(), "Late");
+  engine.FindPath("/Late")->GetComponent<Collider>()->SetEnabled(false);
+  ASSERT_TRUE(world.Raycast({0, 30, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.object->name(), "Crate");
+}
+
+TEST_F(RaycastTest, ReportsTheChildColliderAndItsBody) {
+  SceneObject* car = engine.CreateObject("Car");
+  car->transform().SetPosition({-6, 1, 0});
+  Rigidbody* rb = AddBody(car, Body::Floating);
+  SceneObject* roof = Box("Roof", {-6, 2, 0}, {1, 0.2f, 1}, Body::None, false, &car->transform());
+  roof->SetLayer(4);
+  Box("Bumper", {-6, 1, 0}, {1, 0.2f, 1}, Body::None, false, &car->transform());
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({-6, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.object, roof);
+  EXPECT_EQ(hit.rigidbody, rb);
+  EXPECT_NEAR(hit.point.y, 2.1, 1e-3);
+  ASSERT_TRUE(world.Raycast({-6, 10, 0}, {0, -1, 0}, hit, kUnlimited, ~(1u << 4)));
+  EXPECT_EQ(hit.object->name(), "Bumper");
+  roof->transform().SetLocalPosition({0, 2, 0});  // moves within the body
+  Steps(1);
+  ASSERT_TRUE(world.Raycast({-6, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 3.1, 1e-3);
+  EXPECT_EQ(hit.object, roof);
+}
+
+TEST_F(RaycastTest, SyncTransformsShowsMovesBeforeTheStep) {
+  SceneObject* crate = engine.FindPath("/Crate");
+  crate->transform().SetPosition({0, 0.5f, 8});
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0, 10, 8}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.object->name(), "Ground");  // the simulation has not seen the move yet
+  world.SyncTransforms();
+  ASSERT_TRUE(world.Raycast({0, 10, 8}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.object->name(), "Crate");
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -1,0 +1,112 @@
+// Text decoding and line layout with the DejaVu face the window draws with.
+#include <gtest/gtest.h>
+
+#include "platform/render/font.h"
+
+namespace platform::render {
+namespace {
+
+constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class FontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    font = Font::Load(kFace, atlas, &error);
+    ASSERT_TRUE(font) << error;
+  }
+  std::string Line(const TextLayout& l, size_t i) {
+    std::string s;
+    for (size_t k = l.lines[i].begin; k < l.lines[i].end; ++k) s += char(l.text[k]);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+  GlyphAtlas atlas{256};
+  std::unique_ptr<Font> font;
+};
+
+TEST(Utf8, DecodesEveryLengthAndReplacesBrokenBytes) {
+  struct Case {
+    const char* in;
+    std::u32string out;
+  } cases[] = {
+      {"Ad", U"Ad"},
+      {"\xC3\xA9", U"\u00E9"},
+      {"\xE2\x80\x94", U"\u2014"},
+      {"\xF0\x9F\x9A\x97", U"\U0001F697"},
+      {"a\xFFz", U"a\uFFFDz"},
+      {"\xE2\x80", U"\uFFFD\uFFFD"},  // cut short
+      {"\xC3(", U"\uFFFD("},          // not a continuation byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.in;
+}
+
+TEST_F(FontTest, UnknownFontFileIsAnError) {
+  std::string error;
+  EXPECT_FALSE(Font::Load("/nonexistent/face.ttf", atlas, &error));
+  EXPECT_NE(error.find("/nonexistent/face.ttf"), std::string::npos);
+}
+
+TEST_F(FontTest, WrapsAtBlanksWithinTheWidth) {
+  float px = 20;
+  float word = font->Advance(U'w', px) * 5;
+  TextLayout l = LayoutText(*font, "wwwww wwwww wwwww", px, word * 2.2f);
+  ASSERT_EQ(l.lines.size(), 2u);
+  EXPECT_EQ(Line(l, 0), "wwwww wwwww");
+  EXPECT_EQ(Line(l, 1), "wwwww");
+  for (const TextLine& line : l.lines) EXPECT_LE(line.width, word * 2.2f);
+  EXPECT_FLOAT_EQ(l.height(), 2 * font->LineHeight(px));
+}
+
+TEST_F(FontTest, SplitsAWordWiderThanTheLineAndKeepsHardBreaks) {
+  float px = 20;
+  float w = font->Advance(U'm', px);
+  TextLayout l = LayoutText(*font, "mmmmmm\nok", px, w * 3.5f);
+  ASSERT_EQ(l.lines.size(), 3u);
+  EXPECT_EQ(Line(l, 0), "mmm");
+  EXPECT_EQ(Line(l, 1), "mmm");
+  EXPECT_EQ(Line(l, 2), "ok");
+}
+
+TEST_F(FontTest, NoWidthMeansNoWrapping) {
+  TextLayout l = LayoutText(*font, "a long line that runs on", 20, 0);
+  EXPECT_EQ(l.lines.size(), 1u);
+  EXPECT_GT(l.width, 100);
+}
+
+TEST_F(FontTest, AlignmentPlacesLinesInsideTheRect) {
+  TextLayout l = LayoutText(*font, "Hi", 20, 0);
+  Vec2 lo{0, 0}, hi{200, 100};
+  struct Case {
+    Vec2 align;
+    float x;    // expected pen x
+    float top;  // expected top of the block, y up
+  } cases[] = {
+      {{0, 1}, 0, 100},
+      {{0.5f, 0.5f}, (200 - l.width) / 2, 50 + l.height() / 2},
+      {{1, 0}, 200 - l.width, l.height()},
+  };
+  for (const Case& c : cases) {
+    auto placed = PlaceLines(l, lo, hi, c.align);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NEAR(placed[0].pen.x, c.x, 0.51f);
+    EXPECT_NEAR(placed[0].pen.y, c.top - l.ascent, 0.51f);
+  }
+}
+
+TEST_F(FontTest, GlyphsLandInTheAtlasAndAFullAtlasStartsOver) {
+  const Glyph& a = font->GlyphFor(U'A', 24);
+  EXPECT_TRUE(a.visible);
+  EXPECT_GT(a.w, 0);
+  EXPECT_FALSE(font->GlyphFor(U' ', 24).visible);
+  GlyphAtlas::Dirty d = atlas.TakeDirty();
+  EXPECT_LT(d.top, d.bottom);
+  uint64_t generation = atlas.generation();
+  // A 256-texel atlas cannot hold a hundred large glyphs.
+  for (int size = 40; size < 140; ++size) font->GlyphFor(U'W', size);
+  EXPECT_GT(atlas.generation(), generation);
+  EXPECT_TRUE(font->GlyphFor(U'W', 60).visible);
+}
+
+}  // namespace
+}  // namespace platform::render

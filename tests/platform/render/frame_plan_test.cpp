@@ -1,0 +1,138 @@
+// What the 3D view decides to draw: culling, grouping, layer order, blob shadows.
+#include <gtest/gtest.h>
+
+#include "platform/media/media.h"
+#include "platform/render/frame_plan.h"
+
+namespace platform::render {
+namespace {
+
+// Stands in for the physics layer's body, which this test does not link.
+struct FakeBody final : Component {};
+
+class FramePlanTest : public ::testing::Test {
+ protected:
+  FramePlanTest() {
+    RegisterMediaTypes();
+    if (!TypeRegistry::Find("Rigidbody")) TypeRegistry::Register<FakeBody>("Rigidbody");
+    SceneObject* cam = engine.CreateObject("Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    cam->transform().SetPosition({0, 2, -10});
+  }
+
+  MeshRenderer* Body(const char* name, Vec3 pos, std::vector<std::shared_ptr<Material>> mats,
+                     std::shared_ptr<Mesh> mesh = nullptr, Transform* parent = nullptr) {
+    SceneObject* o = engine.CreateObject(name, parent);
+    o->transform().SetPosition(pos);
+    o->AddComponent<MeshFilter>()->sharedMesh = mesh ? mesh : box;
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->materials = std::move(mats);
+    return r;
+  }
+  FramePlan Build() {
+    engine.Frame(1.0 / 60);
+    FramePlan plan;
+    builder.Build(engine, {1280, 720}, plan);
+    return plan;
+  }
+
+  Engine engine;
+  FrameBuilder builder;
+  std::shared_ptr<Mesh> box = Mesh::Box();
+  std::shared_ptr<Material> paint = std::make_shared<Material>("standard");
+  std::shared_ptr<Material> other = std::make_shared<Material>("standard");
+};
+
+TEST(FrustumTest, BoxesOutsideAnyPlaneAreOut) {
+  Mat4 vp = glm::perspective(glm::radians(60.f), 16.f / 9, 0.3f, 100.f) *
+            glm::lookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+  Frustum f = Frustum::FromMatrix(vp);
+  struct Case {
+    Vec3 center;
+    bool in;
+  } cases[] = {
+      {{0, 0, -10}, true}, {{0, 0, 10}, false},   {{0, 0, -150}, false},
+      {{40, 0, -10}, false}, {{6, 0, -10}, true}, {{0, 0, -100.4f}, true},  // straddles the far plane
+  };
+  for (const Case& c : cases) EXPECT_EQ(f.Intersects(c.center, {0.5f, 0.5f, 0.5f}), c.in) << c.center.x << "," << c.center.z;
+}
+
+TEST_F(FramePlanTest, OnlyWhatTheMainCameraSeesIsDrawn) {
+  Body("Front", {0, 0, 0}, {paint});
+  Body("Behind", {0, 0, -30}, {paint});
+  Body("FarAway", {0, 0, 5000}, {paint});
+  FramePlan plan = Build();
+  EXPECT_TRUE(plan.view.hasCamera);
+  ASSERT_EQ(plan.opaque.size(), 1u);
+  EXPECT_EQ(plan.culled, 2);
+  EXPECT_NEAR(plan.view.eye.z, -10, 1e-4);
+}
+
+TEST_F(FramePlanTest, OpaqueDrawsOfOneMeshAndMaterialAreAdjacent) {
+  auto sphere = Mesh::Sphere();
+  Body("A", {-2, 0, 0}, {paint});
+  Body("B", {0, 0, 0}, {other});
+  Body("C", {2, 0, 0}, {paint}, sphere);
+  Body("D", {1, 0, 0}, {paint});
+  FramePlan plan = Build();
+  ASSERT_EQ(plan.opaque.size(), 4u);
+  int runs = 1;
+  for (size_t i = 1; i < plan.opaque.size(); ++i)
+    if (plan.opaque[i].meshPtr() != plan.opaque[i - 1].meshPtr() ||
+        plan.opaque[i].materialPtr() != plan.opaque[i - 1].materialPtr())
+      ++runs;
+  EXPECT_EQ(runs, 3);
+}
+
+TEST_F(FramePlanTest, LayerSlotsDrawOverTheBodyFarthestFirst) {
+  auto dirt = std::make_shared<Material>("overlay");
+  auto soap = std::make_shared<Material>("overlay");
+  Body("Near", {0, 0, -3}, {paint, dirt, soap});
+  Body("Far", {0, 0, 8}, {paint, dirt});
+  FramePlan plan = Build();
+  EXPECT_EQ(plan.opaque.size(), 2u);
+  ASSERT_EQ(plan.transparent.size(), 3u);
+  EXPECT_GT(plan.transparent[0].distance, plan.transparent[1].distance);
+  // On one body the dirt (slot 1) goes on before the soap (slot 2).
+  EXPECT_EQ(plan.transparent[1].material->get(), dirt.get());
+  EXPECT_EQ(plan.transparent[2].material->get(), soap.get());
+}
+
+TEST_F(FramePlanTest, BodiesGetABlobUnderTheirWholeShape) {
+  MeshRenderer* van = Body("Van", {0, 1, 0}, {paint}, Mesh::Box({2, 2, 4}));
+  van->gameObject().AddComponent(TypeRegistry::Find("Rigidbody"));
+  Body("Wheel", {0, 0.3f, 2.4f}, {paint}, Mesh::Box({0.6f, 0.6f, 0.6f}), &van->transform());
+  Body("Prop", {4, 0.5f, 0}, {paint});  // no body: no blob
+  FramePlan plan = Build();
+  ASSERT_EQ(plan.shadows.size(), 1u);
+  const ShadowBlob& b = plan.shadows[0];
+  EXPECT_NEAR(b.center.y, 0.0f + 0.03f, 1e-3);
+  EXPECT_NEAR(b.center.x, 0, 1e-3);
+  // The wheel sticks out in front, so the blob reaches past the body's 2 m half length.
+  EXPECT_GT(glm::length(b.axisZ), 2.5f);
+  EXPECT_NEAR(glm::length(b.axisX), 1.15f, 1e-3);
+}
+
+TEST_F(FramePlanTest, SunComesFromTheFirstDirectionalLight) {
+  SceneObject* sun = engine.CreateObject("Sun");
+  sun->transform().SetEulerAngles({90, 0, 0});
+  auto* l = sun->AddComponent<Light>();
+  l->intensity = 0.5f;
+  l->color = {1, 1, 1, 1};
+  FramePlan plan = Build();
+  EXPECT_NEAR(plan.sun.direction.y, -1, 1e-4);
+  EXPECT_NEAR(plan.sun.color.x, 0.5f, 1e-5);
+}
+
+TEST(FramePlanNoCamera, FallsBackToAFixedView) {
+  Engine engine;
+  FrameBuilder builder;
+  FramePlan plan;
+  builder.Build(engine, {1280, 720}, plan);
+  EXPECT_FALSE(plan.view.hasCamera);
+  EXPECT_TRUE(plan.opaque.empty());
+}
+
+}  // namespace
+}  // namespace platform::render
