@@ -12,6 +12,7 @@
 #include "platform/media/media.h"
 #include "platform/render/backend.h"
 #include "platform/render/frame_plan.h"
+#include "platform/render/ui_painter.h"
 #include "platform/ui/ui.h"
 
 using namespace platform;
@@ -121,6 +122,30 @@ void BM_RenderFramePlan(benchmark::State& state) {
 }
 // 0: the game scene (the yard while it does not load); 1: the yard.
 BENCHMARK(BM_RenderFramePlan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The 2D layer's share: the HUD's graphics and texts turned into batched triangles.
+void BM_RenderUiMesh(benchmark::State& state) {
+  Scene s = MakeScene(state.range(0) == 0);
+  s.process->Frame(1.0 / 60);
+  render::GlyphAtlas atlas(2048);
+  auto regular = render::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", atlas, nullptr);
+  UiSystem* ui = UiSystem::Current();
+  if (!regular || !ui) {
+    state.SkipWithError("no font or no UI system");
+    return;
+  }
+  ui->SetScreenSize(1280, 720);
+  render::UiPainter painter(regular.get(), regular.get());
+  render::UiMesh mesh;
+  for (auto _ : state) {
+    mesh.Clear({1280, 720}, atlas.whiteUv());
+    painter.PaintUi(*ui, {}, mesh);
+    benchmark::DoNotOptimize(mesh.vertices().data());
+  }
+  state.counters["ui_batches"] = double(mesh.batches().size());
+  state.counters["vertices"] = double(mesh.vertices().size());
+}
+BENCHMARK(BM_RenderUiMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // CPU time to build and submit one frame (scene and UI); the GPU is waited for outside the timing.
 void BM_RenderFrameSubmit(benchmark::State& state) {

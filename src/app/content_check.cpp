@@ -16,7 +16,14 @@ std::vector<ContentRule>& Rules() {
 
 void AddContentRule(ContentRule rule) { Rules().push_back(std::move(rule)); }
 
+void AddGameContentRules();
+
 int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
+  static bool rulesAdded = false;
+  if (!rulesAdded) {
+    rulesAdded = true;
+    AddGameContentRules();
+  }
   auto data = std::filesystem::temp_directory_path() / ("servicebay-check-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
   LaunchOptions launch;

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "common/game_fixture.h"
+#include "core/database_manager.h"
+#include "core/energy_refill.h"
+#include "level/game_manager.h"
+#include "platform/media/animator.h"
+#include "platform/packages/driving/traffic_controller.h"
+#include "platform/packages/driving/vehicle_controller.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/sdk/analytics.h"
+#include "vehicles/car_controller.h"
+
+using namespace platform;
+
+namespace {
+
+class LevelStartTest : public testing_support::GameFixture {
+ protected:
+  // The menu first (its singletons survive), then the level scene with this profile.
+  GameManager& LoadLevel(int mode, int level, int energy = 10) {
+    EXPECT_TRUE(engine().LoadSceneNow("home"));
+    prefs().SetInt("Mode", mode);
+    prefs().SetInt("CurrentLevel", level);
+    EnergyRefill::instance.get()->energyPoints = energy;
+    EXPECT_TRUE(engine().LoadSceneNow("game"));
+    return *GameManager::instance.get();
+  }
+  // Runs the briefing to its end: next until the chain starts.
+  void SkipBriefing(GameManager& gm) {
+    Seconds(3.1);
+    for (int i = 0; i < 10 && gm.timeLeft == 0; ++i) gm.NextConversation();
+  }
+};
+
+TEST_F(LevelStartTest, JobChoiceIsTakenOnceAndReported) {
+  GameManager& gm = LoadLevel(1, 3);
+  Seconds(3.1);
+  EXPECT_TRUE(gm.jobsPanel->activeSelf());
+  gm.SelectJob(1);
+  gm.SelectJob(0);  // ignored, as is a second press of the same job
+  gm.SelectJob(1);
+  EXPECT_EQ(gm.selectedJob, 1);
+  EXPECT_TRUE(gm.job2Tick->activeSelf());
+  EXPECT_FALSE(gm.job1Tick->activeSelf());
+  EXPECT_EQ(game->analytics().count("job_selection"), 1);
+  auto p = game->analytics().last("job_selection");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(std::get<std::string>(p->at("job_selection")), "selectedJob");
+  EXPECT_EQ(std::get<int>(p->at("status")), 1);
+  Seconds(1.05);
+  EXPECT_FALSE(gm.jobsPanel->activeSelf());
+  EXPECT_TRUE(gm.nextConversationButton->activeSelf());
+  for (int i = 0; i < 5 && gm.timeLeft == 0; ++i) gm.NextConversation();
+  // Job 2 shows the first task's optional content instead of the first.
+  EXPECT_TRUE(gm.levelObjective->taskHandler.tasks[0].optionalTaskObj->activeSelf());
+  EXPECT_FALSE(gm.levelObjective->taskHandler.tasks[0].taskObj->activeSelf());
+}
+
+TEST_F(LevelStartTest, WashFirstTaskSetsUpTheServiceTruckAndTheDirtyCar) {
+  GameManager& gm = LoadLevel(1, 1);
+  SkipBriefing(gm);
+  ASSERT_TRUE(gm.truckTransform);
+  SceneObject& truck = gm.truckTransform->gameObject();
+  EXPECT_TRUE(truck.GetComponent<Rigidbody>()->isKinematic);
+  auto* car = truck.GetComponent<CarController>();
+  EXPECT_EQ(car->truckAnimator->GetInteger("state"), 1);
+  EXPECT_TRUE(car->truckTrailer->gameObject().GetComponent<Rigidbody>()->isKinematic);
+  EXPECT_NEAR(truck.transform().localScale().x, car->baseScale().x * 1.35f, 1e-5);
+  ASSERT_TRUE(gm.vehicleTransform);
+  EXPECT_EQ(gm.vehicleTransform->gameObject().name(), "Car0");
+  EXPECT_TRUE(gm.vehicleTransform->gameObject().GetComponent<VehicleController>()->canControl);
+  EXPECT_FALSE(gm.vehicleTransform->gameObject().GetComponent<Rigidbody>()->isKinematic);
+  EXPECT_FLOAT_EQ(gm.dirtMat->GetColor("_Color").a, 1);
+  EXPECT_EQ(gm.currentTaskText->text, "Wash Your Vehicle");
+  auto& start = *gm.levelObjective->taskHandler.tasks[0].startPos;
+  EXPECT_LT(glm::length(gm.vehicleTransform->position() - start.position()), 0.5f);
+}
+
+TEST_F(LevelStartTest, TrafficRunsFromLevelFiveOnly) {
+  struct Case {
+    int level;
+    bool popup;
+    bool noTraffic;
+  };
+  for (Case c : {Case{4, false, true}, Case{5, true, false}}) {
+    GameManager& gm = LoadLevel(1, c.level);
+    int authored = gm.aiContoller->maxVehicles;
+    EXPECT_EQ(gm.staticConversationPopup->activeSelf(), c.popup) << c.level;
+    SkipBriefing(gm);
+    EXPECT_TRUE(gm.aiContoller->gameObject().activeSelf()) << c.level;
+    EXPECT_EQ(gm.aiContoller->maxVehicles, c.noTraffic ? 0 : authored) << c.level;
+  }
+}
+
+TEST_F(LevelStartTest, EveryLevelLoadCostsOnePointAndReportsItsStart) {
+  struct Case {
+    int mode;
+    int energy;
+  };
+  for (Case c : {Case{1, 0}, Case{0, 7}}) {
+    LoadLevel(c.mode, 2, c.energy);
+    EXPECT_EQ(EnergyRefill::instance.get()->energyPoints, c.energy - 1);
+    auto p = game->analytics().last("level_start");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(std::get<int>(p->at("level_no")), 2);
+    EXPECT_EQ(std::get<std::string>(p->at("game_mode")), "game");
+    EXPECT_EQ(std::get<std::string>(p->at("scene")), "game");
+  }
+}
+
+TEST_F(LevelStartTest, OutOfRangeSelectionsFallBackToTheFirst) {
+  prefs().SetInt("CurrentVan", 17);
+  GameManager& gm = LoadLevel(1, 99);
+  EXPECT_EQ(gm.currentLevel, 0);
+  EXPECT_EQ(gm.currentVan, 0);
+  EXPECT_TRUE(Log::Contains("level 99 is out of range"));
+  EXPECT_TRUE(Log::Contains("van 17 is out of range"));
+  SkipBriefing(gm);
+  EXPECT_EQ(gm.vehicleTransform->gameObject().name(), "Van0");
+}
+
+}  // namespace
