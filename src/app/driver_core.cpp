@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/driver.h"
+#include "app/driver_words.h"
 #include "platform/engine/scene_builder.h"
 #include "platform/services/wall_clock.h"
 
@@ -12,20 +13,10 @@ namespace app {
 using platform::Json;
 
 namespace {
+using namespace words;
 
-std::string Plain(const std::string& w) { return !w.empty() && w[0] == '\x01' ? w.substr(1) : w; }
 
-void Need(const std::vector<std::string>& args, size_t n, const char* usage) {
-  if (args.size() < n) throw ScriptError(std::string("usage: ") + usage);
-}
 
-double Number(const std::string& w, const char* what) {
-  std::string s = Plain(w);
-  char* end = nullptr;
-  double d = std::strtod(s.c_str(), &end);
-  if (s.empty() || *end) throw ScriptError(std::string(what) + " must be a number, got \"" + s + "\"");
-  return d;
-}
 
 std::string Show(const Json& j) {
   if (j.is_string()) return j.get<std::string>();

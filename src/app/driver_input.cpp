@@ -1,20 +1,14 @@
 // Driver commands for the keyboard, named axes and the primary pointer.
 #include "app/driver.h"
+#include "app/driver_words.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_system.h"
 
 namespace app {
 
 namespace {
-std::string Plain(const std::string& w) { return !w.empty() && w[0] == '\x01' ? w.substr(1) : w; }
+using namespace words;
 
-double Number(const std::string& w, const char* what) {
-  std::string s = Plain(w);
-  char* end = nullptr;
-  double d = std::strtod(s.c_str(), &end);
-  if (s.empty() || *end) throw ScriptError(std::string(what) + " must be a number, got \"" + s + "\"");
-  return d;
-}
 
 platform::Input& In() {
   auto* in = platform::Input::Current();

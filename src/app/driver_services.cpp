@@ -1,5 +1,6 @@
 // Driver commands and conditions for the network, links, toasts, files, ads and analytics.
 #include "app/driver.h"
+#include "app/driver_words.h"
 #include "platform/sdk/ads_types.h"
 
 namespace app {
@@ -7,19 +8,9 @@ namespace app {
 using platform::Json;
 
 namespace {
-std::string Plain(const std::string& w) { return !w.empty() && w[0] == '\x01' ? w.substr(1) : w; }
+using namespace words;
 
-void Need(const std::vector<std::string>& args, size_t n, const char* usage) {
-  if (args.size() < n) throw ScriptError(std::string("usage: ") + usage);
-}
 
-int Int(const std::string& w, const char* what) {
-  std::string s = Plain(w);
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end) throw ScriptError(std::string(what) + " must be an integer, got \"" + s + "\"");
-  return int(v);
-}
 
 std::string ShowValue(const platform::sdk::Analytics::Value& v) {
   if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);

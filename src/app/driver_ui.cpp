@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/driver.h"
+#include "app/driver_words.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/material.h"
 #include "platform/ui/ui.h"
@@ -13,19 +14,9 @@ namespace app {
 using platform::Json;
 
 namespace {
-std::string Plain(const std::string& w) { return !w.empty() && w[0] == '\x01' ? w.substr(1) : w; }
+using namespace words;
 
-void Need(const std::vector<std::string>& args, size_t n, const char* usage) {
-  if (args.size() < n) throw ScriptError(std::string("usage: ") + usage);
-}
 
-double Number(const std::string& w, const char* what) {
-  std::string s = Plain(w);
-  char* end = nullptr;
-  double d = std::strtod(s.c_str(), &end);
-  if (s.empty() || *end) throw ScriptError(std::string(what) + " must be a number, got \"" + s + "\"");
-  return d;
-}
 
 std::string Num(double v) {
   std::ostringstream o;

@@ -102,18 +102,17 @@ void GameProcess::Quit() {
   if (ended_) return;
   engine_->Quit();
   prefs_.Close();
-  engine_->Clear();
-  layers_.clear();
-  engine_.reset();
-  pump_.reset();
-  platform::SetServices(nullptr);
-  platform::sdk::Analytics::SetCurrent(nullptr);
-  ended_ = true;
+  End();
 }
 
 void GameProcess::Crash() {
   if (ended_) return;
   prefs_.Abandon();
+  End();
+}
+
+void GameProcess::End() {
+  // Objects go first, while the layers their components talk to still exist.
   engine_->Clear();
   layers_.clear();
   engine_.reset();

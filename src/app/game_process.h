@@ -67,6 +67,7 @@ class GameProcess {
 
  private:
   class Pump;
+  void End();
   LaunchOptions options_;
   platform::PrefsStore prefs_;
   platform::DataFiles files_;

@@ -1,12 +1,20 @@
 // Every game component and record type that content can name.
 #include "ads/admob_vorn.h"
+#include "ads/data_vorn.h"
+#include "ads/rewarded_ads_controller.h"
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
 #include "core/level_data.h"
+#include "level/atm_pay.h"
+#include "level/auto_hide.h"
 #include "level/game_manager.h"
+#include "level/level_info.h"
 #include "menus/sound_manager.h"
+#include "stations/denting_vehicle.h"
+#include "stations/polish_vehicle_info.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/cut_scene_camera.h"
+#include "vehicles/touch_vehicle_rotate.h"
 
 namespace app {
 
@@ -23,6 +31,14 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CarController>("CarController");
   TypeRegistry::Register<CutSceneCamera>("CutSceneCamera");
   TypeRegistry::Register<GameManager>("GameManager");
+  TypeRegistry::Register<ATMPay>("ATMPay");
+  TypeRegistry::Register<AutoHide>("AutoHide");
+  TypeRegistry::Register<LevelInfo>("LevelInfo");
+  TypeRegistry::Register<PolishVehicleInfo>("PolishVehicleInfo");
+  TypeRegistry::Register<DentingVehicle>("DentingVehicle");
+  TypeRegistry::Register<TouchVehicleRotate>("TouchVehicleRotate");
+  TypeRegistry::Register<RewardedAdsController>("RewardedAdsController");
+  TypeRegistry::Register<Data_Vorn>("Data_Vorn");
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "platform/packages/painting/painting.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/render.h"
 #include "platform/media/media.h"
 #include "platform/services/image_decode.h"
 #include "platform/ui/ui.h"
@@ -37,6 +38,7 @@ void RegisterAllTypes() {
   platform::RegisterDrivingTypes();
   platform::RegisterPaintingTypes();
   platform::RegisterDailyRewardsTypes();
+  platform::render::RegisterRenderTypes();
   RegisterGameTypes();
 }
 

@@ -488,36 +488,7 @@ size_t Engine::CountComponents(const TypeDesc* type) const {
   return n;
 }
 
-SceneObject* Engine::Instantiate(const Template& t, Transform* parent) {
-  if (!t.valid()) {
-    Log::Error("Instantiate: the template is not set");
-    return nullptr;
-  }
-  LoadContext ctx;
-  ctx.file = t.data()->file;
-  ctx.templates = &templates_;
-  SceneBuilder b(*this, ctx);
-  Json inst = {{"instance", t.path()}};
-  SceneObject* o = b.Build(inst, nullptr);
-  if (o) b.ResolveRefs({o});
-  if (!o || !b.ok()) {
-    for (auto& e : ctx.errors) Log::Error("{}", e);
-    SceneBuilder::Discard(o);
-    return nullptr;
-  }
-  if (parent) {
-    Vec3 lp = o->transform().localPosition();
-    Quat lr = o->transform().localRotation();
-    o->transform_->parent_ = parent;
-    parent->children_.push_back(o->transform_.get());
-    o->transform().SetLocalPosition(lp);
-    o->transform().SetLocalRotation(lr);
-  }
-  Activate({o});
-  return o;
-}
-
-SceneObject* Engine::Instantiate(const Template& t, const Vec3& pos, const Quat& rot, Transform* parent) {
+SceneObject* Engine::BuildFromTemplate(const Template& t) {
   if (!t.valid()) {
     Log::Error("Instantiate: the template is not set");
     return nullptr;
@@ -533,10 +504,28 @@ SceneObject* Engine::Instantiate(const Template& t, const Vec3& pos, const Quat&
     SceneBuilder::Discard(o);
     return nullptr;
   }
-  if (parent) {
-    o->transform_->parent_ = parent;
-    parent->children_.push_back(o->transform_.get());
-  }
+  return o;
+}
+
+void Engine::AttachBuilt(SceneObject* o, Transform* parent) {
+  if (!parent) return;
+  o->transform_->parent_ = parent;
+  parent->children_.push_back(o->transform_.get());
+}
+
+SceneObject* Engine::Instantiate(const Template& t, Transform* parent) {
+  SceneObject* o = BuildFromTemplate(t);
+  if (!o) return nullptr;
+  // The template's own pose is taken relative to the parent.
+  AttachBuilt(o, parent);
+  Activate({o});
+  return o;
+}
+
+SceneObject* Engine::Instantiate(const Template& t, const Vec3& pos, const Quat& rot, Transform* parent) {
+  SceneObject* o = BuildFromTemplate(t);
+  if (!o) return nullptr;
+  AttachBuilt(o, parent);
   o->transform().SetPosition(pos);
   o->transform().SetRotation(rot);
   Activate({o});

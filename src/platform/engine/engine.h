@@ -184,6 +184,8 @@ class Engine {
     bool cancelled;
   };
 
+  SceneObject* BuildFromTemplate(const Template& t);
+  void AttachBuilt(SceneObject* o, Transform* parent);
   void FixedSteps();
   void RunStarts();
   void RunWaits(WaitKind kind);

@@ -252,6 +252,10 @@ float Input::Axis(std::string_view name) const {
   if (name == "Mouse X New" || name == "Mouse X") return pointerDelta_.x * pointerSensitivity;
   if (name == "Mouse Y New" || name == "Mouse Y") return pointerDelta_.y * pointerSensitivity;
   if (gamepad_.count(name)) return Stick(std::string(name));
+  // Gamepad axes read 0 until a pad reports them; they are known names, not typos.
+  static constexpr std::string_view kPadAxes[] = {"Throttle", "Brake", "LeftStickX", "LeftStickY", "RightStickX", "RightStickY"};
+  for (std::string_view pad : kPadAxes)
+    if (name == pad) return 0;
   if (!reportedUnknown_.count(name)) {
     reportedUnknown_.emplace(name);
     Log::Warning("Input: there is no axis named \"{}\"; it reads 0", name);

@@ -442,7 +442,7 @@ void WindowedBackend::Impl::Draw(bool present) {
   else plan = FramePlan{};
   scene->Draw(plan, width, height, *cache, stats);
 
-  uiMesh.Clear({float(width), float(height)});
+  uiMesh.Clear({float(width), float(height)}, atlas.whiteUv());
   if (engine && Engine::TryGet() == engine) {
     if (UiSystem* u = UiSystem::Current()) painter->PaintUi(*u, press, uiMesh);
     painter->PaintOverlays(layer->ads(), toasts, engine->unscaledTime(), uiMesh);
@@ -527,7 +527,6 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
   if (gCurrent) return fail("a window is already open");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
   // Without a display SDL falls back to drawing off screen; a player would see nothing, so only
   // an explicit choice of that driver (tests, benchmarks) is taken.

@@ -12,7 +12,7 @@ namespace platform::render {
 
 // ---- atlas ---------------------------------------------------------------------------------
 
-GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(size_t(size) * size, 0) {}
+GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(size_t(size) * size, 0) { Clear(); }
 
 bool GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
   const int gap = 1;
@@ -32,7 +32,10 @@ bool GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
 
 void GlyphAtlas::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
-  shelfX_ = shelfY_ = shelfH_ = 0;
+  for (int y = 0; y < kWhiteBlock; ++y) std::fill_n(row(y), kWhiteBlock, 255);
+  shelfX_ = kWhiteBlock + 1;
+  shelfY_ = 0;
+  shelfH_ = kWhiteBlock + 1;
   ++generation_;
   dirty_ = {0, size_, true};
 }

@@ -24,6 +24,7 @@ class GlyphAtlas {
   // Reserves a w x h cell (with a one-texel gap); false when the atlas is full.
   bool Allocate(int w, int h, int& x, int& y);
   void Clear();
+  static constexpr int kWhiteBlock = 4;
   // Rows written since the last TakeDirty (empty range: nothing changed); `cleared` tells that
   // every glyph placed before was dropped.
   struct Dirty {
@@ -35,6 +36,8 @@ class GlyphAtlas {
   uint8_t* row(int y) { return pixels_.data() + size_t(y) * size_; }
   void MarkDirty(int top, int bottom);
   uint64_t generation() const { return generation_; }
+  // A block of full coverage at the corner, so plain boxes can share the text's batches.
+  Vec2 whiteUv() const { return {2.f / float(size_), 2.f / float(size_)}; }
 
  private:
   int size_;

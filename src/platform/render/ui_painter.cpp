@@ -10,8 +10,9 @@ namespace platform::render {
 
 // ---- mesh ----------------------------------------------------------------------------------
 
-void UiMesh::Clear(Vec2 screen) {
+void UiMesh::Clear(Vec2 screen, std::optional<Vec2> whiteUv) {
   screen_ = screen;
+  whiteUv_ = whiteUv;
   clip_.reset();
   vertices_.clear();
   batches_.clear();
@@ -29,6 +30,9 @@ void UiMesh::Triangles(UiSource source, const std::shared_ptr<Texture>& tex, con
   bool clipped = clip_.has_value();
   UiRect clip = clipped ? *clip_ : UiRect{};
   if (clipped && (clip.max.x <= clip.min.x || clip.max.y <= clip.min.y)) return;
+  size_t start = vertices_.size();
+  bool plain = source == UiSource::White && whiteUv_;
+  if (plain) source = UiSource::Glyphs;
   bool same = !batches_.empty();
   if (same) {
     const UiBatch& b = batches_.back();
@@ -45,6 +49,8 @@ void UiMesh::Triangles(UiSource source, const std::shared_ptr<Texture>& tex, con
     batches_.push_back(std::move(b));
   }
   vertices_.insert(vertices_.end(), v, v + n);
+  if (plain)
+    for (size_t i = start; i < vertices_.size(); ++i) vertices_[i].u = whiteUv_->x, vertices_[i].v = whiteUv_->y;
   batches_.back().count += uint32_t(n);
 }
 

@@ -43,7 +43,8 @@ struct UiBatch {
 
 class UiMesh {
  public:
-  void Clear(Vec2 screen);
+  // With a white UV, plain boxes draw from the glyph atlas's white block and batch with text.
+  void Clear(Vec2 screen, std::optional<Vec2> whiteUv = std::nullopt);
   Vec2 screen() const { return screen_; }
   // Draws after this are clipped to the rect (nullopt: the whole screen).
   void SetClip(std::optional<UiRect> clip);
@@ -57,6 +58,7 @@ class UiMesh {
 
  private:
   Vec2 screen_{0, 0};
+  std::optional<Vec2> whiteUv_;
   std::optional<UiRect> clip_;
   std::vector<UiVertex> vertices_;
   std::vector<UiBatch> batches_;

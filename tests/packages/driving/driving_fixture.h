@@ -126,7 +126,7 @@ class DrivingTest : public ::testing::Test {
     return l;
   }
 
-  // Traffic with a template written to the engine's content folder... the shipped templates.
+  // A traffic controller spawning the shipped traffic car.
   TrafficController* Controller(int maxVehicles, Transform* player) {
     SceneObject* o = engine.CreateObject("Traffic");
     auto* c = o->AddComponent<TrafficController>();

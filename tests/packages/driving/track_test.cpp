@@ -142,11 +142,16 @@ TEST_F(TrackTest, ControlModeChoosesTheSteeringSource) {
   Seconds(1);
   EXPECT_EQ(panel->steer(), 0);
 
-  // Tilt: the sensor reading, past a small dead zone.
+  // Tilt: the pointer's x while there is no sensor (none at all before the pointer shows up),
+  // then the sensor reading, past a small dead zone.
   VehicleController::SetMobileControlMode(1);
   Frames(1);
   EXPECT_FALSE(left->activeSelf());
   EXPECT_FALSE(wheel->gameObject().activeSelf());
+  EXPECT_EQ(panel->steer(), 0);
+  input.PointerMove(1920 * 0.6f, 500);
+  Frames(1);
+  EXPECT_NEAR(panel->steer(), 0.4f, 1e-4f);
   panel->SetTilt(-0.25f);
   EXPECT_NEAR(panel->steer(), -0.5f, 1e-5f);
   panel->SetTilt(0.02f);

@@ -22,7 +22,9 @@ class TrailerTest : public DrivingTest {
     trailer->axlePoint = {0, 0, -1};
     Seconds(0.5f);
   }
-  float HitchGap() const { return glm::length(trailer->towHitchWorld() - trailer->transform().TransformPoint(trailer->hitchPoint)); }
+  float HitchGap() const {
+    return glm::length(trailer->towHitchWorld() - trailer->transform().TransformPoint(trailer->hitchPoint));
+  }
 
   VehicleController* car;
   Trailer* trailer;

@@ -103,11 +103,32 @@ TEST_F(VehicleTest, SteersTheWayTheKeySays) {
     float heading = Heading(car->transform());
     EXPECT_GT(heading * c.sign, 20);
     EXPECT_GT(car->transform().position().x * c.sign, std::abs(c.sign * 20) + 1);
-    // The front wheels show the lock while it is held... and the car stays on its wheels.
+    // A full-lock bend at speed does not tip it over.
     EXPECT_GT(car->transform().up().y, 0.9f);
     engine.Destroy(&car->gameObject());
     Frames(1);
   }
+}
+
+TEST_F(VehicleTest, WheelsSpinWithTheRoadAndTheFrontOnesSteer) {
+  VehicleController* car = Car({0, 0.45f, 0});
+  Seconds(0.5f);
+  Transform* front = car->wheel(VehicleController::FL);
+  Transform* rear = car->wheel(VehicleController::RL);
+  const Quat rearAtRest = rear->localRotation();
+  Key("W", true);
+  Key("D", true);
+  Seconds(0.5f);
+  // Yaw of each wheel's rolling direction in the car's frame: the axle is the wheel's x axis.
+  auto yaw = [&](Transform* w) {
+    Vec3 axle = car->transform().InverseTransformDirection(w->right());
+    return glm::degrees(std::atan2(-axle.z, axle.x));
+  };
+  EXPECT_GT(yaw(front), 10);
+  EXPECT_NEAR(yaw(rear), 0, 0.5f);
+  EXPECT_LT(std::abs(glm::dot(rear->localRotation(), rearAtRest)), 0.999f);
+  Key("D", false);
+  Key("W", false);
 }
 
 TEST_F(VehicleTest, ReversesWhenTheBrakeIsHeldAtAStandstill) {
@@ -173,7 +194,8 @@ TEST_F(VehicleTest, FrozenBodyIsLeftAloneAndWheelsCanBeHidden) {
 TEST_F(VehicleTest, ResetStandsItUprightKeepingTheHeading) {
   VehicleController* car = Car({0, 0.45f, 0}, 30);
   Seconds(0.5f);
-  car->transform().SetRotation(glm::angleAxis(glm::radians(30.f), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(170.f), Vec3(0, 0, 1)));
+  car->transform().SetRotation(glm::angleAxis(glm::radians(30.f), Vec3(0, 1, 0)) *
+                               glm::angleAxis(glm::radians(170.f), Vec3(0, 0, 1)));
   car->ResetUpright(3);
   EXPECT_NEAR(car->transform().up().y, 1, 1e-4f);
   EXPECT_NEAR(Heading(car->transform()), 30, 0.5f);

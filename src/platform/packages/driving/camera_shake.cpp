@@ -29,7 +29,8 @@ float CameraShake::Noise(int channel) const {
   // Two sines at unrelated rates per channel: irregular enough to read as a shake.
   constexpr float kTwoPi = 6.28318530718f;
   float w = frequency * kTwoPi * (1 + 0.17f * channel);
-  return 0.65f * std::sin(clock_ * w + phase_[channel]) + 0.35f * std::sin(clock_ * w * 2.31f + phase_[(channel + 3) % 6]);
+  return 0.65f * std::sin(clock_ * w + phase_[channel]) +
+         0.35f * std::sin(clock_ * w * 2.31f + phase_[(channel + 3) % 6]);
 }
 
 Vec3 CameraShake::positionOffset() const {

@@ -10,11 +10,11 @@ namespace platform {
 
 class CameraShake final : public Component {
  public:
-  float stress = 0;       // 0..1
-  float decay = 1.5f;     // stress lost per second
-  float maxOffset = 0.3f; // metres at full stress
-  float maxAngle = 4;     // degrees at full stress
-  float frequency = 18;   // shakes per second
+  float stress = 0;        // 0..1
+  float decay = 1.5f;      // stress lost per second
+  float maxOffset = 0.3f;  // metres at full stress
+  float maxAngle = 4;      // degrees at full stress
+  float frequency = 18;    // shakes per second
 
   static void Describe(TypeInfo<CameraShake>& t);
 

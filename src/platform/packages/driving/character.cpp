@@ -64,7 +64,8 @@ bool CharacterController3P::ProbeGround(const Vec3& feet) {
   if (!world) return true;
   RaycastHit hit;
   constexpr float kLift = 0.1f;
-  return driving_detail::CastIgnoring(*world, feet + Vec3(0, kLift, 0), Vec3(0, -1, 0), kLift + groundCheck, body(), hit);
+  return driving_detail::CastIgnoring(*world, feet + Vec3(0, kLift, 0), Vec3(0, -1, 0), kLift + groundCheck, body(),
+                                      hit);
 }
 
 void CharacterController3P::Update() {

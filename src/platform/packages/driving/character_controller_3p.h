@@ -12,11 +12,11 @@ class Rigidbody;
 
 class CharacterController3P final : public Component {
  public:
-  float walkSpeed = 2;   // m/s
+  float walkSpeed = 2;  // m/s
   float runSpeed = 5;
-  float turnSpeed = 540; // degrees per second
+  float turnSpeed = 540;  // degrees per second
   float jumpSpeed = 4.5f;
-  float groundCheck = 0.2f;   // how far below the feet still counts as standing
+  float groundCheck = 0.2f;  // how far below the feet still counts as standing
   bool usePlayerInput = true;
   // Moves are relative to this camera's heading; unset: a ThirdPersonCamera aimed at us, else world axes.
   Ref<Transform> cameraTransform;

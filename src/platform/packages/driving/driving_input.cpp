@@ -18,7 +18,8 @@ DriveSample ReadDrive() {
   Input* in = Input::Current();
   if (!in) return s;
   // "Vertical" and "Horizontal" already fold the keys (W/S/A/D, arrows) and the left stick.
-  const float triggers = std::clamp(in->Axis(kThrottleTrigger), 0.f, 1.f) - std::clamp(in->Axis(kBrakeTrigger), 0.f, 1.f);
+  const float triggers =
+      std::clamp(in->Axis(kThrottleTrigger), 0.f, 1.f) - std::clamp(in->Axis(kBrakeTrigger), 0.f, 1.f);
   s.drive = std::clamp(Stronger(in->Axis("Vertical"), triggers), -1.f, 1.f);
   s.steer = std::clamp(in->Axis("Horizontal"), -1.f, 1.f);
   s.handbrake = in->KeyHeld("Space") ? 1.f : 0.f;

@@ -33,7 +33,8 @@ inline Quat YawRotation(float degrees) { return glm::angleAxis(glm::radians(degr
 inline Quat LookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0)) {
   if (glm::length(forward) < 1e-6f) return Quat(1, 0, 0, 0);
   forward = glm::normalize(forward);
-  if (std::abs(glm::dot(forward, glm::normalize(up))) > 0.9999f) up = std::abs(forward.z) < 0.9f ? Vec3(0, 0, 1) : Vec3(1, 0, 0);
+  if (std::abs(glm::dot(forward, glm::normalize(up))) > 0.9999f)
+    up = std::abs(forward.z) < 0.9f ? Vec3(0, 0, 1) : Vec3(1, 0, 0);
   return glm::quatLookAtLH(forward, up);
 }
 

@@ -107,9 +107,7 @@ void DrivingPanel::HookButton(const Ref<SceneObject>& button, bool DrivingPanel:
   holds_.emplace_back(button, flag);
 }
 
-void DrivingPanel::ReleaseAll() {
-  throttleHeld_ = brakeHeld_ = leftHeld_ = rightHeld_ = handbrakeHeld_ = false;
-}
+void DrivingPanel::ReleaseAll() { throttleHeld_ = brakeHeld_ = leftHeld_ = rightHeld_ = handbrakeHeld_ = false; }
 
 float DrivingPanel::SteerFor(int mode) const {
   switch (mode) {
@@ -118,8 +116,10 @@ float DrivingPanel::SteerFor(int mode) const {
       if (hasSensor_) {
         tilt = tilt_;
       } else if (Vec2 p; tiltFromPointer && driving_detail::PointerPosition(p)) {
+        // A pointer that has never been anywhere (headless, no mouse yet) does not tilt.
+        if (p != Vec2(0)) pointerSeen_ = true;
         Vec2 screen = driving_detail::ScreenSize();
-        if (screen.x > 0) tilt = (p.x / screen.x) * 2 - 1;
+        if (pointerSeen_ && screen.x > 0) tilt = (p.x / screen.x) * 2 - 1;
       }
       if (std::abs(tilt) < tiltDeadZone) return 0;
       return std::clamp(tilt * tiltSensitivity, -1.f, 1.f);

@@ -1,7 +1,8 @@
 // DrivingPanel: the on-screen driving controls. Throttle, brake, handbrake, left and right are
 // hold buttons (PointerEvents on their objects, added when missing); the steering source follows
 // VehicleController::mobileControlMode: 0 the left and right buttons, 1 tilt (a device sensor
-// value fed through SetTilt, else the pointer's x across the screen), 2 the SteeringWheel.
+// value fed through SetTilt, else the pointer's x across the screen, centre straight), 2 the
+// SteeringWheel.
 // The live panel feeds every vehicle under player control.
 #pragma once
 
@@ -78,6 +79,7 @@ class DrivingPanel final : public Component {
   bool throttleHeld_ = false, brakeHeld_ = false, leftHeld_ = false, rightHeld_ = false, handbrakeHeld_ = false;
   float tilt_ = 0;
   bool hasSensor_ = false;
+  mutable bool pointerSeen_ = false;
   int shownMode_ = -1;
   std::vector<Hook> hooks_;
   std::vector<std::pair<Ref<SceneObject>, bool DrivingPanel::*>> holds_;

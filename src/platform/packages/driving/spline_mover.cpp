@@ -13,7 +13,8 @@ constexpr int kSamplesPerSpan = 12;
 
 Vec3 CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
   float t2 = t * t, t3 = t2 * t;
-  return 0.5f * ((2.f * p1) + (-p0 + p2) * t + (2.f * p0 - 5.f * p1 + 4.f * p2 - p3) * t2 + (-p0 + 3.f * p1 - 3.f * p2 + p3) * t3);
+  return 0.5f * ((2.f * p1) + (-p0 + p2) * t + (2.f * p0 - 5.f * p1 + 4.f * p2 - p3) * t2 +
+                 (-p0 + 3.f * p1 - 3.f * p2 + p3) * t3);
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ void SplineMover::BuildPath() {
     const size_t n = keys.size();
     const size_t spans = loop ? n : n - 1;
     auto key = [&](long i) {
-      if (loop) return keys[static_cast<size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))];
+      if (loop)
+        return keys[static_cast<size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))];
       return keys[static_cast<size_t>(std::clamp<long>(i, 0, static_cast<long>(n) - 1))];
     };
     for (size_t s = 0; s < spans; ++s)

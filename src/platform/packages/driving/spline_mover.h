@@ -46,7 +46,7 @@ class SplineMover final : public Component {
   void BuildPath();
   void Apply();
 
-  std::vector<Vec3> path_;        // polyline actually followed
+  std::vector<Vec3> path_;  // polyline actually followed
   std::vector<float> cumulative_;
   bool started_ = false, paused_ = false, finished_ = false;
 };

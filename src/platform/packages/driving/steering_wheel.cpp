@@ -34,7 +34,8 @@ void SteeringWheel::OnDisable() { Release(); }
 
 void SteeringWheel::Update() {
   // The wheel springs back on unscaled time, so a paused game does not leave it turned.
-  if (!held_) angle = driving_detail::MoveTowards(angle, 0, returnSpeed * static_cast<float>(Time::unscaledDeltaTime()));
+  if (!held_)
+    angle = driving_detail::MoveTowards(angle, 0, returnSpeed * static_cast<float>(Time::unscaledDeltaTime()));
   // The picture turns with the wheel (clockwise is a negative turn about the screen's z axis).
   transform().SetLocalRotation(glm::angleAxis(glm::radians(-angle), Vec3(0, 0, 1)));
 }

@@ -12,8 +12,8 @@ class ThirdPersonCamera final : public Component {
   Ref<Transform> target;
   float distance = 4;
   float pivotHeight = 1.6f;
-  float yaw = 0;        // degrees
-  float pitch = 15;     // degrees, positive looks down
+  float yaw = 0;     // degrees
+  float pitch = 15;  // degrees, positive looks down
   float minPitch = -20;
   float maxPitch = 70;
   float sensitivity = 0.25f;  // degrees per pixel of drag or unit of axis

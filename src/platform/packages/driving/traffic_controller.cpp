@@ -70,7 +70,8 @@ TrafficVehicle* TrafficController::SpawnOnLane(TrafficLane& lane, float distance
   const Template& tpl = vehicleTemplates[std::clamp<size_t>(templateIndex, 0, vehicleTemplates.size() - 1)];
   Vec3 dir;
   Vec3 p = lane.PointAt(distance, &dir);
-  SceneObject* o = Engine::Get().Instantiate(tpl, p, driving_detail::YawRotation(driving_detail::HeadingOf(dir)), &transform());
+  SceneObject* o =
+      Engine::Get().Instantiate(tpl, p, driving_detail::YawRotation(driving_detail::HeadingOf(dir)), &transform());
   if (!o) return nullptr;
   o->SetTag("Vehicle");
   // The traffic drives itself along the lane: its body is moved, never pushed.

@@ -20,10 +20,10 @@ class TrafficController final : public Component {
   std::vector<Template> vehicleTemplates;
   // The road; unset: every lane under this object, else every lane in the scene.
   std::vector<Ref<TrafficLane>> lanes;
-  float spawnDistanceMin = 30;   // from the player, metres
+  float spawnDistanceMin = 30;  // from the player, metres
   float spawnDistanceMax = 110;
   float despawnDistance = 150;
-  float spawnClearance = 10;     // free road wanted around a new vehicle, metres
+  float spawnClearance = 10;  // free road wanted around a new vehicle, metres
 
   static void Describe(TypeInfo<TrafficController>& t);
 

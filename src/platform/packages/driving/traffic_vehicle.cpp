@@ -140,8 +140,10 @@ void TrafficVehicle::FixedUpdate() {
     if (!AdvanceWaypoint(current)) {
       // The road ends: leave it.
       speed = 0;
-      if (TrafficController* c = controller.get()) c->Despawn(this);
-      else Engine::Get().Destroy(&gameObject());
+      if (TrafficController* c = controller.get())
+        c->Despawn(this);
+      else
+        Engine::Get().Destroy(&gameObject());
       return;
     }
   }
@@ -166,8 +168,10 @@ void TrafficVehicle::FixedUpdate() {
   float desired = cruise;
   const float keep = safeDistance + speed;
   blocked = gap_ < keep;
-  if (gap_ <= stopDistance) desired = 0;
-  else if (gap_ < keep) desired = std::min(cruise, cruise * (gap_ - stopDistance) / std::max(keep - stopDistance, 0.1f));
+  if (gap_ <= stopDistance)
+    desired = 0;
+  else if (gap_ < keep)
+    desired = std::min(cruise, cruise * (gap_ - stopDistance) / std::max(keep - stopDistance, 0.1f));
   if (hitTimer_ > 0) {
     hitTimer_ -= dt;
     desired = 0;

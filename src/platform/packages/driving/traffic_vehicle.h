@@ -17,24 +17,24 @@ class TrafficLane;
 class TrafficVehicle final : public Component {
  public:
   Ref<TrafficLane> lane;
-  int targetIndex = 1;          // waypoint being driven to
+  int targetIndex = 1;  // waypoint being driven to
   Ref<TrafficController> controller;
-  float cruiseSpeed = 40;       // km/h
-  float acceleration = 3;       // m/s^2
-  float braking = 8;            // m/s^2
-  float turnRate = 90;          // degrees per second at most
-  float length = 4.5f;          // bumper to bumper, metres
-  float width = 2;              // what counts as "in my lane" either side, metres
-  float safeDistance = 8;       // gap kept at cruise speed, metres (grows with speed)
-  float stopDistance = 2.5f;    // gap at which it stands still
-  float heightOffset = 0;       // origin above the lane points
-  float waypointRadius = 2;     // a waypoint this close counts as passed
-  float hitPause = 2;           // seconds standing after a knock
-  float rayHeight = 0.7f;       // the obstacle ray's height above the origin
+  float cruiseSpeed = 40;              // km/h
+  float acceleration = 3;              // m/s^2
+  float braking = 8;                   // m/s^2
+  float turnRate = 90;                 // degrees per second at most
+  float length = 4.5f;                 // bumper to bumper, metres
+  float width = 2;                     // what counts as "in my lane" either side, metres
+  float safeDistance = 8;              // gap kept at cruise speed, metres (grows with speed)
+  float stopDistance = 2.5f;           // gap at which it stands still
+  float heightOffset = 0;              // origin above the lane points
+  float waypointRadius = 2;            // a waypoint this close counts as passed
+  float hitPause = 2;                  // seconds standing after a knock
+  float rayHeight = 0.7f;              // the obstacle ray's height above the origin
   std::vector<Ref<Transform>> wheels;  // spun with the speed
   float wheelRadius = 0.33f;
-  float speed = 0;              // m/s now (written by the vehicle)
-  bool blocked = false;         // something ahead holds it back (written by the vehicle)
+  float speed = 0;       // m/s now (written by the vehicle)
+  bool blocked = false;  // something ahead holds it back (written by the vehicle)
 
   static void Describe(TypeInfo<TrafficVehicle>& t);
 

@@ -121,8 +121,7 @@ void Trailer::FixedUpdate() {
   heading = glm::normalize(heading);
   const float limit = glm::radians(std::max(maxHitchAngle, 0.f));
   const float angle = SignedAngle(glm::normalize(towForward), heading, up);
-  if (std::abs(angle) > limit)
-    heading = glm::angleAxis(std::copysign(limit, angle), up) * glm::normalize(towForward);
+  if (std::abs(angle) > limit) heading = glm::angleAxis(std::copysign(limit, angle), up) * glm::normalize(towForward);
 
   const Quat rot = driving_detail::LookRotation(heading, up);
   const Vec3 pos = next - rot * (hitchPoint * me.lossyScale());

@@ -14,9 +14,7 @@ void TriggerCounter::Describe(TypeInfo<TriggerCounter>& t) {
       .method("ResetCount", &TriggerCounter::ResetCount);
 }
 
-void TriggerCounter::ResetCount() {
-  entries = exits = 0;
-}
+void TriggerCounter::ResetCount() { entries = exits = 0; }
 
 bool TriggerCounter::Matches(Collider& other) const {
   if (tagFilter.empty()) return true;

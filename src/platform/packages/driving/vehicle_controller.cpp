@@ -93,11 +93,16 @@ Rigidbody* VehicleController::body() {
 
 Transform* VehicleController::wheel(int i) const {
   switch (i) {
-    case FL: return wheelFL.get();
-    case FR: return wheelFR.get();
-    case RL: return wheelRL.get();
-    case RR: return wheelRR.get();
-    default: return nullptr;
+    case FL:
+      return wheelFL.get();
+    case FR:
+      return wheelFR.get();
+    case RL:
+      return wheelRL.get();
+    case RR:
+      return wheelRR.get();
+    default:
+      return nullptr;
   }
 }
 
@@ -202,7 +207,9 @@ void VehicleController::ResolvePedals(float drive, float vf, float dt) {
 
 void VehicleController::FixedUpdate() {
   const float dt = static_cast<float>(Engine::Get().fixedDeltaTime());
-  if (!wheelsCaptured_) CaptureWheels();
+  bool capture = !wheelsCaptured_;
+  for (int i = 0; i < 4 && !capture; ++i) capture = !wheels_[i].captured && wheel(i);
+  if (capture) CaptureWheels();
 
   Rigidbody* rb = body();
   Transform& t = transform();
@@ -251,9 +258,12 @@ void VehicleController::FixedUpdate() {
 
   auto driven = [this](int i) {
     switch (driveWheels) {
-      case DriveWheels::Front: return i < 2;
-      case DriveWheels::Rear: return i >= 2;
-      default: return true;
+      case DriveWheels::Front:
+        return i < 2;
+      case DriveWheels::Rear:
+        return i >= 2;
+      default:
+        return true;
     }
   };
   const int drivenCount = driveWheels == DriveWheels::All ? 4 : 2;
@@ -359,8 +369,8 @@ void VehicleController::UpdateWheelVisuals() {
   if (!wheelsCaptured_) return;
   Transform& t = transform();
   const float scaleY = std::max(t.lossyScale().y, 1e-4f);
-  const float lock = steerAngle + (highSpeedSteerAngle - steerAngle) *
-                                      (maxSpeed > 0 ? std::clamp(speed / maxSpeed, 0.f, 1.f) : 0.f);
+  const float lock =
+      steerAngle + (highSpeedSteerAngle - steerAngle) * (maxSpeed > 0 ? std::clamp(speed / maxSpeed, 0.f, 1.f) : 0.f);
   const Quat steerTurn = glm::angleAxis(glm::radians(steer_ * lock), Vec3(0, 1, 0));
   for (int i = 0; i < 4; ++i) {
     Transform* wt = wheel(i);

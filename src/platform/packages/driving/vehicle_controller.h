@@ -40,10 +40,10 @@ class VehicleController final : public Component {
   float highSpeedSteerAngle = 12;  // lock left at maxSpeed
   float steerSpeed = 4;            // full locks per second the wheels turn at
   DriveWheels driveWheels = DriveWheels::Rear;
-  float grip = 1.1f;               // tyre friction coefficient
-  float handbrakeGrip = 0.45f;     // fraction of rear grip left with the handbrake on
+  float grip = 1.1f;            // tyre friction coefficient
+  float handbrakeGrip = 0.45f;  // fraction of rear grip left with the handbrake on
   float rollingResistance = 0.015f;
-  float airDrag = 0.35f;           // N per (m/s)^2
+  float airDrag = 0.35f;  // N per (m/s)^2
   // Reverse engages after the brake has held the car at a standstill this long.
   float reverseDelay = 0.25f;
   // With no player control and no code inputs the brakes hold the car still.
@@ -51,9 +51,9 @@ class VehicleController final : public Component {
 
   // ---- suspension ----
   float wheelRadius = 0.35f;
-  float suspensionDistance = 0.3f;  // travel, centred on the authored wheel position
-  float suspensionFrequency = 1.6f; // Hz of each corner's spring with a quarter of the mass on it
-  float suspensionDamping = 0.45f;  // fraction of critical damping
+  float suspensionDistance = 0.3f;   // travel, centred on the authored wheel position
+  float suspensionFrequency = 1.6f;  // Hz of each corner's spring with a quarter of the mass on it
+  float suspensionDamping = 0.45f;   // fraction of critical damping
   // Where the suspension sits for a wheel that has no visual transform (metres).
   float wheelBase = 2.6f;
   float trackWidth = 1.6f;
@@ -67,13 +67,13 @@ class VehicleController final : public Component {
 
   // ---- damage ----
   bool useDamage = true;
-  Ref<MeshFilter> bodyMesh;       // the mesh that dents
-  float minImpactSpeed = 2;       // m/s along the contact normal below which nothing dents
-  float damageMultiplier = 0.03f; // metres of dent per m/s of impact above the threshold
-  float damageRadius = 0.6f;      // mesh-local units around a contact point
-  float maxDamage = 0.25f;        // largest distance of a vertex from its rest position
-  bool repairing = false;         // set: the dents ease out, then this clears
-  float repairSpeed = 2;          // fraction of the remaining dent removed per second
+  Ref<MeshFilter> bodyMesh;        // the mesh that dents
+  float minImpactSpeed = 2;        // m/s along the contact normal below which nothing dents
+  float damageMultiplier = 0.03f;  // metres of dent per m/s of impact above the threshold
+  float damageRadius = 0.6f;       // mesh-local units around a contact point
+  float maxDamage = 0.25f;         // largest distance of a vertex from its rest position
+  bool repairing = false;          // set: the dents ease out, then this clears
+  float repairSpeed = 2;           // fraction of the remaining dent removed per second
 
   // Process-wide on-screen steering mode: 0 buttons, 1 tilt, 2 steering wheel.
   static ProcessStatic<int> mobileControlMode;
@@ -97,8 +97,8 @@ class VehicleController final : public Component {
   float handbrakeInput() const { return handbrake_; }
   bool reversing() const { return reversing_; }
 
-  float speedKmh() const;              // ground speed, always >= 0
-  float forwardSpeed() const;          // m/s along the body's forward axis, negative backwards
+  float speedKmh() const;      // ground speed, always >= 0
+  float forwardSpeed() const;  // m/s along the body's forward axis, negative backwards
   int groundedWheels() const;
   bool IsGrounded() const { return groundedWheels() > 0; }
 
@@ -108,7 +108,7 @@ class VehicleController final : public Component {
 
   // Damage.
   bool IsDamaged() const { return damaged_; }
-  void Repair();        // the body mesh gets its rest shape back at once
+  void Repair();  // the body mesh gets its rest shape back at once
   void StartRepair() { repairing = damaged_; }
   // Dents the body mesh around world-space contact points; `normal` points into the car.
   void Deform(const std::vector<Vec3>& worldPoints, Vec3 normal, float impactSpeed);
@@ -128,11 +128,11 @@ class VehicleController final : public Component {
 
  private:
   struct WheelState {
-    Vec3 mount{0, 0, 0};      // wheel centre at mid travel, vehicle-local
+    Vec3 mount{0, 0, 0};            // wheel centre at mid travel, vehicle-local
     Quat baseRotation{1, 0, 0, 0};  // wheel rotation relative to the vehicle when authored
-    float extension = 0;      // offset of the wheel centre from mid travel along -up (metres)
-    float spin = 0;           // degrees
-    float spinRate = 0;       // degrees per second
+    float extension = 0;            // offset of the wheel centre from mid travel along -up (metres)
+    float spin = 0;                 // degrees
+    float spinRate = 0;             // degrees per second
     bool grounded = false;
     bool captured = false;
   };

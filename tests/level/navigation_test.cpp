@@ -1,0 +1,376 @@
+// Pause, restart, next and home; energy for coins or a video; the bonuses paid for rewarded videos;
+// stickers; the rating prompt.
+#include <gtest/gtest.h>
+
+#include "core/money.h"
+#include "level/level_fixture.h"
+#include "menus/main_menu.h"
+#include "platform/packages/painting/sticker_button.h"
+#include "platform/sdk/ads_hub.h"
+#include "platform/sdk/applovin.h"
+#include "platform/sdk/video_ads.h"
+#include "platform/services/prefs_store.h"
+
+using testing_support::LevelFixture;
+namespace sdk = platform::sdk;
+
+namespace {
+
+class NavigationTest : public LevelFixture {
+ protected:
+  bool StartInHome() override { return true; }
+  void SetUp() override {
+    LevelFixture::SetUp();
+    gm->gameplayPanel = Panel("GameplayPanel", true);
+    gm->pausePanel = Panel("PausePanel");
+    gm->loadingPanel = Panel("LoadingPanel");
+    gm->adsCallerEnd = Panel("AdsCallerEnd");
+    gm->energyBarPanel = Panel("EnergyBarPanel");
+    gm->timerText = BoxedText("TimerText", true);
+    gm->coinsTextGameplay = BoxedText("CoinsText", true);
+    gm->energyText = BoxedText("EnergyText", true);
+    gm->energyAnim1 = Panel("EnergyAnim1");
+    gm->energyAnim4 = Panel("EnergyAnim4");
+    gm->energyBarUp = std::make_shared<platform::Sprite>();
+    gm->energyBarDown = std::make_shared<platform::Sprite>();
+    auto* bar = engine().CreateObject("EnergyBar");
+    for (int i = 0; i < 10; ++i)
+      engine().CreateObject("Segment" + std::to_string(i), &bar->transform())->AddComponent<platform::Image>()->sprite = gm->energyBarDown;
+    gm->energyBar = &bar->transform();
+    gm->levelsPrefabs = {platform::Template(), platform::Template(), platform::Template()};
+    UseChain({MakeTask(TaskType::Park)});
+  }
+  bool Lit(int segment) { return gm->energyBar->GetChild(size_t(segment))->gameObject().GetComponent<platform::Image>()->sprite == gm->energyBarUp; }
+  // Ads of every network are made ready (or empty) the way the SDKs are started in the game.
+  void StartNetworks() {
+    sdk::VideoAds::Initialize("test-game", false);
+    sdk::AppLovin::InitializeSdk();
+  }
+  void ThirdNetRewarded(bool ready) {
+    StartNetworks();
+    if (ready) game->ads().ForceReady(sdk::Network::ThirdNet, sdk::Format::Rewarded);
+    else game->ads().ForceEmpty(sdk::Network::ThirdNet, sdk::Format::Rewarded);
+    Frames(1);
+  }
+};
+
+TEST_F(NavigationTest, PauseHoldsTheCountdownAndTheVehicle) {
+  gm->timeLeft = 90;
+  gm->timerCoroutine = gm->StartRoutine(gm->TimerCoroutine());
+  Seconds(3.5);
+  Body()->SetVelocity({0, 0, 4});
+  platform::Vec3 saved = Body()->velocity();
+  gm->Pause();
+  EXPECT_EQ(engine().timeScale(), 0);
+  EXPECT_TRUE(Active(gm->pausePanel));
+  EXPECT_FALSE(Active(gm->gameplayPanel));
+  EXPECT_FALSE(gm->vehicleTransform->gameObject().activeSelf());
+  int held = gm->timeLeft;
+  Seconds(10);
+  EXPECT_EQ(gm->timeLeft, held);
+  gm->Resume();
+  EXPECT_EQ(engine().timeScale(), 1);
+  EXPECT_TRUE(gm->vehicleTransform->gameObject().activeSelf());
+  EXPECT_EQ(Body()->velocity(), saved);
+  Seconds(1.05);
+  EXPECT_EQ(gm->timeLeft, held - 1);
+}
+
+TEST_F(NavigationTest, RestartWithoutEnergyOpensTheEnergyPanel) {
+  energy->energyPoints = 0;
+  gm->Restart();
+  gm->Next();
+  EXPECT_TRUE(Active(gm->energyBarPanel));
+  EXPECT_FALSE(Active(gm->loadingPanel));
+  EXPECT_EQ(Events("level_restart"), 0);
+  Seconds(3);
+  EXPECT_TRUE(GameManager::instance.get());
+}
+
+TEST_F(NavigationTest, RestartShowsTheLoadingPanelAndAnInterstitialFirst) {
+  gm->currentLevel = 2;
+  gm->Restart();
+  EXPECT_EQ(std::get<int>(LastEvent("level_restart")["level_no"]), 2);
+  EXPECT_TRUE(Active(gm->loadingPanel));
+  EXPECT_FALSE(Active(gm->adsCallerEnd));
+  Seconds(1.05);
+  EXPECT_TRUE(Active(gm->adsCallerEnd));
+  Seconds(1);
+  EXPECT_FALSE(GameManager::instance.get());
+  EXPECT_EQ(engine().activeScene(), "home");
+}
+
+TEST_F(NavigationTest, RestartFromThePausePanelLoadsAtOnceWithoutReportOrInterstitial) {
+  gm->Pause();
+  gm->Restart();
+  Frames(1);
+  EXPECT_FALSE(GameManager::instance.get());
+  EXPECT_EQ(Events("level_restart"), 0);
+}
+
+struct NextCase {
+  int level;
+  int stored;
+};
+
+class NextTest : public NavigationTest, public ::testing::WithParamInterface<NextCase> {};
+
+TEST_P(NextTest, NextStoresTheFollowingLevelAndOpensTheLevelList) {
+  gm->currentLevel = GetParam().level;
+  profile->SetCurrentLevel(GetParam().level);
+  gm->Next();
+  EXPECT_EQ(profile->GetCurrentLevel(), GetParam().stored);
+  EXPECT_TRUE(MainMenu::isLevel.get());
+  Seconds(2.05);
+  EXPECT_FALSE(GameManager::instance.get());
+  EXPECT_EQ(engine().activeScene(), "home");
+}
+
+// Three level templates: the last is index 2.
+INSTANTIATE_TEST_SUITE_P(Levels, NextTest, ::testing::Values(NextCase{0, 1}, NextCase{2, 2}));
+
+TEST_F(NavigationTest, HomeWhilePausedLoadsAtOnce) {
+  gm->Pause();
+  gm->Home();
+  Frames(1);
+  EXPECT_FALSE(GameManager::instance.get());
+}
+
+struct EnergyCoinsCase {
+  int coins;
+  int points;
+  const char* toast;  // null: bought
+};
+
+class EnergyCoinsTest : public NavigationTest, public ::testing::WithParamInterface<EnergyCoinsCase> {};
+
+TEST_P(EnergyCoinsTest, EnergyForAHundredCoins) {
+  const EnergyCoinsCase c = GetParam();
+  gm->coinsTextGameover = BoxedText("CoinsGameover", true);
+  gm->totalCoinsTextGameComplete = BoxedText("TotalCoins", true);
+  profile->AddCoins(c.coins);
+  energy->energyPoints = c.points;
+  int toasts = game->device().toastCount();
+  gm->EnergyWithCoins();
+  if (c.toast) {
+    EXPECT_EQ(LastToast(), c.toast);
+    EXPECT_EQ(profile->GetCoins(), c.coins);
+    EXPECT_EQ(energy->energyPoints, c.points);
+    return;
+  }
+  EXPECT_EQ(game->device().toastCount(), toasts);
+  EXPECT_EQ(profile->GetCoins(), c.coins - 100);
+  EXPECT_EQ(energy->energyPoints, c.points + 1);
+  EXPECT_EQ(gm->coinsTextGameover->text, "Coins : " + FormatMoney(c.coins - 100));
+  EXPECT_EQ(gm->totalCoinsTextGameComplete->text, "Total Coins: " + FormatMoney(c.coins - 100));
+  EXPECT_TRUE(Active(gm->energyAnim1));
+  if (c.points + 1 == 10) {
+    EXPECT_TRUE(Lit(9));
+    EXPECT_EQ(gm->energyText->text, "Energy Full");
+  }
+  Seconds(1.05);
+  EXPECT_FALSE(Active(gm->energyAnim1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, EnergyCoinsTest,
+                         ::testing::Values(EnergyCoinsCase{100, 9, nullptr}, EnergyCoinsCase{500, 3, nullptr},
+                                           EnergyCoinsCase{99, 10, "Not Enough Coins"},
+                                           EnergyCoinsCase{99, 4, "Not Enough Coins"},
+                                           EnergyCoinsCase{200, 10, "Energy Already Full"}));
+
+TEST_F(NavigationTest, TheEnergyBarLightsUpAndCountsDownToTheNextPoint) {
+  energy->energyPoints = 6;
+  Frames(2);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Lit(i), i < 6) << i;
+  EXPECT_EQ(gm->lastSavedEnergyPoints, 6);
+  energy->secondsForNextRefill = 65;
+  Frames(1);
+  EXPECT_EQ(gm->energyText->text, "Next Refill In  1 : 05");
+  // Points lost are not unlit here.
+  energy->energyPoints = 4;
+  Frames(1);
+  EXPECT_TRUE(Lit(5));
+}
+
+TEST_F(NavigationTest, EnergyForAVideoNeedsOneReady) {
+  ThirdNetRewarded(false);
+  gm->EnergyWithVideo();
+  EXPECT_EQ(LastToast(), "Video ad not available at this time");
+  EXPECT_EQ(Events("rewarded_video_ads"), 0);
+  EXPECT_EQ(gm->currentReward, 0);
+}
+
+TEST_F(NavigationTest, EnergyByVideoStopsAtTen) {
+  energy->energyPoints = 8;
+  gm->currentReward = 5;
+  gm->RewardUser();
+  EXPECT_EQ(energy->energyPoints, 10);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(Lit(i)) << i;
+  EXPECT_EQ(gm->energyText->text, "");
+  EXPECT_TRUE(Active(gm->energyAnim4));
+  Seconds(1.55);
+  EXPECT_FALSE(Active(gm->energyAnim4));
+}
+
+struct BonusCase {
+  void (GameManager::*request)();
+  const char* placement;
+  const char* reward;
+  int code;
+};
+
+class BonusRequestTest : public NavigationTest, public ::testing::WithParamInterface<std::tuple<BonusCase, bool>> {};
+
+TEST_P(BonusRequestTest, EveryRequestIsReportedWithTheAvailabilityOfAVideo) {
+  const auto& [c, available] = GetParam();
+  ThirdNetRewarded(available);
+  (gm.get()->*c.request)();
+  EXPECT_EQ(gm->currentReward, c.code);
+  ASSERT_EQ(Events("rewarded_video_ads"), 1);
+  auto e = LastEvent("rewarded_video_ads");
+  EXPECT_EQ(std::get<std::string>(e["ad_type"]), "rewarded_ad");
+  EXPECT_EQ(std::get<std::string>(e["placement"]), c.placement);
+  EXPECT_EQ(std::get<std::string>(e["reward"]), c.reward);
+  EXPECT_EQ(std::get<bool>(e["status"]), available);
+  // Asked without testing first: no video ends in the controller's toast.
+  if (!available) {
+    EXPECT_EQ(LastToast(), "Video ad not available at this time");
+  } else {
+    EXPECT_EQ(game->ads().shownCount(sdk::Network::ThirdNet, sdk::Format::Rewarded), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, BonusRequestTest,
+                         ::testing::Combine(::testing::Values(BonusCase{&GameManager::AddTime, "level_fail", "add_time", 1},
+                                                              BonusCase{&GameManager::DoubleReward, "level_complete", "double_reward", 2},
+                                                              BonusCase{&GameManager::FreeStickers, "gameplay", "free_stickers", 3},
+                                                              BonusCase{&GameManager::RewardCoinPack, "gameplay", "coins", 4}),
+                                            ::testing::Bool()));
+
+TEST_F(NavigationTest, EnergyForAVideoIsReportedAfterItIsAskedFor) {
+  ThirdNetRewarded(true);
+  gm->EnergyWithVideo();
+  EXPECT_EQ(gm->currentReward, 5);
+  EXPECT_EQ(game->ads().shownCount(sdk::Network::ThirdNet, sdk::Format::Rewarded), 1);
+  auto e = LastEvent("rewarded_video_ads");
+  EXPECT_EQ(std::get<std::string>(e["placement"]), "gameplay");
+  EXPECT_EQ(std::get<std::string>(e["reward"]), "energy");
+}
+
+TEST_F(NavigationTest, AWatchedVideoPaysTheBonusAskedFor) {
+  ThirdNetRewarded(true);
+  gm->RewardCoinPack();
+  Seconds(16);
+  EXPECT_EQ(profile->GetCoins(), 1000);
+  EXPECT_EQ(gm->coinsTextGameplay->text, "1,000");
+  EXPECT_EQ(LastToast(), "Reward has added");
+  // The code stays: a second grant pays the same bonus again.
+  gm->RewardUser();
+  EXPECT_EQ(profile->GetCoins(), 2000);
+}
+
+TEST_F(NavigationTest, TheDoubleRewardPaysTheJobsRewardOnceMore) {
+  gm->coinsEarnedTextGameComplete = BoxedText("CoinsEarned", true);
+  gm->cashEarnedTextGameComplete = BoxedText("CashEarned", true);
+  gm->totalCoinsTextGameComplete = BoxedText("TotalCoins", true);
+  gm->totalCashTextGameComplete = BoxedText("TotalCash", true);
+  auto button = ButtonObject("DoubleRewardButton");
+  gm->doubleRewardButton = &button->gameObject();
+  gm->selectedJob = 1;
+  profile->AddCoins(5000);
+  profile->AddCash(5000);
+  gm->currentReward = 2;
+  gm->RewardUser();
+  EXPECT_EQ(profile->GetCoins(), 10000);
+  EXPECT_EQ(profile->GetCash(), 10000);
+  EXPECT_EQ(gm->coinsEarnedTextGameComplete->text, "Coins Reward: 10,000");
+  EXPECT_EQ(gm->cashEarnedTextGameComplete->text, "Cash Reward: 10,000");
+  EXPECT_EQ(gm->totalCoinsTextGameComplete->text, "Total Coins: 10,000");
+  EXPECT_EQ(gm->totalCashTextGameComplete->text, "Total Cash: 10,000");
+  EXPECT_FALSE(button->interactable);
+}
+
+TEST_F(NavigationTest, AFreeStickerIsUnlocked) {
+  gm->freeStickerPanel = Panel("FreeStickerPanel");
+  for (int i = 0; i < 3; ++i) {
+    auto* o = engine().CreateObject("Sticker" + std::to_string(i));
+    engine().CreateObject("Lock", &o->transform());
+    auto* sticker = o->AddComponent<platform::StickerButton>();
+    sticker->SetEnabled(false);
+    o->AddComponent<platform::Button>();
+    gm->p3DButtons.push_back(sticker);
+  }
+  gm->OpenStickerPanel(1);
+  EXPECT_TRUE(Active(gm->freeStickerPanel));
+  gm->CloseStickerPanel();
+  EXPECT_FALSE(Active(gm->freeStickerPanel));
+  gm->OpenStickerPanel(1);
+  gm->currentReward = 3;
+  gm->RewardUser();
+  Frames(1);
+  platform::StickerButton& unlocked = *gm->p3DButtons[1];
+  EXPECT_TRUE(unlocked.enabled());
+  EXPECT_FALSE(unlocked.transform().GetChild(0)->gameObject().activeSelf());
+  EXPECT_EQ(unlocked.gameObject().GetComponent<platform::Button>(), nullptr);
+  EXPECT_FALSE(Active(gm->freeStickerPanel));
+  EXPECT_FALSE(gm->p3DButtons[0]->enabled());
+  EXPECT_NE(gm->p3DButtons[0]->gameObject().GetComponent<platform::Button>(), nullptr);
+}
+
+class RatingTest : public NavigationTest {
+ protected:
+  void SetUp() override {
+    NavigationTest::SetUp();
+    gm->rateUsPanel = Panel("RateUsPanel", true);
+    gm->missionCompletePanel = Panel("MissionCompletePanel");
+    gm->rateNowButton = ButtonObject("RateNowButton");
+    gm->rateNowButton->interactable = false;
+    gm->yellowStar = std::make_shared<platform::Sprite>();
+    gm->grayStar = std::make_shared<platform::Sprite>();
+    for (int i = 0; i < 5; ++i) gm->starsImage.push_back(engine().CreateObject("Star" + std::to_string(i))->AddComponent<platform::Image>());
+  }
+};
+
+TEST_F(RatingTest, StarsLightUpToTheChoice) {
+  gm->RateStars(3);
+  EXPECT_TRUE(gm->rateNowButton->interactable);
+  for (int j = 0; j < 5; ++j) EXPECT_EQ(gm->starsImage[size_t(j)]->sprite, j < 3 ? gm->yellowStar : gm->grayStar) << j;
+}
+
+struct RateCase {
+  int stars;
+  bool storeOpened;
+};
+
+class RateNowTest : public RatingTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RateNowTest, RatingIsStoredWhateverTheStarsAndOnlyGoodOnesOpenTheStore) {
+  gm->RateStars(GetParam().stars);
+  gm->RateNow();
+  EXPECT_EQ(game->device().openedCount(), GetParam().storeOpened ? 1 : 0);
+  if (GetParam().storeOpened) {
+    EXPECT_EQ(game->device().lastOpened(), "market://details?id=" + game->device().packageId());
+  }
+  EXPECT_EQ(prefs().GetInt("IsRated"), 1);
+  EXPECT_FALSE(Active(gm->rateUsPanel));
+  auto e = LastEvent("rate_us");
+  EXPECT_EQ(std::get<bool>(e["action"]), true);
+  EXPECT_EQ(std::get<int>(e["rate_result"]), GetParam().stars);
+  Seconds(2.1);
+  EXPECT_TRUE(Active(gm->missionCompletePanel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stars, RateNowTest, ::testing::Values(RateCase{3, false}, RateCase{4, true}, RateCase{5, true}));
+
+TEST_F(RatingTest, LaterShowsTheResultsAndAsksAgainAnotherTime) {
+  gm->RateLater();
+  EXPECT_FALSE(Active(gm->rateUsPanel));
+  EXPECT_EQ(prefs().GetInt("IsRated"), 0);
+  auto e = LastEvent("rate_us");
+  EXPECT_EQ(std::get<bool>(e["action"]), false);
+  EXPECT_EQ(std::get<int>(e["rate_result"]), 0);
+  Seconds(2.1);
+  EXPECT_TRUE(Active(gm->missionCompletePanel));
+}
+
+}  // namespace

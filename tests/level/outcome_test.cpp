@@ -1,0 +1,314 @@
+// The countdown and the outcome: reward, unlocks, experience, achievements, the rating prompt,
+// the continue offer of a loss, and the time played.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/money.h"
+#include "level/level_fixture.h"
+#include "platform/services/prefs_store.h"
+
+using testing_support::LevelFixture;
+
+namespace {
+
+class OutcomeTest : public LevelFixture {
+ protected:
+  void SetUp() override {
+    LevelFixture::SetUp();
+    gm->timerText = BoxedText("TimerText", true);
+    gm->gameplayPanel = Panel("GameplayPanel", true);
+    gm->missionCompletePanel = Panel("MissionCompletePanel");
+    gm->rateUsPanel = Panel("RateUsPanel");
+    gm->notEnoughCoinsPanel = Panel("NotEnoughCoinsPanel", true);
+    // The fail panel's title is the first child of its first child.
+    auto* fail = engine().CreateObject("MissionFailPanel");
+    auto* titleBox = engine().CreateObject("TitleBox", &fail->transform());
+    title = engine().CreateObject("Title", &titleBox->transform())->AddComponent<platform::Text>();
+    title->text = "Crashed!";
+    fail->SetActive(false);
+    gm->missionFailPanel = fail;
+    gm->coinsEarnedTextGameComplete = BoxedText("CoinsEarned", true);
+    gm->cashEarnedTextGameComplete = BoxedText("CashEarned", true);
+    gm->totalCoinsTextGameComplete = BoxedText("TotalCoins", true);
+    gm->totalCashTextGameComplete = BoxedText("TotalCash", true);
+    gm->coinsTextGameover = BoxedText("CoinsGameover", true);
+    gm->cashTextGameover = BoxedText("CashGameover", true);
+    gm->continueButtonFail = ButtonObject("ContinueButton");
+    gm->continueTextFail = BoxedText("ContinueText", true);
+    gm->continueFillImage = BoxedImage("ContinueFill", true);
+    gm->currentMode = 1;
+    UseChain({MakeTask(TaskType::Park)});
+  }
+  void StartCountdown(int seconds) {
+    gm->timeLeft = seconds;
+    gm->timerCoroutine = gm->StartRoutine(gm->TimerCoroutine());
+  }
+  platform::PrefsStore& store() { return prefs(); }
+
+  platform::Ref<platform::Text> title;
+};
+
+TEST_F(OutcomeTest, ASixtySecondLevelShowsOneMinuteForTwoSecondsAndFailsAtSixtyOne) {
+  StartCountdown(60);
+  std::set<std::string> shown;
+  double failedAt = -1;
+  for (int frame = 1; frame <= 62 * 60; ++frame) {
+    Frames(1);
+    shown.insert(gm->timerText->text);
+    if (frame == 119) {
+      EXPECT_EQ(gm->timerText->text, "1 : 00");
+    }
+    if (frame == 121) {
+      EXPECT_EQ(gm->timerText->text, "0 : 59");
+    }
+    if (failedAt < 0 && gm->isGameOver) failedAt = frame / 60.0;
+  }
+  EXPECT_NEAR(failedAt, 61, 0.02);
+  EXPECT_FALSE(shown.count("0 : 00"));
+  EXPECT_TRUE(shown.count("0 : 01"));
+  EXPECT_EQ(title->text, "Time's Up");
+  auto fail = LastEvent("level_fail");
+  EXPECT_EQ(std::get<std::string>(fail["reason"]), "time_up");
+  EXPECT_EQ(std::get<int>(fail["levelNo"]), 0);
+}
+
+TEST_F(OutcomeTest, TimeIsShownAsMinutesAndTwoDigitSeconds) {
+  StartCountdown(125);
+  Frames(1);
+  EXPECT_EQ(gm->timerText->text, "2 : 05");
+}
+
+struct RewardCase {
+  int job;
+  int reward;
+};
+
+class RewardTest : public OutcomeTest, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(RewardTest, TheJobDecidesTheRewardAndItsTallies) {
+  const RewardCase c = GetParam();
+  profile->AddCoins(250);
+  profile->AddCash(40);
+  gm->selectedJob = c.job;
+  gm->startCoins = 0;
+  store().SetInt("IsRated", 1);
+  gm->MissionComplete();
+  EXPECT_EQ(profile->GetCoins(), 250 + c.reward);
+  EXPECT_EQ(profile->GetCash(), 40 + c.reward);
+  EXPECT_EQ(store().GetInt("XPPoints"), 100);
+  // The panel comes after 2 s; each tally then takes 50 steps.
+  Seconds(1.9);
+  EXPECT_FALSE(Active(gm->missionCompletePanel));
+  Seconds(0.2);
+  EXPECT_TRUE(Active(gm->missionCompletePanel));
+  EXPECT_FALSE(Active(gm->gameplayPanel));
+  EXPECT_FALSE(gm->vehicleTransform->gameObject().activeSelf());
+  Seconds(1.2);
+  // Counting up in plain steps of a fiftieth.
+  const std::string& running = gm->coinsEarnedTextGameComplete->text;
+  ASSERT_EQ(running.rfind("Coins Reward: ", 0), 0u);
+  int value = std::stoi(running.substr(14));
+  EXPECT_GT(value, 0);
+  EXPECT_LT(value, c.reward);
+  EXPECT_EQ(value % (c.reward / 50), 0);
+  Seconds(4);
+  EXPECT_EQ(gm->coinsEarned, 250 + c.reward);
+  EXPECT_EQ(gm->coinsEarnedTextGameComplete->text, "Coins Reward: " + FormatMoney(c.reward));
+  EXPECT_EQ(gm->cashEarnedTextGameComplete->text, "Cash Reward: " + FormatMoney(c.reward));
+  EXPECT_EQ(gm->totalCoinsTextGameComplete->text, "Total Coins: " + FormatMoney(250 + c.reward));
+  EXPECT_EQ(gm->totalCashTextGameComplete->text, "Total Cash: " + FormatMoney(40 + c.reward));
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, RewardTest, ::testing::Values(RewardCase{0, 3000}, RewardCase{1, 5000}));
+
+struct UnlockCase {
+  int unlocked;
+  int level;
+  int expectUnlocked;
+  bool contentUnlock;
+  const char* achievement;  // the key set, or null
+};
+
+class UnlockTest : public OutcomeTest, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(UnlockTest, WinningUnlocksTheNextLevelUpToTwentyFour) {
+  const UnlockCase c = GetParam();
+  profile->SetLevelsUnlocked(c.unlocked);
+  gm->currentLevel = c.level;
+  gm->MissionComplete();
+  EXPECT_EQ(profile->GetLevelsUnlocked(), c.expectUnlocked);
+  EXPECT_EQ(Events("content_unlock"), c.contentUnlock ? 1 : 0);
+  if (c.contentUnlock) {
+    EXPECT_EQ(std::get<int>(LastEvent("content_unlock")["levelsUnlocked"]), c.expectUnlocked);
+  }
+  EXPECT_EQ(store().GetInt("Achievement4Available"), c.achievement && std::string(c.achievement) == "Achievement4Available");
+  EXPECT_EQ(store().GetInt("Achievement6Available"), c.achievement && std::string(c.achievement) == "Achievement6Available");
+  auto finish = LastEvent("level_finish");
+  EXPECT_EQ(std::get<int>(finish["level_no"]), c.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, UnlockTest,
+                         ::testing::Values(UnlockCase{0, 0, 1, true, nullptr}, UnlockCase{5, 2, 5, false, nullptr},
+                                           UnlockCase{3, 3, 4, true, "Achievement4Available"},
+                                           UnlockCase{13, 13, 14, true, "Achievement6Available"},
+                                           UnlockCase{23, 23, 24, true, nullptr}, UnlockCase{24, 24, 24, false, nullptr}));
+
+TEST_F(OutcomeTest, AClaimedAchievementIsNotOfferedAgain) {
+  store().SetInt("Achievement4Claimed", 1);
+  profile->SetLevelsUnlocked(3);
+  gm->currentLevel = 3;
+  gm->MissionComplete();
+  EXPECT_EQ(store().GetInt("Achievement4Available"), 0);
+}
+
+TEST_F(OutcomeTest, TheRatingPromptComesWithTheFourthCountedWin) {
+  for (int win = 1; win <= 5; ++win) {
+    SCOPED_TRACE(win);
+    gm->isGameOver = false;
+    gm->MissionComplete();
+    EXPECT_EQ(store().GetInt("RateUsCount"), win);
+    EXPECT_EQ(Active(gm->rateUsPanel), win == 4);
+    if (win == 4) gm->rateUsPanel->SetActive(false);
+  }
+  // Once rated the count stands still and the results always follow.
+  store().SetInt("IsRated", 1);
+  gm->isGameOver = false;
+  gm->MissionComplete();
+  EXPECT_EQ(store().GetInt("RateUsCount"), 5);
+}
+
+TEST_F(OutcomeTest, ThePromptHoldsTheResultsUntilItIsAnswered) {
+  store().SetInt("RateUsCount", 3);
+  gm->MissionComplete();
+  Seconds(4);
+  EXPECT_TRUE(Active(gm->rateUsPanel));
+  EXPECT_FALSE(Active(gm->missionCompletePanel));
+}
+
+TEST_F(OutcomeTest, OnlyTheFirstOutcomeCounts) {
+  gm->MissionFail(0);
+  gm->MissionComplete();
+  gm->MissionFail(1);
+  EXPECT_EQ(Events("level_fail"), 1);
+  EXPECT_EQ(Events("level_finish"), 0);
+  EXPECT_EQ(profile->GetCoins(), 0);
+  EXPECT_EQ(title->text, "Crashed!");
+}
+
+TEST_F(OutcomeTest, ALossOffersAContinueForFiveSeconds) {
+  profile->AddCoins(1234);
+  profile->AddCash(5);
+  StartCountdown(90);
+  gm->MissionFail(0);
+  EXPECT_FALSE(gm->timerCoroutine.running());
+  EXPECT_FALSE(Active(gm->gameplayPanel));
+  EXPECT_FALSE(Active(gm->notEnoughCoinsPanel));
+  EXPECT_EQ(gm->coinsTextGameover->text, "Coins : 1,234");
+  EXPECT_EQ(gm->cashTextGameover->text, "Cash: 05");
+  auto fail = LastEvent("level_fail");
+  EXPECT_EQ(std::get<std::string>(fail["reason"]), "crash");
+  Seconds(0.95);
+  EXPECT_FALSE(Active(gm->missionFailPanel));
+  Seconds(0.1);
+  EXPECT_TRUE(Active(gm->missionFailPanel));
+  EXPECT_FALSE(gm->vehicleTransform->gameObject().activeSelf());
+  Seconds(1.0);
+  std::vector<std::string> counted;
+  for (int f = 0; f < 6 * 60; ++f) {
+    if (counted.empty() || counted.back() != gm->continueTextFail->text) counted.push_back(gm->continueTextFail->text);
+    Frames(1);
+  }
+  EXPECT_EQ(counted, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+  EXPECT_FALSE(gm->continueButtonFail->interactable);
+  EXPECT_FLOAT_EQ(gm->continueFillImage->fillAmount(), 0);
+  // The timer does not fail the level later.
+  Seconds(100);
+  EXPECT_EQ(Events("level_fail"), 1);
+}
+
+struct ContinueCase {
+  int timeLeft;
+  int afterContinue;
+};
+
+class ContinueTest : public OutcomeTest, public ::testing::WithParamInterface<ContinueCase> {};
+
+TEST_P(ContinueTest, AContinueRevivesWithAtLeastAMinute) {
+  gm->hitText = BoxedText("HitText", true);
+  StartCountdown(GetParam().timeLeft);
+  gm->hitCounter = 0;
+  gm->MissionFail(0);
+  Seconds(3);
+  gm->currentReward = 1;
+  gm->RewardUser();
+  EXPECT_FALSE(gm->isGameOver);
+  EXPECT_TRUE(gm->isRevived);
+  EXPECT_EQ(gm->timeLeft, GetParam().afterContinue);
+  EXPECT_EQ(gm->hitCounter, 2);
+  EXPECT_EQ(gm->hitText->text, "2 / 2");
+  EXPECT_TRUE(Active(gm->gameplayPanel));
+  EXPECT_FALSE(Active(gm->missionFailPanel));
+  EXPECT_TRUE(gm->vehicleTransform->gameObject().activeSelf());
+  EXPECT_TRUE(camera->enabled());
+  EXPECT_TRUE(gm->timerCoroutine.running());
+  Seconds(3);
+  EXPECT_EQ(gm->timeLeft, GetParam().afterContinue - 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, ContinueTest, ::testing::Values(ContinueCase{75, 75}, ContinueCase{10, 60}));
+
+TEST_F(OutcomeTest, ASecondLossOffersNoContinueAndKeepsTheTitleOfTheFirst) {
+  StartCountdown(1);
+  Seconds(2.1);
+  ASSERT_TRUE(gm->isGameOver);
+  EXPECT_EQ(title->text, "Time's Up");
+  Seconds(2);
+  gm->currentReward = 1;
+  gm->RewardUser();
+  // Well after the first offer has run out.
+  Seconds(8);
+  gm->MissionFail(0);
+  EXPECT_EQ(title->text, "Time's Up");
+  Seconds(2.05);
+  EXPECT_TRUE(Active(gm->missionFailPanel));
+  EXPECT_EQ(gm->continueTextFail->text, "0");
+  EXPECT_FALSE(gm->continueButtonFail->interactable);
+  EXPECT_FLOAT_EQ(gm->continueFillImage->fillAmount(), 0);
+  EXPECT_EQ(Events("level_fail"), 2);
+}
+
+TEST_F(OutcomeTest, AFreeModeLossIsReportedAsItsTimeUp) {
+  gm->currentMode = 0;
+  gm->currentLevel = 7;
+  gm->MissionFail(0);
+  auto fail = LastEvent("level_fail");
+  EXPECT_EQ(std::get<int>(fail["levelNo"]), -1);
+  EXPECT_EQ(std::get<std::string>(fail["reason"]), "free_mode_time_up");
+}
+
+TEST_F(OutcomeTest, LossesAddTheirCoinsToTheEarningsUntilAchievementFiveIsClaimed) {
+  store().SetInt("GameEarnings", 49900);
+  gm->startCoins = 0;
+  profile->AddCoins(100);
+  gm->MissionFail(0);
+  EXPECT_EQ(store().GetInt("GameEarnings"), 50000);
+  EXPECT_EQ(store().GetInt("Achievement5Available"), 1);
+}
+
+TEST_F(OutcomeTest, TheTimeOfALevelIsCountedOnceWhenItIsLeftAfterItsOutcome) {
+  store().SetInt("GameTime", 595);
+  gm->startTime = int(engine().time());
+  Seconds(6.05);
+  gm->MissionFail(0);
+  EXPECT_EQ(store().GetInt("GameTime"), 601);
+  EXPECT_EQ(store().GetInt("Achievement1Available"), 1);
+  EXPECT_EQ(store().GetInt("Achievement3Available"), 0);
+  Seconds(4);
+  engine().Destroy(&gm->gameObject());
+  Frames(1);
+  // Only the four seconds after the loss are added, not the whole ten again.
+  EXPECT_EQ(store().GetInt("GameTime"), 605);
+}
+
+}  // namespace
