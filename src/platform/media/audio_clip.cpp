@@ -192,7 +192,10 @@ std::vector<float> Music(const SynthParams& p) {
   static const int chords[4][3] = {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}};
   float beat = 60 / p.bpm, bar = beat * 4;
   std::vector<float> s(Count(bar * p.bars));
-  auto tone = [&](int semis) { return p.frequency * std::pow(2.f, semis / 12.f); };
+  // Semitones from -12 to +28 above the root, computed once rather than per sample.
+  float tones[41];
+  for (int k = 0; k < 41; ++k) tones[k] = p.frequency * std::pow(2.f, (k - 12) / 12.f);
+  auto tone = [&](int semis) { return tones[semis + 12]; };
   for (size_t i = 0; i < s.size(); ++i) {
     float t = i / kRate;
     int b = int(t / bar);
