@@ -206,6 +206,14 @@ SceneObject* SceneBuilder::BuildObject(const Json& j, SceneObject* parent) {
 
 SceneObject* SceneBuilder::BuildInstance(const Json& j, SceneObject* parent) {
   std::string savedPath = ctx_.objectPath;
+  std::string named = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+  // Errors about the instance itself name the object that instances it.
+  struct PathScope {
+    std::string& path;
+    std::string saved;
+    ~PathScope() { path = saved; }
+  } scope{ctx_.objectPath, savedPath};
+  if (!named.empty()) ctx_.objectPath = savedPath + "/" + named;
   if (!j["instance"].is_string()) {
     ctx_.field = "instance";
     ctx_.Error("expected a template path");

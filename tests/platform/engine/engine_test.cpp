@@ -263,7 +263,7 @@ TEST_F(EngineTest, LoadErrorsNameFileObjectAndFieldAndNothingRuns) {
       {R"({"objects":[{"name":"X","components":[{"type":"Probe","value":"three"}]}]})", "X: field 'value': expected an integer"},
       {R"({"objects":[{"name":"X","components":[{"type":"Probe","other":{"ref":"/Missing"}}]}]})", "the reference \"/Missing\" names nothing"},
       {R"({"objects":[{"name":"X","instance":"loop/a"}]})", "template cycle: loop/a -> loop/b -> loop/a"},
-      {R"({"objects":[{"name":"X","instance":"absent"}]})", "template \"absent\""},
+      {R"({"objects":[{"name":"X","instance":"absent"}]})", "bad.json: /X: field 'instance': template \"absent\""},
       {R"({"objects":[{"name":"X",)", "not valid JSON"},
   };
   for (const Case& c : cases) {
