@@ -1,5 +1,8 @@
 #include "ads/admob_vorn.h"
 
+#include "platform/services/device.h"
+#include "platform/services/services.h"
+
 using platform::Log;
 namespace sdk = platform::sdk;
 
@@ -33,4 +36,41 @@ void AdMob_Vorn::HideBanner() {
 
 void AdMob_Vorn::DestroyBanner() {
   if (bannerView.get()) bannerView.get()->Destroy();
+}
+
+void AdMob_Vorn::OnCreate() {
+  // The adapter lives for the whole run; a later copy (the menu loaded again) removes itself.
+  if (instance.get()) {
+    platform::Destroy(&gameObject());
+    return;
+  }
+  instance = this;
+}
+
+void AdMob_Vorn::OnStart() {
+  if (instance.get().get() != this) return;
+  sdk::MobileAds::SetiOSAppPauseOnBackground(true);
+  sdk::MobileAds::Initialize(appId.get());
+  platform::Engine::Get().DontDestroyOnLoad(&gameObject());
+  static const sdk::AdPosition positions[] = {sdk::AdPosition::Bottom,     sdk::AdPosition::Top,
+                                              sdk::AdPosition::TopLeft,    sdk::AdPosition::TopRight,
+                                              sdk::AdPosition::BottomLeft, sdk::AdPosition::BottomRight,
+                                              sdk::AdPosition::Center};
+  adPosition = positions[int(bannerPosition.get())];
+  switch (bannerSize.get()) {
+    case BannerSize::Banner: adSize = sdk::AdSize::Banner; break;
+    case BannerSize::SmartBanner: adSize = sdk::AdSize::SmartBanner; break;
+    case BannerSize::MediumRectangle: adSize = sdk::AdSize::MediumRectangle; break;
+    case BannerSize::IABBanner: adSize = sdk::AdSize::IABBanner; break;
+    case BannerSize::Leaderboard: adSize = sdk::AdSize::Leaderboard; break;
+    case BannerSize::Adaptive: {
+      auto& device = platform::DeviceFacts();
+      float width = device.safeArea().width > 0 ? device.safeArea().width : float(device.screenSize().width);
+      int w = int(width / sdk::MobileAds::GetDeviceScale());
+      Log::Info("requesting width: {}", w);
+      adSize = sdk::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(w);
+      break;
+    }
+  }
+  CreateAndLoadRewardedAd();
 }

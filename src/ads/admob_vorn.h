@@ -20,6 +20,9 @@ class AdMob_Vorn final : public platform::Component {
   static inline platform::ProcessStatic<platform::sdk::AdSize> adSize{platform::sdk::AdSize::Banner};
   static inline platform::ProcessStatic<platform::sdk::AdPosition> adPosition{platform::sdk::AdPosition::Bottom};
 
+  static inline platform::ProcessStatic<std::string> appId{std::string("ca-app-pub-3940256099942544~3347511713")};
+  static inline platform::ProcessStatic<platform::Ref<AdMob_Vorn>> instance;
+
   static void Describe(platform::TypeInfo<AdMob_Vorn>& t);
 
   static void RequestBanner();
@@ -40,4 +43,8 @@ class AdMob_Vorn final : public platform::Component {
   void RequestBannerNow() { RequestBanner(); }
   void HideBannerNow() { HideBanner(); }
   void DestroyBannerNow() { DestroyBanner(); }
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override;
 };

@@ -17,9 +17,13 @@ void RewardedAdsController::Describe(platform::TypeInfo<RewardedAdsController>& 
 }
 
 void RewardedAdsController::OnCreate() {
+  // One controller for the whole run; the one a later menu load brings removes itself.
+  if (Instance.get()) {
+    platform::Destroy(&gameObject());
+    return;
+  }
+  Instance = this;
   platform::Engine::Get().DontDestroyOnLoad(&gameObject());
-  // A second controller stays alive but unregistered.
-  if (!Instance.get()) Instance = this;
 }
 
 bool RewardedAdsController::IsRewardedAdAvailable() {

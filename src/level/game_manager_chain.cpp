@@ -1,9 +1,5 @@
 // The task chain: beginning and finishing tasks, the camera and control modes, the water, polish,
 // paint and repair interactions, and the controller's every-frame duties.
-#include <algorithm>
-#include <glm/gtx/compatibility.hpp>
-
-#include "core/energy_refill.h"
 #include "core/static_objects.h"
 #include "level/game_manager.h"
 #include "menus/sound_manager.h"
@@ -441,8 +437,8 @@ void GameManager::OnDragPolishBar() {
   if (polishHandle)
     polishHandle->SetScreenPosition(platform::UiSystem::CurrentPointer().position +
                                     platform::Vec2(polishHandleOffset.x, polishHandleOffset.y));
-  paintMatColor = {glm::lerp(paintMatColor.r, 1.f, 0.005f), glm::lerp(paintMatColor.g, 1.f, 0.005f),
-                   glm::lerp(paintMatColor.b, 1.f, 0.005f), glm::lerp(paintMatColor.a, 1.f, 0.005f)};
+  paintMatColor = {glm::mix(paintMatColor.r, 1.f, 0.005f), glm::mix(paintMatColor.g, 1.f, 0.005f),
+                   glm::mix(paintMatColor.b, 1.f, 0.005f), glm::mix(paintMatColor.a, 1.f, 0.005f)};
   if (polishMat) polishMat->SetColor("_ReflectColor", paintMatColor);
   // The fill is a float sum of 0.005 steps: compare with a little slack so that the 100th and
   // 180th events are the ones that count.

@@ -140,12 +140,13 @@ TEST_F(RewardedTest, AGrantWithNoReceiverIsDropped) {
   EXPECT_EQ(profile->GetCoins(), 0);
 }
 
-TEST_F(RewardedTest, OnlyTheFirstControllerIsRegisteredAndBothSurviveSceneLoads) {
+TEST_F(RewardedTest, ASecondControllerRemovesItselfAndTheFirstSurvivesSceneLoads) {
   engine().CreateObject("SecondAds")->AddComponent<RewardedAdsController>();
   EXPECT_EQ(RewardedAdsController::Instance.get().get(), rewarded.get());
+  Frames(1);
   engine().LoadSceneNow("splash");
   EXPECT_TRUE(rewarded);
-  EXPECT_EQ(engine().FindObjectsOfType<RewardedAdsController>().size(), 2u);
+  EXPECT_EQ(engine().FindObjectsOfType<RewardedAdsController>().size(), 1u);
 }
 
 }  // namespace
