@@ -149,16 +149,16 @@ void RegisterCoreCommands() {
   // ---- components ----
   Driver::AddCommand("call", [](Driver& d, const std::vector<std::string>& a) {
     Need(a, 1, "call [<target>:]<Type>.<Method> [arg]");
-    std::string spec = Plain(a[0]);
+    std::string desc = Plain(a[0]);
     platform::SceneObject* on = nullptr;
-    size_t colon = spec.find(':');
-    if (colon != std::string::npos && (spec[0] == '/' || spec[0] == '@')) {
-      on = d.Target(spec.substr(0, colon));
-      spec = spec.substr(colon + 1);
+    size_t colon = desc.find(':');
+    if (colon != std::string::npos && (desc[0] == '/' || desc[0] == '@')) {
+      on = d.Target(desc.substr(0, colon));
+      desc = desc.substr(colon + 1);
     }
-    size_t dot = spec.rfind('.');
+    size_t dot = desc.rfind('.');
     if (dot == std::string::npos) throw ScriptError("call needs Type.Method");
-    std::string type = spec.substr(0, dot), method = spec.substr(dot + 1);
+    std::string type = desc.substr(0, dot), method = desc.substr(dot + 1);
     platform::Component* c = d.ComponentFor(type, method, on);
     if (!c) throw ScriptError("no live component " + type + (type == "*" ? " has the method " + method : ""));
     const platform::MethodDesc* m = c->type() ? c->type()->FindMethod(method) : nullptr;
@@ -189,12 +189,12 @@ void RegisterCoreCommands() {
   });
   Driver::AddCommand("override", [](Driver& d, const std::vector<std::string>& a) {
     Need(a, 2, "override <Type>.<field> <value>");
-    std::string spec = Plain(a[0]);
-    size_t dot = spec.find('.');
+    std::string desc = Plain(a[0]);
+    size_t dot = desc.find('.');
     if (dot == std::string::npos) throw ScriptError("override needs Type.field");
-    const platform::TypeDesc* t = platform::TypeRegistry::Find(spec.substr(0, dot));
-    if (!t) throw ScriptError("unknown component type \"" + spec.substr(0, dot) + "\"");
-    std::string field = spec.substr(dot + 1);
+    const platform::TypeDesc* t = platform::TypeRegistry::Find(desc.substr(0, dot));
+    if (!t) throw ScriptError("unknown component type \"" + desc.substr(0, dot) + "\"");
+    std::string field = desc.substr(dot + 1);
     if (!t->FindField(field)) throw ScriptError(t->name + " has no field \"" + field + "\"");
     Json value = ScriptValue(a[1]);
     d.AddPersistent([t, field, value](GameProcess& p) { p.engine().AddFieldOverride({t, field, value}); });

@@ -64,14 +64,14 @@ void RegisterUiCommands() {
   });
   Driver::AddCommand("tap", [](Driver&, const std::vector<std::string>& a) {
     Need(a, 1, "tap <Type>.<Method> [arg]");
-    std::string spec = Plain(a[0]);
-    size_t dot = spec.rfind('.');
+    std::string desc = Plain(a[0]);
+    size_t dot = desc.rfind('.');
     if (dot == std::string::npos) throw ScriptError("tap needs Type.Method");
-    std::string type = spec.substr(0, dot), method = spec.substr(dot + 1);
+    std::string type = desc.substr(0, dot), method = desc.substr(dot + 1);
     if (type != "*" && !platform::TypeRegistry::Find(type)) throw ScriptError("unknown component type \"" + type + "\"");
     std::string arg = a.size() > 1 ? Plain(a[1]) : "";
     platform::Button* b = Ui().FindButtonCalling(type, method, a.size() > 1 ? &arg : nullptr);
-    if (!b) throw ExpectFailure{"an active, interactable button calling " + spec + (a.size() > 1 ? " " + arg : ""), "none"};
+    if (!b) throw ExpectFailure{"an active, interactable button calling " + desc + (a.size() > 1 ? " " + arg : ""), "none"};
     platform::UiResult r = Ui().Click(b->gameObject());
     if (!r) throw ExpectFailure{"a click on " + b->gameObject().path(), r.error};
   });

@@ -12,10 +12,10 @@ std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>>& Asset
   return m;
 }
 
-std::shared_ptr<Asset> Assets::LoadAny(std::type_index t, const char* kind, const Json& spec, LoadContext& ctx,
+std::shared_ptr<Asset> Assets::LoadAny(std::type_index t, const char* kind, const Json& desc, LoadContext& ctx,
                                        std::string* error) {
-  if (spec.is_string()) {
-    auto it = Cache().find({t, spec.get<std::string>()});
+  if (desc.is_string()) {
+    auto it = Cache().find({t, desc.get<std::string>()});
     if (it != Cache().end()) return it->second;
   }
   auto l = Loaders().find(t);
@@ -23,10 +23,10 @@ std::shared_ptr<Asset> Assets::LoadAny(std::type_index t, const char* kind, cons
     if (error) *error = std::string("no loader for ") + kind + " assets";
     return nullptr;
   }
-  auto a = l->second(spec, ctx, error);
-  if (a && spec.is_string()) {
-    if (a->name.empty()) a->name = spec.get<std::string>();
-    Cache()[{t, spec.get<std::string>()}] = a;
+  auto a = l->second(desc, ctx, error);
+  if (a && desc.is_string()) {
+    if (a->name.empty()) a->name = desc.get<std::string>();
+    Cache()[{t, desc.get<std::string>()}] = a;
   }
   return a;
 }

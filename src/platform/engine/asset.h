@@ -24,7 +24,7 @@ struct AssetTraits;
 
 class Assets {
  public:
-  using Loader = std::function<std::shared_ptr<Asset>(const Json& spec, LoadContext& ctx, std::string* error)>;
+  using Loader = std::function<std::shared_ptr<Asset>(const Json& desc, LoadContext& ctx, std::string* error)>;
 
   template <typename A>
   static void RegisterLoader(Loader l) {
@@ -32,8 +32,8 @@ class Assets {
   }
   // Named assets are loaded once per process state and shared by every user.
   template <typename A>
-  static std::shared_ptr<A> Load(const Json& spec, LoadContext& ctx, std::string* error) {
-    std::shared_ptr<Asset> a = LoadAny(typeid(A), AssetTraits<A>::kind, spec, ctx, error);
+  static std::shared_ptr<A> Load(const Json& desc, LoadContext& ctx, std::string* error) {
+    std::shared_ptr<Asset> a = LoadAny(typeid(A), AssetTraits<A>::kind, desc, ctx, error);
     auto p = std::dynamic_pointer_cast<A>(a);
     if (a && !p && error) *error = std::string("asset is not a ") + AssetTraits<A>::kind;
     return p;
@@ -51,7 +51,7 @@ class Assets {
   static void Clear() { Cache().clear(); }
 
  private:
-  static std::shared_ptr<Asset> LoadAny(std::type_index t, const char* kind, const Json& spec, LoadContext& ctx,
+  static std::shared_ptr<Asset> LoadAny(std::type_index t, const char* kind, const Json& desc, LoadContext& ctx,
                                         std::string* error);
   static std::map<std::type_index, Loader>& Loaders();
   static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>>& Cache();

@@ -72,7 +72,7 @@ struct WindowedBackend::Impl {
   bool hidden = false;
 
   SDL_AudioDeviceID audio = 0;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec desc{};
   std::string audioProblem;
   bool audioReported = false;
   AudioMixer* mixer = nullptr;  // read on the audio thread, written under the device lock
@@ -203,11 +203,11 @@ void WindowedBackend::Impl::SetMixer(AudioMixer* m) {
 
 void WindowedBackend::Impl::AudioCallback(void* self, Uint8* stream, int len) {
   auto* b = static_cast<Impl*>(self);
-  int channels = std::max<int>(1, b->spec.channels);
+  int channels = std::max<int>(1, b->desc.channels);
   int frames = len / int(sizeof(float)) / channels;
   auto* out = reinterpret_cast<float*>(stream);
   // SDL holds the device lock around this call, so the mixer pointer cannot change under us.
-  if (b->mixer) b->mixer->MixInto(out, frames, b->spec.freq, channels);
+  if (b->mixer) b->mixer->MixInto(out, frames, b->desc.freq, channels);
   else std::memset(stream, 0, size_t(len));
 }
 
@@ -607,7 +607,7 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
       want.samples = 1024;
       want.callback = &Impl::AudioCallback;
       want.userdata = &m;
-      m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &m.spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+      m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &m.desc, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
       if (!m.audio) m.audioProblem = std::string("no sound device (") + SDL_GetError() + ")";
       else SDL_PauseAudioDevice(m.audio, 0);
     }
