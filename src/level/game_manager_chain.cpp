@@ -502,6 +502,11 @@ void GameManager::DeveloperKeys() {
   }
   if (Input::GetKeyDown("O") && levelObjective) StartNewTask();
   if (Input::GetKeyDown("M")) MissionComplete();
+  // On a desktop, Escape is the pause button (and resumes again), while a level is being played.
+  if (Input::GetKeyDown("Escape") && !isGameOver) {
+    if (isPaused) Resume();
+    else if (gameplayPanel && gameplayPanel->activeInHierarchy()) Pause();
+  }
 }
 
 void GameManager::Update() {

@@ -110,6 +110,19 @@ void SceneBuilder::ApplyTransform(SceneObject& o, const Json& t) {
   ctx_.field = field;
 }
 
+void SceneBuilder::ApplyObjectKeys(SceneObject& o, const Json& j) {
+  for (auto& [key, handler] : Handlers())
+    if (j.contains(key)) {
+      ctx_.field = key;
+      try {
+        handler(o, j[key], ctx_);
+      } catch (const LoadError& e) {
+        ctx_.Error(e.what());
+      }
+      ctx_.field.clear();
+    }
+}
+
 void SceneBuilder::ApplyComponents(SceneObject& o, const Json& list) {
   if (!list.is_array()) {
     ctx_.field = "components";
@@ -183,16 +196,7 @@ SceneObject* SceneBuilder::BuildObject(const Json& j, SceneObject* parent) {
     else ctx_.Error("\"layer\" must be an integer");
   }
   if (j.contains("transform")) ApplyTransform(*o, j["transform"]);
-  for (auto& [key, handler] : Handlers())
-    if (j.contains(key)) {
-      ctx_.field = key;
-      try {
-        handler(*o, j[key], ctx_);
-      } catch (const LoadError& e) {
-        ctx_.Error(e.what());
-      }
-      ctx_.field.clear();
-    }
+  ApplyObjectKeys(*o, j);
   if (j.contains("components")) ApplyComponents(*o, j["components"]);
   if (j.contains("children")) {
     if (!j["children"].is_array()) ctx_.Error("\"children\" must be a list");
@@ -276,16 +280,7 @@ SceneObject* SceneBuilder::BuildInstance(const Json& j, SceneObject* parent) {
   if (j.contains("active") && j["active"].is_boolean()) o->activeSelf_ = j["active"].get<bool>();
   if (j.contains("layer") && j["layer"].is_number_integer()) o->SetLayer(j["layer"].get<int>());
   if (j.contains("transform")) ApplyTransform(*o, j["transform"]);
-  for (auto& [key, handler] : Handlers())
-    if (j.contains(key)) {
-      ctx_.field = key;
-      try {
-        handler(*o, j[key], ctx_);
-      } catch (const LoadError& e) {
-        ctx_.Error(e.what());
-      }
-      ctx_.field.clear();
-    }
+  ApplyObjectKeys(*o, j);
   if (j.contains("overrides")) {
     if (!j["overrides"].is_array()) ctx_.Error("\"overrides\" must be a list");
     else

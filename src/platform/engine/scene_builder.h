@@ -39,6 +39,7 @@ class SceneBuilder {
   SceneObject* BuildInstance(const Json& j, SceneObject* parent);
   void ApplyTransform(SceneObject& o, const Json& t);
   void ApplyComponents(SceneObject& o, const Json& list);
+  void ApplyObjectKeys(SceneObject& o, const Json& j);
   void ApplyOverride(SceneObject& root, const Json& ov);
 
   Engine& engine_;
