@@ -58,29 +58,17 @@ void Input::ClearAxisOverride(std::string_view name) {
   queue_.push_back(RawEvent{RawEvent::Kind::ClearOverride, std::string(name)});
 }
 
-void Input::PointerDown(float x, float y, int pointerId) {
+void Input::QueuePointer(PointerEvent::Type type, float x, float y, int pointerId) {
   RawEvent e{RawEvent::Kind::Pointer, {}};
-  e.pointer = PointerEvent::Type::Down;
+  e.pointer = type;
   e.position = {x, y};
   e.pointerId = pointerId;
   queue_.push_back(std::move(e));
 }
 
-void Input::PointerMove(float x, float y, int pointerId) {
-  RawEvent e{RawEvent::Kind::Pointer, {}};
-  e.pointer = PointerEvent::Type::Move;
-  e.position = {x, y};
-  e.pointerId = pointerId;
-  queue_.push_back(std::move(e));
-}
-
-void Input::PointerUp(float x, float y, int pointerId) {
-  RawEvent e{RawEvent::Kind::Pointer, {}};
-  e.pointer = PointerEvent::Type::Up;
-  e.position = {x, y};
-  e.pointerId = pointerId;
-  queue_.push_back(std::move(e));
-}
+void Input::PointerDown(float x, float y, int pointerId) { QueuePointer(PointerEvent::Type::Down, x, y, pointerId); }
+void Input::PointerMove(float x, float y, int pointerId) { QueuePointer(PointerEvent::Type::Move, x, y, pointerId); }
+void Input::PointerUp(float x, float y, int pointerId) { QueuePointer(PointerEvent::Type::Up, x, y, pointerId); }
 
 void Input::SetGamepadAxis(std::string_view name, float value) {
   RawEvent e{RawEvent::Kind::Gamepad, std::string(name)};

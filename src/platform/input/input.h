@@ -112,6 +112,7 @@ class Input final : public EngineService {
   void OnInput() override;
 
  private:
+  void QueuePointer(PointerEvent::Type type, float x, float y, int pointerId);
   struct RawEvent {
     enum class Kind { Key, Pointer, AxisOverride, ClearOverride, Gamepad } kind;
     std::string name;  // key or axis
