@@ -66,22 +66,13 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner, Engine* engine) : owner_
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
-  for (auto& b : bodies_) {
-    if (!b->inWorld) continue;
-    if (b->kind == BodyKind::Rigid) world_.removeRigidBody(b->rigid());
-    else world_.removeCollisionObject(b->object.get());
-    b->inWorld = false;
-  }
+  for (auto& b : bodies_) LeaveBullet(b.get());
   for (auto& r : records_) {
     r->collider->record_ = nullptr;
     r->collider->world_ = nullptr;
   }
   for (Rigidbody* rb : rigidbodies_) {
-    if (rb->body_) {
-      rb->velocity_ = FromBt(rb->body_->rigid()->getLinearVelocity());
-      rb->angularVelocity_ = FromBt(rb->body_->rigid()->getAngularVelocity());
-    }
-    rb->body_ = nullptr;
+    if (rb->body_) ReleaseRigid(*rb->body_);
     rb->world_ = nullptr;
   }
 }

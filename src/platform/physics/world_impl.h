@@ -210,7 +210,9 @@ class PhysicsWorldImpl {
   void ConfigureRigid(BodyRecord* b, double dt);
   void DestroyBody(BodyRecord* b);
   void AddToWorld(BodyRecord* b);
-  void RemoveFromWorld(BodyRecord* b);
+  void RemoveFromWorld(BodyRecord* b);  // and wakes what rested on it
+  void LeaveBullet(BodyRecord* b);      // without waking anything
+  static void ReleaseRigid(BodyRecord& b);
   void Readd(BodyRecord* b);
   void WakeTouching(const btCollisionObject* o);
   bool BuildShape(ColliderRecord* rec, bool hull);
@@ -225,6 +227,7 @@ class PhysicsWorldImpl {
   Event MakeStart(size_t first, size_t end) const;
   Vec3 ContactVelocity(const ColliderRecord* rec) const;
   PairState* FindPair(const PairKey& k);
+  void QueueExit(const PairState& p);
   // Callbacks.
   void Drain();
   void Deliver(Event& e);

@@ -146,14 +146,11 @@ void PhysicsWorldImpl::CollectPairs() {
 void PhysicsWorldImpl::DiffPairs() {
   nextPairs_.clear();
   begins_.clear();
-  auto end = [this](const PairState& p) {
-    if (p.trigger && p.entered) queue_.push_back(Event{EventType::Exit, p.key, p.a->collider, p.b->collider, {}, {}, {}});
-  };
   size_t i = 0, j = 0;
   const size_t np = pairs_.size(), no = observations_.size();
   while (i < np || j < no) {
     if (j >= no || (i < np && pairs_[i].key < observations_[j].key)) {
-      end(pairs_[i++]);
+      QueueExit(pairs_[i++]);
       continue;
     }
     size_t runEnd = j + 1;
@@ -166,7 +163,7 @@ void PhysicsWorldImpl::DiffPairs() {
         j = runEnd;
         continue;
       }
-      end(p);
+      QueueExit(p);
     }
     bool pushed = false;
     for (size_t k = j; k < runEnd; ++k) pushed = pushed || observations_[k].pushed;
@@ -212,6 +209,11 @@ Vec3 PhysicsWorldImpl::ContactVelocity(const ColliderRecord* rec) const {
   if (!b || b->kind != BodyKind::Rigid) return Vec3(0);
   // A kinematic body's velocity is what the step derived from its move.
   return b->kinematic ? FromBt(b->rigid()->getLinearVelocity()) : b->preVelocity;
+}
+
+// Only a trigger pair whose enter was delivered has an exit to report.
+void PhysicsWorldImpl::QueueExit(const PairState& p) {
+  if (p.trigger && p.entered) queue_.push_back(Event{EventType::Exit, p.key, p.a->collider, p.b->collider, {}, {}, {}});
 }
 
 PhysicsWorldImpl::PairState* PhysicsWorldImpl::FindPair(const PairKey& k) {

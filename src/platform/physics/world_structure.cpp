@@ -69,9 +69,9 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c, bool notify) {
   rec->placed = false;
   Detach(rec);
   structureDirty_ = true;
-  for (const PairState& p : pairs_)
-    if ((p.a == rec || p.b == rec) && notify && p.trigger && p.entered)
-      queue_.push_back(Event{EventType::Exit, p.key, p.a->collider, p.b->collider, {}, {}, {}});
+  if (notify)
+    for (const PairState& p : pairs_)
+      if (p.a == rec || p.b == rec) QueueExit(p);
   std::erase_if(pairs_, [rec](const PairState& p) { return p.a == rec || p.b == rec; });
   if (notify) Drain();
 }
@@ -504,6 +504,13 @@ void PhysicsWorldImpl::ConfigureRigid(BodyRecord* b, double dt) {
   }
 }
 
+// The component keeps the velocities, for the body built in its place when it comes back.
+void PhysicsWorldImpl::ReleaseRigid(BodyRecord& b) {
+  b.rb->velocity_ = FromBt(b.rigid()->getLinearVelocity());
+  b.rb->angularVelocity_ = FromBt(b.rigid()->getAngularVelocity());
+  b.rb->body_ = nullptr;
+}
+
 void PhysicsWorldImpl::DestroyBody(BodyRecord* b) {
   if (b->inWorld) RemoveFromWorld(b);
   if (b->kind == BodyKind::Rigid) {
@@ -513,11 +520,7 @@ void PhysicsWorldImpl::DestroyBody(BodyRecord* b) {
         r->child = -1;
         r->placed = false;
       }
-    if (b->rb) {
-      b->rb->velocity_ = FromBt(b->rigid()->getLinearVelocity());
-      b->rb->angularVelocity_ = FromBt(b->rigid()->getAngularVelocity());
-      b->rb->body_ = nullptr;
-    }
+    if (b->rb) ReleaseRigid(*b);
     std::erase(rigids_, b);
     structureDirty_ = true;
   } else if (b->single) {
@@ -536,6 +539,11 @@ void PhysicsWorldImpl::AddToWorld(BodyRecord* b) {
 void PhysicsWorldImpl::RemoveFromWorld(BodyRecord* b) {
   if (!b->inWorld) return;
   WakeTouching(b->object.get());
+  LeaveBullet(b);
+}
+
+void PhysicsWorldImpl::LeaveBullet(BodyRecord* b) {
+  if (!b->inWorld) return;
   if (b->kind == BodyKind::Rigid) world_.removeRigidBody(b->rigid());
   else world_.removeCollisionObject(b->object.get());
   b->inWorld = false;
