@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -191,14 +192,16 @@ class Engine {
   void RunWaits(WaitKind kind);
   void RunInvokes();
   void DestroyPending();
-  void DestroyNow(SceneObject* o);
-  void CompactLists();
   void UnloadScene();
-  bool DoLoadScene(const std::string& name);
+  bool DoLoadScene(const std::string& nameOrIndex);
+  // The scene a name or a build index stands for; an index outside the build list is logged.
+  std::optional<std::string> SceneName(std::string_view nameOrIndex) const;
   void SetActiveRecursive(SceneObject* o, bool parentActive);
   void EnableComponent(Component* c);
   void DisableComponent(Component* c);
   void UpdateRunnable(Component* c);
+  void JoinFrameLists(Component* c);
+  void RunFrameHook(std::vector<Component*>& list, uint32_t hook, const char* name, void (Component::*run)());
   void DropUnusedHooks(std::vector<Component*>& list, uint32_t hook);
  public:
   // A default hook ran: its component leaves that hook's list at the end of the pass.

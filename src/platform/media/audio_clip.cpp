@@ -272,24 +272,10 @@ std::shared_ptr<AudioClip> Synthesize(const Json& desc) {
 }
 
 std::shared_ptr<Asset> LoadClip(const Json& desc, LoadContext& ctx, std::string* error) {
-  try {
-    if (desc.is_string()) {
-      std::string name = desc.get<std::string>();
-      try {
-        auto c = Synthesize(ReadContentJson(ContentFile("clips", name, ".json")));
-        c->name = name;
-        return c;
-      } catch (const LoadError& e) {
-        throw LoadError("clip \"" + name + "\": " + e.what());
-      }
-    }
-    auto c = Synthesize(desc);
-    c->name = InlineName(desc, "clip", ctx);
-    return c;
-  } catch (const LoadError& e) {
-    if (error) *error = e.what();
-    return nullptr;
-  }
+  return LoadNamedOrInline<AudioClip>(
+      desc, ctx, error, "clip",
+      [](const std::string& name) { return Synthesize(ReadContentJson(ContentFile("clips", name, ".json"))); },
+      [](const Json& d) { return Synthesize(d); });
 }
 
 }  // namespace

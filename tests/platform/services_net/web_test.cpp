@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/content_dir.h"
 #include "test_support.h"
 
 namespace {
@@ -202,7 +203,7 @@ TEST_F(WebTest, ThrowingCallbackLeavesTheOthersForTheNextPoll) {
 }
 
 TEST_F(WebTest, ServedPrefixAnswersFromFolderOnNextPoll) {
-  sbtest::TempDir dir;
+  testing_support::TempDir dir;
   dir.Write("secret.txt", "outside the served folder");
   dir.Write("site/icons/a.png", std::string("\x89PNG\0data", 9));
   const auto site = dir.path() / "site";
@@ -242,7 +243,7 @@ TEST_F(WebTest, ServedPrefixAnswersFromFolderOnNextPoll) {
 }
 
 TEST_F(WebTest, ServedPrefixTakesOverUntilCleared) {
-  sbtest::TempDir dir;
+  testing_support::TempDir dir;
   dir.Write("text", "from the folder");
   web.Serve(Url("/"), dir.path());
   EXPECT_EQ(Fetch(Url("/text"))->text(), "from the folder");
