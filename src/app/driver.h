@@ -2,31 +2,17 @@
 // automation contract for every command and condition).
 #pragma once
 
+#include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/driver_script.h"
 #include "app/game_process.h"
 
 namespace app {
-
-// A script line split into words.
-struct ScriptLine {
-  int number = 0;
-  std::string text;
-  std::vector<std::string> words;
-};
-
-// Splits a script into lines of words; "#" at the start of a word begins a comment. Throws
-// ScriptError for an unterminated quote.
-std::vector<ScriptLine> ParseScript(const std::string& source);
-
-struct ScriptError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // An `expect` that did not hold.
 struct ExpectFailure {
@@ -41,14 +27,11 @@ struct Observation {
   std::string got;
 };
 
-class Driver;
-using CommandFn = std::function<void(Driver&, const std::vector<std::string>& args)>;
-// A condition is also a query: `print` calls it and shows `got`.
-using ConditionFn = std::function<Observation(Driver&, const std::vector<std::string>& args)>;
-
 struct DriverOptions {
   LaunchOptions launch;
   double dt = 1.0 / 60;
+  // Saves what the window shows; empty in headless runs, where `screenshot` fails with a reason.
+  std::function<bool(const std::filesystem::path& file, std::string* error)> screenshot;
 };
 
 class Driver {
@@ -58,6 +41,9 @@ class Driver {
 
   // Runs a whole script; returns the exit status (0 ok, 1 failed expect, 2 script cannot run).
   int Run(const std::string& source, std::ostream& out, std::ostream& err);
+  // The checks made before the first command runs: the reason for the first line that cannot
+  // run ("line N: ..."), or nothing.
+  static std::optional<std::string> CheckScript(const std::vector<ScriptLine>& lines);
 
   // ---- for command and condition handlers ----
   GameProcess& process();  // throws ScriptError when the game is not running
@@ -66,6 +52,7 @@ class Driver {
   void AdvanceFrame();
   double dt() const { return options_.dt; }
   const LaunchOptions& launchOptions() const { return options_.launch; }
+  const DriverOptions& options() const { return options_; }
   std::ostream& out() { return *out_; }
 
   // Targets and field paths.
@@ -79,19 +66,17 @@ class Driver {
   FieldRef Field(const std::string& path);  // throws ScriptError
   platform::Component* ComponentFor(const std::string& typeName, const std::string& method, platform::SceneObject* on);
 
-  Observation Check(const std::vector<std::string>& words);
-
-  static void AddCommand(std::string name, CommandFn f);
-  static void AddCondition(std::string name, ConditionFn f);
+  // Runs the condition the words name (already checked by CheckScript).
+  Observation Check(const std::vector<Word>& words);
 
   // State that holds across relaunches for the rest of the script.
-  std::vector<std::function<void(GameProcess&)>>& persistentSetup() { return persistentSetup_; }
   void AddPersistent(std::function<void(GameProcess&)> f);
+  void Start();
+  void Load(const std::string& scene);
   void EndProcess(bool orderly);
 
  private:
   void RunLine(const ScriptLine& line);
-  void Start();
   void EnsureProcess();
 
   DriverOptions options_;
@@ -101,8 +86,5 @@ class Driver {
   bool started_ = false;
   bool sceneLoadedByScript_ = false;
 };
-
-// JSON-ish text form of a script value: numbers, true/false, null, quoted strings, else a string.
-platform::Json ScriptValue(const std::string& word);
 
 }  // namespace app

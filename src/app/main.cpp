@@ -69,7 +69,10 @@ int main(int argc, char** argv) {
       source = ss.str();
     }
     if (!headless) return app::RunWindowedScript(launch, dt, source, fullscreen);
-    app::Driver driver({launch, dt});
+    app::DriverOptions options;
+    options.launch = launch;
+    options.dt = dt;
+    app::Driver driver(options);
     return driver.Run(source, std::cout, std::cerr);
   }
 

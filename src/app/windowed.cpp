@@ -15,8 +15,6 @@ namespace {
 
 using platform::render::WindowedBackend;
 
-std::string Plain(const std::string& w) { return !w.empty() && w[0] == '\x01' ? w.substr(1) : w; }
-
 // Every process state started while a window is open draws into it.
 void JoinWindowToEveryProcess() {
   static bool added = false;
@@ -55,22 +53,6 @@ int TargetFps(GameProcess& game) {
   return fps > 0 ? fps : 60;
 }
 
-// Registered before main runs, so that a headless script that asks for a screenshot fails with
-// a reason rather than as an unknown command.
-[[maybe_unused]] const bool kScreenshotCommand = [] {
-  Driver::AddCommand("screenshot", [](Driver& d, const std::vector<std::string>& args) {
-    if (args.size() != 1) throw ScriptError("usage: screenshot <file.png>");
-    WindowedBackend* window = WindowedBackend::Current();
-    if (!window)
-      throw ScriptError("screenshot needs the windowed backend: run the script without --headless "
-                        "(under xvfb-run where there is no display)");
-    d.process();  // a screenshot of no game is a script error
-    std::string error;
-    if (!window->Screenshot(Plain(args[0]), &error)) throw ScriptError("screenshot: " + error);
-  });
-  return true;
-}();
-
 }  // namespace
 
 int RunWindowed(const LaunchOptions& launch, bool fullscreen) {
@@ -96,7 +78,11 @@ int RunWindowedScript(const LaunchOptions& launch, double dt, const std::string&
   window->SetFixedPace(dt);
   int status = 0;
   {
-    Driver driver({launch, dt});
+    WindowedBackend* shown = window.get();
+    DriverOptions options{launch, dt, [shown](const std::filesystem::path& file, std::string* error) {
+                            return shown->Screenshot(file, error);
+                          }};
+    Driver driver(options);
     status = driver.Run(source, std::cout, std::cerr);
   }
   return status;

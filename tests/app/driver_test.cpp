@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/driver.h"
+#include "platform/services/prefs_store.h"
 #include "common/content_dir.h"
 
 using namespace platform;
@@ -14,8 +15,14 @@ struct Counter final : Component {
   static inline ProcessStatic<int> created{0};
   int seen = 0;
   std::string label = "x";
+  std::vector<int> list;
+  Ref<SceneObject> other;
   static void Describe(TypeInfo<Counter>& t) {
-    t.field("seen", &Counter::seen).field("label", &Counter::label).method("Add", &Counter::Add);
+    t.field("seen", &Counter::seen)
+        .field("label", &Counter::label)
+        .field("list", &Counter::list)
+        .field("other", &Counter::other)
+        .method("Add", &Counter::Add);
   }
   void Add(int n) { seen += n; }
   void OnCreate() override { seen = ++created.get(); }
@@ -113,6 +120,114 @@ print Counter.seen
 )");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("2\nok ", 0), 0u) << r.out;
+}
+
+// Lines and words as the driver reads them, before anything runs.
+TEST(ScriptParse, WordsQuotesAndComments) {
+  struct Case {
+    const char* line;
+    std::vector<app::Word> words;
+    const char* text;
+  };
+  const Case cases[] = {
+      {R"(set A.b "say \"hi\" \\ ok")", {{"set", false}, {"A.b", false}, {"say \"hi\" \\ ok", true}}, nullptr},
+      {R"(expect text /X "# not a comment" # a comment)",
+       {{"expect", false}, {"text", false}, {"/X", false}, {"# not a comment", true}},
+       R"(expect text /X "# not a comment")"},
+      {"key a#b down", {{"key", false}, {"a#b", false}, {"down", false}}, nullptr},
+      {R"(set A.b "null")", {{"set", false}, {"A.b", false}, {"null", true}}, nullptr},
+      {R"(set A.b "")", {{"set", false}, {"A.b", false}, {"", true}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto lines = app::ParseScript(c.line);
+    ASSERT_EQ(lines.size(), 1u) << c.line;
+    ASSERT_EQ(lines[0].words.size(), c.words.size()) << c.line;
+    for (size_t i = 0; i < c.words.size(); ++i) {
+      EXPECT_EQ(lines[0].words[i].text, c.words[i].text) << c.line;
+      EXPECT_EQ(lines[0].words[i].quoted, c.words[i].quoted) << c.line;
+    }
+    EXPECT_EQ(lines[0].text, c.text ? c.text : c.line);
+  }
+  EXPECT_TRUE(app::ParseScript("  # only a comment\n\n").empty());
+}
+
+// Every line is checked before the first one runs: a bad line anywhere stops the script with
+// status 2 and its reason, and the game never starts (so the store never sees line 1).
+TEST_F(DriverTest, ScriptsThatCannotRunAreRefusedBeforeAnythingRuns) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"frames 1.5", "frames: N must be a whole number of 0 or more, got \"1.5\""},
+      {"frames -1", "frames: N must be a whole number of 0 or more, got \"-1\""},
+      {"frames 99999999999", "frames: N is out of range"},
+      {"frames", "frames: takes 1 argument, got 0 (usage: frames N)"},
+      {"frames 1 2", "frames: takes 1 argument, got 2"},
+      {"seconds nan", "seconds: T must be a finite number of 0 or more, got \"nan\""},
+      {"seconds inf", "seconds: T must be a finite number of 0 or more"},
+      {"seconds -1", "seconds: T must be a finite number of 0 or more"},
+      {"seconds 1e999", "seconds: T is out of range"},
+      {"expect field Counter.list[x] 1", "an index must be a whole number of 0 or more, got \"x\""},
+      {"expect field Counter.list[-1] 1", "an index must be a whole number of 0 or more, got \"-1\""},
+      {"expect field Counter.list[1 1", "needs a closing"},
+      {"show @Counter.other/#two", "a child index must be a whole number"},
+      {"set Counter.list [1,", "the value [1, is not valid JSON"},
+      {"prefs set Level int 2.5", "prefs: an int value must be a whole number"},
+      {"prefs set Level int 3000000000", "prefs: an int value is out of range"},
+      {"prefs set Level float 1e39", "prefs: a float value is out of range"},
+      {"prefs set Level double 1", "\"double\" is not one of int"},
+      {"key W sideways", "key: \"sideways\" is not one of down|up (usage: key <name> down|up)"},
+      {"pointer 1 2 press", "\"press\" is not one of down|move|up"},
+      {"ads admob banner maybe", "ads: \"maybe\" is not one of ready|empty"},
+      {"ads admob outcome lost", "\"lost\" is not one of finished|skipped|failed"},
+      {"clock set tomorrow", "clock: expected YYYY-MM-DDTHH:MM:SS"},
+      {"fly away", "unknown command \"fly\""},
+      {"expect flies", "unknown condition \"flies\""},
+      {"expect not flies", "unknown condition \"flies\""},
+      {"expect not not flies high", "unknown condition \"flies\""},
+      {"until flies within 2", "unknown condition \"flies\""},
+      {"until exists /Boot within soon", "until: within must be a finite number of 0 or more"},
+      {"print flies", "unknown condition \"flies\""},
+      {"expect text /Boot", "text: takes 2 arguments, got 1"},
+      {"expect active /Boot maybe", "active: \"maybe\" is not one of true|false"},
+      {"expect not toasts -2", "toasts: n must be a whole number of 0 or more"},
+      {"expect event Shop coins", "event: a parameter is key=value, got \"coins\""},
+      {"expect exists Boot", "a target starts with / or @"},
+      {"call Counter", "expected Type.Name"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(std::string("prefs set Ran int 1\nstart\n") + c.line + "\nframes 1\n");
+    EXPECT_EQ(r.status, 2) << c.line << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind("line 3: ", 0), 0u) << c.line << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.line << "\n" << r.err;
+    PrefsStore store;
+    store.Open(data.path() / "prefs.db");
+    EXPECT_FALSE(store.TypeOf("Ran")) << c.line << ": line 1 ran";
+    store.Close();
+  }
+}
+
+TEST_F(DriverTest, NumbersAndValuesThatFitRun) {
+  Result r = Run(R"(start
+frames 0
+seconds 0
+frames +2
+set Counter.list [4,5]
+expect field Counter.list[1] 5
+expect field Counter.list [4,5]
+set Counter.label "say \"hi\" # here"
+expect field Counter.label "say \"hi\" # here"
+expect field Counter.other null
+expect not field Counter.other "null"
+prefs set Level int -3
+expect prefs Level -3
+until field Counter.seen 1 within 0
+expect field Counter.list[2] 5
+)");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("line 15: field path Counter.list[2]: index 2 is past the end of a list of 2"), std::string::npos)
+      << r.err;
 }
 
 }  // namespace
