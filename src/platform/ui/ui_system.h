@@ -80,6 +80,13 @@ class UiSystem final : public EngineService {
   // Press and release on the object, then its Button's click. Fails when the object is not active
   // in the hierarchy, has no Button, or the Button is disabled or not interactable.
   UiResult Click(SceneObject& o);
+  // Why Click would fail on the object, without clicking.
+  UiResult Clickable(const SceneObject& o) const;
+  // What a real press at the point presses: the first object at or above the topmost raycast
+  // graphic there that takes presses (or drags), or null.
+  SceneObject* PressTargetAt(Vec2 screenPx, bool drag = false);
+  // The object that takes the presses (or drags) meant for this one: itself or one above it.
+  static SceneObject* PressTargetOf(SceneObject& o, bool drag = false) { return HandlerAbove(&o, drag); }
   // Press or release events of the object (or of the first object above it that takes presses),
   // with the pointer at its centre.
   UiResult Down(SceneObject& o);
