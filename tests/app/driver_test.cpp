@@ -295,4 +295,14 @@ TEST_F(DriverTest, ClicksPressWhereThePlayerWouldAndAShownAdCoversTheGame) {
   }
 }
 
+// What one script sets on the ad networks is that script's: the next driver starts from the
+// configuration, with its own seed.
+TEST_F(DriverTest, EachScriptHasItsOwnAdNetworks) {
+  const char* show = "start\nframes 3\ncall AdShower.ShowAd\nframes 1\n";
+  Result first = Run(std::string("ads admob interstitial ready\n") + show + "expect shown admob interstitial 1\n");
+  EXPECT_EQ(first.status, 0) << first.err;
+  Result second = Run(std::string(show) + "expect shown admob interstitial 0\n");
+  EXPECT_EQ(second.status, 0) << second.err;
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The UI system: screen size, draw order and hit testing of the canvases, and pointer handling
-// (press, release, click, drag). One per process state; the app forwards the input layer's
-// primary pointer to PointerDown / PointerMove / PointerUp, and the automation driver uses the
-// direct operations on objects (Click, Down, Up, Drag).
+// (press, release, click, drag). One per process state; the pointer router (platform/pointer)
+// hands it the primary pointer through PointerDown / PointerMove / PointerUp, for the window and
+// the automation driver alike. The direct operations on objects (Click, Down, Up, Drag) deliver
+// events without hit testing, for tests of widgets.
 //
 // Screen positions are pixels with (0, 0) at the bottom-left and y up (see rect_transform.h).
 #pragma once
