@@ -226,7 +226,12 @@ std::optional<std::string> Driver::CheckScript(const std::vector<ScriptLine>& li
 
 // ---- the process ---------------------------------------------------------------------------
 
-Driver::Driver(DriverOptions options) : options_(std::move(options)) {}
+Driver::Driver(DriverOptions options) : options_(std::move(options)) {
+  if (!options_.launch.ads) {
+    ownAds_ = GameProcess::MakeAds(options_.launch.seed, options_.launch.contentDir);
+    options_.launch.ads = ownAds_.get();
+  }
+}
 
 Driver::~Driver() {
   if (process_) process_->Crash();

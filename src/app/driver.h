@@ -28,10 +28,8 @@ struct Observation {
 };
 
 struct DriverOptions {
-  LaunchOptions launch;
+  LaunchOptions launch;  // its backend serves `screenshot`; headless runs have none
   double dt = 1.0 / 60;
-  // Saves what the window shows; empty in headless runs, where `screenshot` fails with a reason.
-  std::function<bool(const std::filesystem::path& file, std::string* error)> screenshot;
 };
 
 class Driver {
@@ -52,7 +50,8 @@ class Driver {
   void AdvanceFrame();
   double dt() const { return options_.dt; }
   const LaunchOptions& launchOptions() const { return options_.launch; }
-  const DriverOptions& options() const { return options_; }
+  // The ad networks of the whole script: what `ads` sets holds across relaunches.
+  platform::sdk::AdsHub& ads() { return *options_.launch.ads; }
   std::ostream& out() { return *out_; }
 
   // Targets and field paths.
@@ -80,6 +79,7 @@ class Driver {
   void EnsureProcess();
 
   DriverOptions options_;
+  std::unique_ptr<platform::sdk::AdsHub> ownAds_;  // outlives every process state of the script
   std::unique_ptr<GameProcess> process_;
   std::vector<std::function<void(GameProcess&)>> persistentSetup_;
   std::ostream* out_ = nullptr;

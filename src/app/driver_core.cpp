@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "app/backend.h"
 #include "app/driver_table.h"
 #include "platform/engine/scene_builder.h"
 #include "platform/services/wall_clock.h"
@@ -229,12 +230,13 @@ std::vector<CommandRow> CoreCommands() {
        }},
       {"screenshot", "screenshot <file.png>", {Form({AnyWord("file")})},
        [](Driver& d, const Args& a) {
-         if (!d.options().screenshot)
+         Backend* backend = d.launchOptions().backend;
+         if (!backend)
            throw ScriptError("screenshot needs the windowed backend: run the script without --headless "
                              "(under xvfb-run where there is no display)");
          d.process();  // a screenshot of no game is a script error
          std::string error;
-         if (!d.options().screenshot(a.text(0), &error)) throw ScriptError("screenshot: " + error);
+         if (!backend->Screenshot(a.text(0), &error)) throw ScriptError("screenshot: " + error);
        }},
   };
 }

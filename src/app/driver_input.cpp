@@ -1,7 +1,6 @@
 // Driver commands for the keyboard, named axes and the primary pointer.
 #include "app/driver_table.h"
 #include "platform/input/input.h"
-#include "platform/ui/ui_system.h"
 
 namespace app {
 
@@ -23,20 +22,13 @@ std::vector<CommandRow> InputCommands() {
        [](Driver& d, const Args& a) { In(d).SetAxisOverride(a.text(0), float(a.number(1))); }},
       {"pointer", "pointer <x> <y> down|move|up", {Form({Num(K::Number, "x"), Num(K::Number, "y"), Keyword("down|move|up")})},
        [](Driver& d, const Args& a) {
-         platform::Input& in = In(d);
-         float x = float(a.number(0)), y = float(a.number(1));
+         // The same path as the window's pointer: ad overlays first, then input and the UI.
+         platform::PointerRouter& router = d.process().pointer();
+         platform::Vec2 p{float(a.number(0)), float(a.number(1))};
          const std::string& what = a.text(2);
-         auto* ui = platform::UiSystem::Current();
-         if (what == "down") {
-           in.PointerDown(x, y);
-           if (ui) ui->PointerDown({x, y});
-         } else if (what == "move") {
-           in.PointerMove(x, y);
-           if (ui) ui->PointerMove({x, y});
-         } else {
-           in.PointerUp(x, y);
-           if (ui) ui->PointerUp({x, y});
-         }
+         if (what == "down") router.Down(p);
+         else if (what == "move") router.Move(p);
+         else router.Up(p);
        }},
   };
 }

@@ -122,13 +122,16 @@ double ReadNumber(const Word& w, NumberKind kind, std::string_view what) {
   auto refuse = [&](const char* must) -> double { throw ScriptError(std::string(what) + " must be " + must + ", got " + Quote(s)); };
   switch (kind) {
     case NumberKind::Count:
+    case NumberKind::Steps:
     case NumberKind::Int: {
-      bool count = kind == NumberKind::Count;
-      const char* must = count ? "a whole number of 0 or more" : "a whole number";
+      long long least = kind == NumberKind::Count ? 0 : kind == NumberKind::Steps ? 1 : LLONG_MIN;
+      const char* must = kind == NumberKind::Count   ? "a whole number of 0 or more"
+                         : kind == NumberKind::Steps ? "a whole number of 1 or more"
+                                                     : "a whole number";
       if (!decimal || !whole) return refuse(must);
       auto v = WholeNumber(s);
       if (!v || *v > INT_MAX || *v < INT_MIN) throw ScriptError(std::string(what) + " is out of range, got " + Quote(s));
-      if (count && *v < 0) return refuse(must);
+      if (*v < least) return refuse(must);
       return double(*v);
     }
     case NumberKind::Number:

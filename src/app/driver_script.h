@@ -37,6 +37,7 @@ std::vector<ScriptLine> ParseScript(const std::string& source);
 // what it cannot read exactly: no rounding of 1.5 to 1, no nan, nothing out of the target's range.
 enum class NumberKind {
   Count,        // a whole number of 0 or more that fits an int
+  Steps,        // a whole number of 1 or more that fits an int
   Int,          // a whole number that fits an int
   Number,       // a finite number
   NonNegative,  // a finite number of 0 or more

@@ -69,7 +69,7 @@ std::vector<CommandRow> ServiceCommands() {
         Form({Keyword(kNetworks), Keyword("outcome"), Keyword("finished|skipped|failed")}),
         Form({Keyword(kNetworks), Keyword(kFormats), Keyword("ready|empty")})},
        [](Driver& d, const Args& a) {
-         auto& hub = d.running() ? d.process().ads() : GameProcess::SharedAds(0, d.launchOptions().contentDir);
+         platform::sdk::AdsHub& hub = d.ads();
          const std::string &network = a.text(0), &what = a.text(1), &value = a.text(2);
          bool ok = true;
          switch (a.form()) {

@@ -5,6 +5,7 @@
 #include "app/driver_table.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/material.h"
+#include "platform/pointer/pointer_router.h"
 #include "platform/ui/ui.h"
 #include "menus/sound_manager.h"
 
@@ -20,10 +21,35 @@ platform::UiSystem& Ui() {
   return *ui;
 }
 
-void Press(Driver& d, const std::string& target, platform::UiResult (platform::UiSystem::*op)(platform::SceneObject&)) {
+// A press where a player would press: the point must reach `want` through the pointer router,
+// not an ad overlay or another widget drawn over it.
+void ExpectReaches(Driver& d, const std::string& expected, platform::Vec2 p, platform::SceneObject* want, bool drag) {
+  platform::PressLanding where = d.process().pointer().LandingAt(p);
+  if (where != platform::PressLanding::Game) throw ExpectFailure{expected, platform::Describe(where)};
+  platform::UiSystem& ui = Ui();
+  platform::SceneObject* hit = ui.PressTargetAt(p, drag);
+  if (hit == want) return;
+  std::string at = " at (" + ShowNumber(p.x) + ", " + ShowNumber(p.y) + ")";
+  if (hit) throw ExpectFailure{expected, "a press on " + hit->path() + at};
+  platform::Graphic* top = ui.Raycast(p);
+  throw ExpectFailure{expected, top ? top->gameObject().path() + at + ", which takes no presses" : "nothing" + at};
+}
+
+void ClickAsPlayer(Driver& d, platform::SceneObject& o, const std::string& name) {
+  platform::UiSystem& ui = Ui();
+  std::string expected = "a press on " + name;
+  if (platform::UiResult r = ui.Clickable(o); !r) throw ExpectFailure{expected, r.error};
+  platform::Vec2 c = ui.ScreenCenterOf(o);
+  ExpectReaches(d, expected, c, platform::UiSystem::PressTargetOf(o), false);
+  platform::PointerRouter& router = d.process().pointer();
+  router.Down(c);
+  router.Up(c);
+}
+
+platform::SceneObject& ActiveTarget(Driver& d, const std::string& target, const std::string& expected) {
   platform::SceneObject* o = d.Target(target);
-  platform::UiResult r = (Ui().*op)(*o);
-  if (!r) throw ExpectFailure{"a press on " + target, r.error};
+  if (!o->activeInHierarchy()) throw ExpectFailure{expected, target + " is not active"};
+  return *o;
 }
 
 template <typename T>
@@ -37,27 +63,59 @@ std::vector<CommandRow> UiCommands() {
   using K = NumberKind;
   return {
       {"click", "click <target>", {Form({Of(ArgKind::Target, "target")})},
-       [](Driver& d, const Args& a) { Press(d, a.text(0), &platform::UiSystem::Click); }},
+       [](Driver& d, const Args& a) { ClickAsPlayer(d, *d.Target(a.text(0)), a.text(0)); }},
       {"down", "down <target>", {Form({Of(ArgKind::Target, "target")})},
-       [](Driver& d, const Args& a) { Press(d, a.text(0), &platform::UiSystem::Down); }},
-      {"up", "up <target>", {Form({Of(ArgKind::Target, "target")})},
-       [](Driver& d, const Args& a) { Press(d, a.text(0), &platform::UiSystem::Up); }},
-      {"drag", "drag <target> N", {Form({Of(ArgKind::Target, "target"), Num(K::Count, "N")})},
        [](Driver& d, const Args& a) {
-         platform::SceneObject* o = d.Target(a.text(0));
-         platform::UiResult r = Ui().Drag(*o, a.count(1));
-         if (!r) throw ExpectFailure{"a drag on " + a.text(0), r.error};
+         std::string expected = "a press on " + a.text(0);
+         platform::SceneObject& o = ActiveTarget(d, a.text(0), expected);
+         platform::SceneObject* taker = platform::UiSystem::PressTargetOf(o);
+         if (!taker) throw ExpectFailure{expected, "nothing at " + a.text(0) + " takes presses"};
+         platform::Vec2 c = Ui().ScreenCenterOf(o);
+         ExpectReaches(d, expected, c, taker, false);
+         d.process().pointer().Down(c);
+       }},
+      {"up", "up <target>", {Form({Of(ArgKind::Target, "target")})},
+       [](Driver& d, const Args& a) {
+         std::string expected = "a release on " + a.text(0);
+         platform::SceneObject& o = ActiveTarget(d, a.text(0), expected);
+         platform::PointerRouter& router = d.process().pointer();
+         if (!router.held()) throw ExpectFailure{expected, "the pointer is not pressed"};
+         router.Up(Ui().ScreenCenterOf(o));
+       }},
+      {"drag", "drag <target> N", {Form({Of(ArgKind::Target, "target"), Num(K::Steps, "N")})},
+       [](Driver& d, const Args& a) {
+         std::string expected = "a drag on " + a.text(0);
+         int n = a.count(1);
+         platform::SceneObject& o = ActiveTarget(d, a.text(0), expected);
+         platform::SceneObject* taker = platform::UiSystem::PressTargetOf(o, true);
+         if (!taker) throw ExpectFailure{expected, "nothing at " + a.text(0) + " takes drags"};
+         // Left to right across the object, clear of its edges; every step is past the distance
+         // at which a press becomes a drag, so each one is a drag event.
+         platform::UiRect r = Ui().ScreenRectOf(o);
+         float x0 = r.min.x + r.size().x * 0.1f, x1 = r.max.x - r.size().x * 0.1f, y = r.center().y;
+         float reach = platform::UiSystem::kDragThreshold;
+         if (x1 - x0 < reach) throw ExpectFailure{expected, a.text(0) + " is too narrow to drag across"};
+         ExpectReaches(d, expected, {x0, y}, taker, true);
+         platform::PointerRouter& router = d.process().pointer();
+         router.Down({x0, y});
+         platform::Vec2 p{x0, y};
+         for (int i = 1; i <= n; ++i) {
+           p.x = n == 1 ? x1 : x0 + reach + (x1 - x0 - reach) * float(i - 1) / float(n - 1);
+           router.Move(p);
+         }
+         bool dragged = Ui().dragging();
+         router.Up(p);
+         if (!dragged) throw ExpectFailure{expected, "no drag began"};
        }},
       {"tap", "tap <Type>.<Method> [arg]", {Form({Of(ArgKind::Member, "method"), AnyWord("arg")}, 1, 2)},
-       [](Driver&, const Args& a) {
+       [](Driver& d, const Args& a) {
          MemberRef ref = ParseMember(a.text(0), false);
          if (ref.type != "*" && !platform::TypeRegistry::Find(ref.type))
            throw ScriptError("unknown component type \"" + ref.type + "\"");
          const std::string* arg = a.has(1) ? &a.text(1) : nullptr;
          platform::Button* b = Ui().FindButtonCalling(ref.type, ref.member, arg);
          if (!b) throw ExpectFailure{"an active, interactable button calling " + a.text(0) + (arg ? " " + *arg : ""), "none"};
-         platform::UiResult r = Ui().Click(b->gameObject());
-         if (!r) throw ExpectFailure{"a click on " + b->gameObject().path(), r.error};
+         ClickAsPlayer(d, b->gameObject(), b->gameObject().path());
        }},
   };
 }

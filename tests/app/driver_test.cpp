@@ -3,6 +3,9 @@
 #include <sstream>
 
 #include "app/driver.h"
+#include "platform/pointer/overlay_layout.h"
+#include "platform/sdk/ads_hub.h"
+#include "platform/sdk/mobile_ads.h"
 #include "platform/services/prefs_store.h"
 #include "common/content_dir.h"
 
@@ -22,10 +25,23 @@ struct Counter final : Component {
         .field("label", &Counter::label)
         .field("list", &Counter::list)
         .field("other", &Counter::other)
-        .method("Add", &Counter::Add);
+        .method("Add", &Counter::Add)
+        .method("Bump", &Counter::Bump);
   }
   void Add(int n) { seen += n; }
+  void Bump() { seen += 100; }
   void OnCreate() override { seen = ++created.get(); }
+};
+
+// Loads an interstitial at creation and shows it when asked, as the game's ad code does.
+struct AdShower final : Component {
+  std::unique_ptr<sdk::InterstitialAd> ad;
+  static void Describe(TypeInfo<AdShower>& t) { t.method("ShowAd", &AdShower::ShowAd); }
+  void OnCreate() override {
+    ad = std::make_unique<sdk::InterstitialAd>("unit");
+    ad->LoadAd(sdk::AdRequest::Builder().Build());
+  }
+  void ShowAd() { ad->Show(); }
 };
 
 struct Result {
@@ -37,8 +53,14 @@ class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TypeRegistry::Register<Counter>("Counter");
+    TypeRegistry::Register<AdShower>("AdShower");
     content.Write("scenes/splash.json", R"({"objects":[{"name":"Boot","components":[{"type":"Counter"}],
-      "children":[{"name":"A"},{"name":"B","active":false}]}]})");
+      "children":[{"name":"A"},{"name":"B","active":false}]},
+      {"name":"Ads","components":[{"type":"AdShower"}]},
+      {"name":"Canvas","components":[{"type":"Canvas"}],"children":[
+        {"name":"Play","ui":{"pos":[0,0],"size":[300,120]},"components":[{"type":"Image"},
+          {"type":"Button","onClick":[{"target":"/Boot","component":"Counter","method":"Bump"}]}]},
+        {"name":"Cover","active":false,"ui":{"pos":[0,0],"size":[400,200]},"components":[{"type":"Image"}]}]}]})");
     content.Write("scenes/home.json", R"({"objects":[{"name":"Menu"}]})");
     content.Write("scenes/game.json", R"({"objects":[]})");
   }
@@ -228,6 +250,59 @@ expect field Counter.list[2] 5
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("line 15: field path Counter.list[2]: index 2 is past the end of a list of 2"), std::string::npos)
       << r.err;
+}
+
+// Scripted presses take the player's path: what covers a button takes the press instead.
+TEST_F(DriverTest, ClicksPressWhereThePlayerWouldAndAShownAdCoversTheGame) {
+  // Where the close button of a shown card sits on the game's screen.
+  Vec2 close;
+  {
+    sdk::AdsHub hub(sdk::AdsConfig{}, 1);
+    sdk::AdsHub::SetCurrent(&hub);
+    hub.ForceReady(sdk::Network::AdMob, sdk::Format::Interstitial);
+    sdk::InterstitialAd ad("unit");
+    ad.LoadAd(sdk::AdRequest::Builder().Build());
+    hub.Tick(1.f / 60);
+    ad.Show();
+    hub.Tick(1.f / 60);
+    Device device;
+    close = LayoutOverlays({float(device.screenSize().width), float(device.screenSize().height)}, &hub).closeButton.center();
+    sdk::AdsHub::SetCurrent(nullptr);
+  }
+  std::string showAd = "ads admob interstitial ready\nstart\nframes 3\ncall AdShower.ShowAd\nframes 1\nexpect shown admob interstitial 1\n";
+  std::string pressClose = "pointer " + std::to_string(close.x) + " " + std::to_string(close.y) + " down\npointer " +
+                           std::to_string(close.x) + " " + std::to_string(close.y) + " up\nframes 2\n";
+  struct Case {
+    std::string script;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"start\nclick /Canvas/Play\nexpect field Counter.seen 101\n", 0, "ok 3 commands"},
+      {"start\ntap Counter.Bump\nexpect field Counter.seen 101\n", 0, "ok 3 commands"},
+      {showAd + "click /Canvas/Play\n", 1, "FAIL line 7: click /Canvas/Play: expected a press on /Canvas/Play, got the ad card"},
+      {showAd + "tap Counter.Bump\n", 1, "expected a press on /Canvas/Play, got the ad card"},
+      {showAd + pressClose + "expect not shown admob interstitial 2\nclick /Canvas/Play\nexpect field Counter.seen 101\n", 0,
+       "ok 12 commands"},
+      {"start\nshow /Canvas/Cover\nclick /Canvas/Play\n", 1,
+       "expected a press on /Canvas/Play, got /Canvas/Cover at (640, 360), which takes no presses"},
+      {"start\nhide /Canvas\nclick /Canvas/Play\n", 1, "expected a press on /Canvas/Play, got /Canvas/Play is not active"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.script);
+    EXPECT_EQ(r.status, c.status) << c.script << r.err;
+    EXPECT_NE((r.status == 0 ? r.out : r.err).find(c.message), std::string::npos) << c.script << "\n" << r.err << r.out;
+  }
+}
+
+// What one script sets on the ad networks is that script's: the next driver starts from the
+// configuration, with its own seed.
+TEST_F(DriverTest, EachScriptHasItsOwnAdNetworks) {
+  const char* show = "start\nframes 3\ncall AdShower.ShowAd\nframes 1\n";
+  Result first = Run(std::string("ads admob interstitial ready\n") + show + "expect shown admob interstitial 1\n");
+  EXPECT_EQ(first.status, 0) << first.err;
+  Result second = Run(std::string(show) + "expect shown admob interstitial 0\n");
+  EXPECT_EQ(second.status, 0) << second.err;
 }
 
 }  // namespace

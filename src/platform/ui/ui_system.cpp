@@ -208,12 +208,22 @@ UiRect UiSystem::ScreenRectOf(const SceneObject& o) {
 
 Vec2 UiSystem::ScreenCenterOf(const SceneObject& o) { return ScreenRectOf(o).center(); }
 
-UiResult UiSystem::Click(SceneObject& o) {
+UiResult UiSystem::Clickable(const SceneObject& o) const {
   if (!o.activeInHierarchy()) return {Named(o) + " is not active"};
   auto* b = o.GetComponent<Button>();
   if (!b) return {Named(o) + " has no Button"};
   if (!b->enabled()) return {"the Button of " + Named(o) + " is disabled"};
   if (!b->interactable) return {"the Button of " + Named(o) + " is not interactable"};
+  return {};
+}
+
+SceneObject* UiSystem::PressTargetAt(Vec2 p, bool drag) {
+  Graphic* g = Raycast(p);
+  return g ? HandlerAbove(&g->gameObject(), drag) : nullptr;
+}
+
+UiResult UiSystem::Click(SceneObject& o) {
+  if (UiResult r = Clickable(o); !r) return r;
   Vec2 c = ScreenCenterOf(o);
   PointerEventData e{c, {0, 0}, c, false};
   Deliver(&o, &PointerHandler::OnPointerDown, e);
