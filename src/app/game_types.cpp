@@ -10,8 +10,17 @@
 #include "level/game_manager.h"
 #include "level/level_info.h"
 #include "menus/sound_manager.h"
+#include "stations/animator_ik.h"
+#include "stations/blades.h"
+#include "stations/coins_rotator.h"
+#include "stations/damage_obj_script.h"
 #include "stations/denting_vehicle.h"
+#include "stations/fuel_station_handler.h"
 #include "stations/polish_vehicle_info.h"
+#include "stations/tyre_shop.h"
+#include "stations/wash_store_handler.h"
+#include "stations/washing_handler.h"
+#include "stations/worker_repair.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/cut_scene_camera.h"
 #include "vehicles/touch_vehicle_rotate.h"
@@ -35,7 +44,17 @@ void RegisterGameTypes() {
   TypeRegistry::Register<AutoHide>("AutoHide");
   TypeRegistry::Register<LevelInfo>("LevelInfo");
   TypeRegistry::Register<PolishVehicleInfo>("PolishVehicleInfo");
+  TypeRegistry::Register<DentingVehicle::originalMeshVerts>("originalMeshVerts");
   TypeRegistry::Register<DentingVehicle>("DentingVehicle");
+  TypeRegistry::Register<DamageObjScript>("DamageObjScript");
+  TypeRegistry::Register<WorkerRepair>("WorkerRepair");
+  TypeRegistry::Register<WashingHandler>("WashingHandler");
+  TypeRegistry::Register<WashStoreHandler>("WashStoreHandler");
+  TypeRegistry::Register<Blades>("Blades");
+  TypeRegistry::Register<AnimatorIK>("AnimatorIK");
+  TypeRegistry::Register<FuelStationHandler>("FuelStationHandler");
+  TypeRegistry::Register<CoinsRotator>("CoinsRotator");
+  TypeRegistry::Register<TyreShop>("TyreShop");
   TypeRegistry::Register<TouchVehicleRotate>("TouchVehicleRotate");
   TypeRegistry::Register<RewardedAdsController>("RewardedAdsController");
   TypeRegistry::Register<Data_Vorn>("Data_Vorn");
