@@ -10,6 +10,12 @@
 #include "level/game_manager.h"
 #include "level/level_info.h"
 #include "menus/sound_manager.h"
+#include "promo/item_loader.h"
+#include "promo/item_view.h"
+#include "promo/more_apps_handler.h"
+#include "promo/more_apps_scroll_controller.h"
+#include "promo/panel_handlers.h"
+#include "promo/promo_page_switch.h"
 #include "stations/denting_vehicle.h"
 #include "stations/polish_vehicle_info.h"
 #include "vehicles/car_controller.h"
@@ -39,6 +45,17 @@ void RegisterGameTypes() {
   TypeRegistry::Register<TouchVehicleRotate>("TouchVehicleRotate");
   TypeRegistry::Register<RewardedAdsController>("RewardedAdsController");
   TypeRegistry::Register<Data_Vorn>("Data_Vorn");
+  TypeRegistry::Register<SelfCrossPromotionHandler>("SelfCrossPromotionHandler");
+  TypeRegistry::Register<GameLink2Handler>("GameLink2Handler");
+  TypeRegistry::Register<GameLink3Handler>("GameLink3Handler");
+  TypeRegistry::Register<IconLinkHandler>("IconLinkHandler");
+  TypeRegistry::Register<NativeAdsHandler>("NativeAdsHandler");
+  TypeRegistry::Register<MoreAppsHandler>("MoreAppsHandler");
+  TypeRegistry::Register<Marlix::MoreAppsPage::ItemElement>("ItemElement");
+  TypeRegistry::Register<Marlix::MoreAppsPage::ItemLoader>("ItemLoader");
+  TypeRegistry::Register<Marlix::MoreAppsPage::ItemView>("ItemView");
+  TypeRegistry::Register<Marlix::MoreAppsPage::MoreAppsScrollController>("MoreAppsScrollController");
+  TypeRegistry::Register<PromoPageSwitch>("PromoPageSwitch");
 }
 
 }  // namespace app
