@@ -12,6 +12,7 @@
 #include "menus/sound_manager.h"
 #include "promo/item_loader.h"
 #include "promo/item_view.h"
+#include "promo/more_apps_drag_scroll.h"
 #include "promo/more_apps_handler.h"
 #include "promo/more_apps_scroll_controller.h"
 #include "promo/panel_handlers.h"
@@ -55,6 +56,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<Marlix::MoreAppsPage::ItemLoader>("ItemLoader");
   TypeRegistry::Register<Marlix::MoreAppsPage::ItemView>("ItemView");
   TypeRegistry::Register<Marlix::MoreAppsPage::MoreAppsScrollController>("MoreAppsScrollController");
+  TypeRegistry::Register<MoreAppsDragScroll>("MoreAppsDragScroll");
   TypeRegistry::Register<PromoPageSwitch>("PromoPageSwitch");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "promo/item_view.h"
+#include "promo/more_apps_drag_scroll.h"
 #include "promo/more_apps_handler.h"
 #include "promo_fixture.h"
 
@@ -102,6 +103,25 @@ TEST_F(MoreAppsTest, CachedDescriptorFillsAtOnceThenANewerOneReplacesIt) {
   ASSERT_TRUE(RunUntil([&] { return list->ItemCount() == 1 && !files().Exists("MoreAppIcon_1.png"); }));
   Frames(1);
   EXPECT_EQ(Listed(), std::vector<std::string>{"App 1"});
+}
+
+TEST_F(MoreAppsTest, LongListScrollsWithinItsEnds) {
+  Serve("/MoreAppsHandler.json", {Descriptor(1, Apps(8))});
+  SpawnPage();
+  ASSERT_TRUE(RunUntil([&] { return list->ItemCount() == 8; }));
+  Frames(1);
+  list->_fitter->LayoutNow();
+  auto* scroll = handler->gameObject().GetComponentInChildren<MoreAppsDragScroll>(true);
+  ASSERT_TRUE(scroll);
+  auto& content = *scroll->content;
+  const float room = content.Size().y - scroll->gameObject().GetComponent<platform::RectTransform>()->Size().y;
+  ASSERT_GT(room, 0);
+  scroll->ScrollBy(100);
+  EXPECT_FLOAT_EQ(content.anchoredPosition.y, 100);
+  scroll->ScrollBy(1e6f);
+  EXPECT_FLOAT_EQ(content.anchoredPosition.y, room);
+  scroll->ScrollBy(-1e6f);
+  EXPECT_FLOAT_EQ(content.anchoredPosition.y, 0);
 }
 
 }  // namespace

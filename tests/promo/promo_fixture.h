@@ -16,6 +16,7 @@
 #include "platform/services/data_folder.h"
 #include "platform/services/device.h"
 #include "platform/services/services.h"
+#include "platform/ui/canvas.h"
 #include "platform/services_net/test_support.h"
 
 namespace testing_support {
@@ -124,13 +125,19 @@ class PromoFixture : public GameFixture {
     return std::string(png.begin(), png.end());
   }
 
-  // Builds a promotion template as the menu scene would; its OnStart runs on the next frame.
+  // Builds a promotion template under a canvas, as the menu scene has it; its OnStart runs on the
+  // next frame.
   platform::SceneObject* Spawn(const std::string& templatePath) {
     std::string error;
     auto data = engine().templates().Get(templatePath, &error);
     EXPECT_TRUE(data) << error;
     if (!data) return nullptr;
-    return engine().Instantiate(platform::Template(data));
+    platform::SceneObject* canvas = engine().FindPath("/PromoCanvas");
+    if (!canvas) {
+      canvas = engine().CreateObject("PromoCanvas");
+      canvas->AddComponent<platform::Canvas>();
+    }
+    return engine().Instantiate(platform::Template(data), &canvas->transform());
   }
 
   // Runs frames in real time (the downloads are real) until the condition holds; false after 5 s.
