@@ -14,6 +14,13 @@
 #include "stations/blades.h"
 #include "stations/coins_rotator.h"
 #include "stations/damage_obj_script.h"
+#include "promo/item_loader.h"
+#include "promo/item_view.h"
+#include "promo/more_apps_drag_scroll.h"
+#include "promo/more_apps_handler.h"
+#include "promo/more_apps_scroll_controller.h"
+#include "promo/panel_handlers.h"
+#include "promo/promo_page_switch.h"
 #include "stations/denting_vehicle.h"
 #include "stations/fuel_station_handler.h"
 #include "stations/polish_vehicle_info.h"
@@ -58,6 +65,18 @@ void RegisterGameTypes() {
   TypeRegistry::Register<TouchVehicleRotate>("TouchVehicleRotate");
   TypeRegistry::Register<RewardedAdsController>("RewardedAdsController");
   TypeRegistry::Register<Data_Vorn>("Data_Vorn");
+  TypeRegistry::Register<SelfCrossPromotionHandler>("SelfCrossPromotionHandler");
+  TypeRegistry::Register<GameLink2Handler>("GameLink2Handler");
+  TypeRegistry::Register<GameLink3Handler>("GameLink3Handler");
+  TypeRegistry::Register<IconLinkHandler>("IconLinkHandler");
+  TypeRegistry::Register<NativeAdsHandler>("NativeAdsHandler");
+  TypeRegistry::Register<MoreAppsHandler>("MoreAppsHandler");
+  TypeRegistry::Register<Marlix::MoreAppsPage::ItemElement>("ItemElement");
+  TypeRegistry::Register<Marlix::MoreAppsPage::ItemLoader>("ItemLoader");
+  TypeRegistry::Register<Marlix::MoreAppsPage::ItemView>("ItemView");
+  TypeRegistry::Register<Marlix::MoreAppsPage::MoreAppsScrollController>("MoreAppsScrollController");
+  TypeRegistry::Register<MoreAppsDragScroll>("MoreAppsDragScroll");
+  TypeRegistry::Register<PromoPageSwitch>("PromoPageSwitch");
 }
 
 }  // namespace app
