@@ -25,9 +25,10 @@ foreach(dir ${GAME_FOLDERS})
           endif()
         endforeach()
       elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
-        # Standard headers only: SDL, GL and Bullet stay behind the platform layers.
+        # Standard headers, and the libraries the engine links publicly (fmt, JSON, GLM); SDL,
+        # GL and Bullet stay behind the platform layers.
         set(inc ${CMAKE_MATCH_1})
-        if(NOT inc MATCHES "[./]")
+        if(NOT inc MATCHES "[./]" OR inc MATCHES "^(fmt|nlohmann|glm)/")
           set(ok TRUE)
         endif()
       endif()
