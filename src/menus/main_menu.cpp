@@ -87,7 +87,10 @@ void MainMenu::OnEnable() {
   platform::DailyRewards* daily = dailyRewards.get();
   if (!daily) return;
   subscribedTo_ = daily;
-  claimListener_ = daily->onClaimPrize.AddListener([this](int day) { OnClaimPrizeDailyRewards(day); });
+  platform::Ref<MainMenu> self = this;
+  claimListener_ = daily->onClaimPrize.AddListener([self](int day) {
+    if (MainMenu* menu = self.get()) menu->OnClaimPrizeDailyRewards(day);
+  });
 }
 
 void MainMenu::OnDisable() {

@@ -32,7 +32,7 @@ void PointerFeedback::Update() {
   platform::SceneObject* under = WidgetUnder({m.x, m.y});
   if (under != hovered_.get()) {
     Release();
-    if (under && under->transform().localScale() == platform::Vec3(1, 1, 1)) hovered_ = under;
+    if (under && glm::length(under->transform().localScale() - platform::Vec3(1, 1, 1)) < 1e-3f) hovered_ = under;
   }
   if (platform::SceneObject* o = hovered_.get()) {
     const float s = platform::Input::GetMouseButton(0) ? pressScale : hoverScale;

@@ -41,6 +41,17 @@ TEST_F(LocalizationTest, TheTableHasEveryLanguageForEveryKey) {
   for (LocalizedText* t : engine().FindObjectsOfType<LocalizedText>(true)) EXPECT_TRUE(Manager().localData.count(t->key)) << t->key;
 }
 
+TEST(LocalizationTable, CheckNamesEachFaultOfTheTable) {
+  LocalizationData data;
+  data.localizationItems = {{"play", {"Play", "Jouer", "Jugar", "Gioca", "Spielen"}}, {"play", {"Play", "", "", "", ""}},
+                            {"store", {"Store", "Boutique"}}};
+  const std::vector<std::string> errors = data.Check({"play", "quit"});
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].find("\"play\" is in the table twice"), std::string::npos);
+  EXPECT_NE(errors[1].find("\"store\" has 2 languages"), std::string::npos);
+  EXPECT_NE(errors[2].find("\"quit\" is not in LocalizationData"), std::string::npos);
+}
+
 TEST_F(LocalizationTest, GermanReachesEveryEnabledTextAtOnceAndADisabledOneOnEnable) {
   EXPECT_EQ(TextOf("MainPanel/PlayButton/Label"), "Play");
   Choose(4);
