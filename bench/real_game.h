@@ -58,6 +58,7 @@ inline bool FailOnLoggedError(benchmark::State& state, size_t from = 0) {
 class RealGame {
  public:
   explicit RealGame(const std::string& name, double dt = 1.0 / 60) : folder_(name) {
+    platform::Log::SetEchoLevel(platform::LogLevel::Warning);
     app::DriverOptions o;
     o.launch.dataFolder = folder_.path();
     o.launch.seed = 1;
