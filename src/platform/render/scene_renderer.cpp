@@ -270,10 +270,10 @@ void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<MeshDraw
     size_t j = i + 1;
     // Transparent layers keep their own order; opaque runs of one mesh and material go at once.
     if (!transparent)
-      while (j < draws.size() && draws[j].meshPtr() == first.meshPtr() && draws[j].materialPtr() == first.materialPtr() &&
-             draws[j].mirrored == first.mirrored)
+      while (j < draws.size() && draws[j].batchMeshPtr() == first.batchMeshPtr() &&
+             draws[j].batchMaterial == first.batchMaterial && draws[j].mirrored == first.mirrored)
         ++j;
-    const Material* mat = first.materialPtr();
+    const Material* mat = first.batchMaterial;
     if (mat != currentMat) {
       SetMaterial(mat, cache);
       currentMat = mat;
@@ -282,7 +282,7 @@ void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<MeshDraw
       glFrontFace(first.mirrored ? kMirroredFrontFace : kFrontFace);
       currentMirror = first.mirrored;
     }
-    const GpuCache::MeshEntry& e = cache.BindMesh(*first.mesh);
+    const GpuCache::MeshEntry& e = cache.BindMesh(first.batchMesh ? *first.batchMesh : *first.mesh);
     GLsizei count = GLsizei(j - i);
     if (e.indexCount > 0) {
       glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
