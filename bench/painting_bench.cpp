@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/media.h"
 #include "platform/packages/painting/painting.h"
+#include "hidden_window.h"
 #include "platform/render/backend.h"
 #include "platform/render/gpu_cache.h"
 
@@ -41,17 +42,8 @@ struct PaintBench {
 };
 
 void BM_PaintStroke30Stamps512(benchmark::State& state) {
-  const char* display = std::getenv("DISPLAY");
-  if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  render::WindowOptions wo;
-  wo.hidden = true;
-  wo.audio = false;
-  std::string error;
-  auto window = render::WindowedBackend::Open(wo, &error);
-  if (!window) {
-    state.SkipWithError(("no window for the upload: " + error).c_str());
-    return;
-  }
+  auto window = bench::HiddenWindow(state);
+  if (!window) return;
   PaintBench b;
   render::GpuCache cache;
   std::shared_ptr<Texture> texture = b.paintable->texture();

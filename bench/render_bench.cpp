@@ -10,6 +10,7 @@
 
 #include "app/game_process.h"
 #include "platform/media/media.h"
+#include "hidden_window.h"
 #include "platform/render/backend.h"
 #include "platform/render/frame_plan.h"
 #include "platform/render/ui_painter.h"
@@ -179,17 +180,8 @@ BENCHMARK(BM_RenderUiMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // CPU time to build and submit one frame (scene and UI); the GPU is waited for outside the timing.
 void BM_RenderFrameSubmit(benchmark::State& state) {
-  const char* display = std::getenv("DISPLAY");
-  if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  render::WindowOptions wo;
-  wo.hidden = true;
-  wo.audio = false;
-  std::string error;
-  auto window = render::WindowedBackend::Open(wo, &error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
+  auto window = bench::HiddenWindow(state);
+  if (!window) return;
   Scene s = MakeScene(state.range(0) == 0);
   if (Broken(state, s)) return;
   s.process().Own(window->Attach(s.engine(), &s.process().device(), &s.process().ads()));
