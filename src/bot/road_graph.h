@@ -1,0 +1,51 @@
+// The town's drivable roads as a graph: nodes at junctions and bends, undirected straight edges
+// between them. Read from content/config/roads.json:
+//   {"nodes": [{"id": "n0", "pos": [x, y, z]}, ...], "edges": [["n0", "n1"], ...]}
+// The level bot routes along it from wherever the vehicle stands to wherever the marker lies.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/type_registry.h"
+
+namespace bot {
+
+struct RoadNode {
+  std::string id;
+  platform::Vec3 pos{0, 0, 0};
+};
+
+class RoadGraph {
+ public:
+  // Throws std::runtime_error naming the node or edge at fault.
+  static RoadGraph FromJson(const platform::Json& j);
+  static RoadGraph Load(const std::filesystem::path& file);
+
+  const std::vector<RoadNode>& nodes() const { return nodes_; }
+  size_t edgeCount() const { return edges_.size(); }
+
+  // Points from `from` to `to` over the roads: the nearest point of the road network to `from`,
+  // the junctions between, the nearest road point to `to`, then `to`. Heights are those of the
+  // two ends. Without roads: the straight line.
+  std::vector<platform::Vec3> Route(platform::Vec3 from, platform::Vec3 to) const;
+
+ private:
+  struct Edge {
+    int a, b;
+  };
+  struct Foot {  // the nearest point of an edge to some point
+    int edge = -1;
+    float t = 0;  // 0 at a, 1 at b
+    platform::Vec3 at{0, 0, 0};
+    float distance = 0;
+  };
+  Foot NearestFoot(platform::Vec3 p) const;
+
+  std::vector<RoadNode> nodes_;
+  std::vector<Edge> edges_;
+};
+
+}  // namespace bot
