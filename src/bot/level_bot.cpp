@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/packages/driving/traffic_vehicle.h"
 #include "platform/packages/driving/vehicle_controller.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/sdk/analytics.h"
 #include "platform/ui/button.h"
@@ -44,6 +45,30 @@ std::vector<OtherVehicle> Traffic() {
     out.push_back({tr.position(), tr.forward() * t->speed});
   }
   return out;
+}
+
+// Whether the vehicle could drive straight from a to b: rays at bumper and at roof height, down
+// the middle and along both sides, meet nothing solid but the vehicle itself and moving traffic.
+bool ClearDrive(const platform::Transform& vehicle, Vec3 a, Vec3 b) {
+  auto* world = platform::PhysicsWorld::Current();
+  Vec3 d(b.x - a.x, 0, b.z - a.z);
+  float length = glm::length(d);
+  if (!world || length < 2.5f) return true;
+  d /= length;
+  const Vec3 side(d.z, 0, -d.x);
+  const float ground = std::min(a.y, b.y);
+  const SceneObject* own = &vehicle.gameObject();
+  for (int ray = 0; ray < 6; ++ray) {
+    const float offset = float(ray % 3 - 1) * 1.3f, height = ground + (ray < 3 ? 0.7f : 1.8f);
+    Vec3 from = Vec3(a.x, height, a.z) + side * offset + d * 1.f;
+    platform::RaycastHit hit;
+    if (!world->Raycast(from, d, hit, length - 2.f)) continue;
+    const SceneObject* root = hit.object;
+    while (root->transform().parent()) root = &root->transform().parent()->gameObject();
+    if (root == own || root->GetComponent<platform::TrafficVehicle>()) continue;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -206,7 +231,8 @@ void LevelBot::Drive(GameManager& gm, float dt, bool toMarker) {
   }
   Vec3 goal = marker->transform().position();
   if (routedVehicle_.get() != vehicle || glm::length(goal - routedTo_) > 0.5f) {
-    pilot_.SetRoute(roads_.Route(view.pos, goal));
+    auto clear = [vehicle](Vec3 a, Vec3 b) { return ClearDrive(*vehicle, a, b); };
+    pilot_.SetRoute(roads_.Route(view.pos, goal, view.forward, clear));
     routedVehicle_ = vehicle;
     routedTo_ = goal;
     recoveries_ = 0;

@@ -151,6 +151,8 @@ DriveInputs Pilot::Steer(const VehicleView& v, float dt, const std::vector<Other
   const float look = std::max(FlatDistance(v.pos, target), 1.f);
   const float lock = std::atan(2 * wheelBase * std::sin(angle) / look);
   in.steer = std::clamp(lock / maxLock, -1.f, 1.f);
+  // Pursuit geometry fades out for a point behind: turn at full lock towards its side.
+  if (std::abs(angle) > kHalfPi) in.steer = angle >= 0 ? 1.f : -1.f;
 
   float wanted = PlannedSpeed(v, traffic);
   if (std::abs(angle) > 1.f) wanted = std::min(wanted, 3.f);

@@ -57,41 +57,86 @@ RoadGraph RoadGraph::Load(const std::filesystem::path& file) {
   return FromJson(j);
 }
 
+RoadGraph::Foot RoadGraph::FootOn(int edge, Vec3 p) const {
+  Vec3 a = nodes_[size_t(edges_[size_t(edge)].a)].pos, b = nodes_[size_t(edges_[size_t(edge)].b)].pos;
+  platform::Vec2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
+  float len2 = glm::dot(ab, ab);
+  float t = len2 > 0 ? std::clamp(glm::dot(ap, ab) / len2, 0.f, 1.f) : 0.f;
+  Vec3 at = a + (b - a) * t;
+  return {edge, t, at, Flat(at, p)};
+}
+
 RoadGraph::Foot RoadGraph::NearestFoot(Vec3 p) const {
   Foot best;
   best.distance = std::numeric_limits<float>::infinity();
-  for (size_t i = 0; i < edges_.size(); ++i) {
-    Vec3 a = nodes_[size_t(edges_[i].a)].pos, b = nodes_[size_t(edges_[i].b)].pos;
-    platform::Vec2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
-    float len2 = glm::dot(ab, ab);
-    float t = len2 > 0 ? std::clamp(glm::dot(ap, ab) / len2, 0.f, 1.f) : 0.f;
-    Vec3 at = a + (b - a) * t;
-    float d = Flat(at, p);
-    if (d < best.distance) best = {int(i), t, at, d};
-  }
+  for (size_t i = 0; i < edges_.size(); ++i)
+    if (Foot f = FootOn(int(i), p); f.distance < best.distance) best = f;
   return best;
 }
 
-std::vector<Vec3> RoadGraph::Route(Vec3 from, Vec3 to) const {
+std::vector<Vec3> RoadGraph::Route(Vec3 from, Vec3 to, Vec3 heading, const ClearFn& clear) const {
   if (edges_.empty()) return {from, to};
+  if (clear) {
+    std::vector<Vec3> r = Plan(from, to, heading, clear);
+    if (!r.empty()) return r;
+  }
+  return Plan(from, to, heading, nullptr);
+}
+
+std::vector<Vec3> RoadGraph::Plan(Vec3 from, Vec3 to, Vec3 heading, const ClearFn& clear) const {
+  auto free = [&](Vec3 a, Vec3 b) { return !clear || clear(a, b); };
   Foot s = NearestFoot(from), e = NearestFoot(to);
+  // The way off the road to the target: the nearest road point with a clear drive to it.
+  if (clear) {
+    Foot best;
+    best.distance = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < edges_.size(); ++i)
+      if (Foot f = FootOn(int(i), to); f.distance < best.distance && free(f.at, to)) best = f;
+    if (best.edge < 0) return {};
+    e = best;
+  }
   // Off the road and near: straight there, rather than out to the road and back.
-  if (Flat(from, to) <= s.distance + e.distance) return {from, to};
-  // Nodes 0..n-1 are the graph's; n is the start foot, n+1 the end foot.
-  const int n = int(nodes_.size()), start = n, end = n + 1;
-  std::vector<std::vector<std::pair<int, float>>> adj(size_t(n + 2));
+  if (Flat(from, to) <= s.distance + e.distance && free(from, to)) return {from, to};
+  // Nodes 0..n-1 are the graph's; n is the end foot, then one start foot per road within reach.
+  const int n = int(nodes_.size()), end = n;
+  std::vector<Vec3> at;
+  for (const RoadNode& node : nodes_) at.push_back(node.pos);
+  at.push_back(e.at);
+  std::vector<std::vector<std::pair<int, float>>> adj(at.size());
   auto link = [&](int a, int b, float w) {
     adj[size_t(a)].push_back({b, w});
     adj[size_t(b)].push_back({a, w});
   };
-  auto pos = [&](int i) { return i == start ? s.at : i == end ? e.at : nodes_[size_t(i)].pos; };
-  for (const Edge& ed : edges_) link(ed.a, ed.b, Flat(nodes_[size_t(ed.a)].pos, nodes_[size_t(ed.b)].pos));
-  for (auto [foot, id] : {std::pair{s, start}, std::pair{e, end}}) {
-    const Edge& ed = edges_[size_t(foot.edge)];
-    link(id, ed.a, Flat(foot.at, nodes_[size_t(ed.a)].pos));
-    link(id, ed.b, Flat(foot.at, nodes_[size_t(ed.b)].pos));
+  for (const Edge& ed : edges_)
+    if (free(nodes_[size_t(ed.a)].pos, nodes_[size_t(ed.b)].pos))
+      link(ed.a, ed.b, Flat(nodes_[size_t(ed.a)].pos, nodes_[size_t(ed.b)].pos));
+  auto onto = [&](const Foot& f, int id) {
+    const Edge& ed = edges_[size_t(f.edge)];
+    for (int node : {ed.a, ed.b})
+      if (free(f.at, nodes_[size_t(node)].pos)) link(id, node, Flat(f.at, nodes_[size_t(node)].pos));
+  };
+  onto(e, end);
+  const int start = int(at.size());
+  at.push_back(from);
+  adj.emplace_back();
+  platform::Vec2 ahead(heading.x, heading.z);
+  if (glm::length(ahead) > 1e-4f) ahead = glm::normalize(ahead);
+  for (size_t i = 0; i < edges_.size(); ++i) {
+    Foot f = FootOn(int(i), from);
+    if (f.distance > s.distance + 20 || !free(from, f.at)) continue;
+    float cost = f.distance;
+    if (f.distance > 1e-3f && glm::length(ahead) > 0) {
+      float c = glm::dot(ahead, platform::Vec2(f.at.x - from.x, f.at.z - from.z) / f.distance);
+      cost *= 1 + 0.75f * (1 - c);
+    }
+    int id = int(at.size());
+    at.push_back(f.at);
+    adj.emplace_back();
+    link(start, id, cost);
+    onto(f, id);
+    if (f.edge == e.edge && free(f.at, e.at)) link(id, end, Flat(f.at, e.at));
   }
-  if (s.edge == e.edge) link(start, end, Flat(s.at, e.at));
+  auto pos = [&](int i) { return at[size_t(i)]; };
 
   std::vector<float> dist(adj.size(), std::numeric_limits<float>::infinity());
   std::vector<int> prev(adj.size(), -1);
@@ -112,11 +157,10 @@ std::vector<Vec3> RoadGraph::Route(Vec3 from, Vec3 to) const {
       }
     }
   }
-  if (prev[size_t(end)] < 0 && start != end) return {from, to};
+  if (prev[size_t(end)] < 0) return clear ? std::vector<Vec3>{} : std::vector<Vec3>{from, to};
 
   std::vector<Vec3> points{to};
   for (int u = end; u >= 0; u = prev[size_t(u)]) points.push_back(pos(u));
-  points.push_back(from);
   // Points within a metre of the one before add nothing but jitter to the steering; the two ends
   // stay.
   std::vector<Vec3> route{from};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,13 @@ class RoadGraph {
 
   // Points from `from` to `to` over the roads: the nearest point of the road network to `from`,
   // the junctions between, the nearest road point to `to`, then `to`. Heights are those of the
-  // two ends. Without roads: the straight line.
-  std::vector<platform::Vec3> Route(platform::Vec3 from, platform::Vec3 to) const;
+  // two ends. Without roads: the straight line. With a heading, a way onto the road ahead is
+  // worth a detour over one behind (turning round costs time).
+  // `clear` says whether a straight drive between two points is free of obstacles (a parked
+  // truck across a street); roads and legs that are not are left out, as long as a way remains.
+  using ClearFn = std::function<bool(platform::Vec3, platform::Vec3)>;
+  std::vector<platform::Vec3> Route(platform::Vec3 from, platform::Vec3 to, platform::Vec3 heading = {0, 0, 0},
+                                    const ClearFn& clear = nullptr) const;
 
  private:
   struct Edge {
@@ -42,6 +48,9 @@ class RoadGraph {
     platform::Vec3 at{0, 0, 0};
     float distance = 0;
   };
+  // The route with `clear` honoured everywhere; empty when it leaves no way.
+  std::vector<platform::Vec3> Plan(platform::Vec3 from, platform::Vec3 to, platform::Vec3 heading, const ClearFn& clear) const;
+  Foot FootOn(int edge, platform::Vec3 p) const;
   Foot NearestFoot(platform::Vec3 p) const;
 
   std::vector<RoadNode> nodes_;
