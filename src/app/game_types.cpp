@@ -9,11 +9,20 @@
 #include "level/auto_hide.h"
 #include "level/game_manager.h"
 #include "level/level_info.h"
+#include "menus/achievements_manager.h"
+#include "menus/daily_reward_panel.h"
+#include "menus/level_selection.h"
+#include "menus/localization_manager.h"
+#include "menus/localized_text.h"
+#include "menus/main_menu.h"
+#include "menus/menu_back_key.h"
+#include "menus/pointer_feedback.h"
+#include "menus/screen_fit.h"
+#include "menus/settings.h"
 #include "menus/sound_manager.h"
-#include "stations/animator_ik.h"
-#include "stations/blades.h"
-#include "stations/coins_rotator.h"
-#include "stations/damage_obj_script.h"
+#include "menus/store.h"
+#include "menus/strip_pager.h"
+#include "menus/vehicle_selection.h"
 #include "promo/item_loader.h"
 #include "promo/item_view.h"
 #include "promo/more_apps_drag_scroll.h"
@@ -21,6 +30,10 @@
 #include "promo/more_apps_scroll_controller.h"
 #include "promo/panel_handlers.h"
 #include "promo/promo_page_switch.h"
+#include "stations/animator_ik.h"
+#include "stations/blades.h"
+#include "stations/coins_rotator.h"
+#include "stations/damage_obj_script.h"
 #include "stations/denting_vehicle.h"
 #include "stations/fuel_station_handler.h"
 #include "stations/polish_vehicle_info.h"
@@ -28,6 +41,9 @@
 #include "stations/wash_store_handler.h"
 #include "stations/washing_handler.h"
 #include "stations/worker_repair.h"
+#include "vehicles/cam_rotate.h"
+#include "vehicles/camera_orbit.h"
+#include "vehicles/camera_rotate.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/cut_scene_camera.h"
 #include "vehicles/touch_vehicle_rotate.h"
@@ -77,6 +93,26 @@ void RegisterGameTypes() {
   TypeRegistry::Register<Marlix::MoreAppsPage::MoreAppsScrollController>("MoreAppsScrollController");
   TypeRegistry::Register<MoreAppsDragScroll>("MoreAppsDragScroll");
   TypeRegistry::Register<PromoPageSwitch>("PromoPageSwitch");
+  TypeRegistry::Register<CameraRotate>("CameraRotate");
+  TypeRegistry::Register<CameraOrbit>("CameraOrbit");
+  TypeRegistry::Register<CamRotate>("CamRotate");
+  TypeRegistry::Register<MainMenu>("MainMenu");
+  TypeRegistry::Register<Settings>("Settings");
+  TypeRegistry::Register<LevelSelection>("LevelSelection");
+  TypeRegistry::Register<VehicleSelection>("VehicleSelection");
+  TypeRegistry::Register<Store>("Store");
+  TypeRegistry::Register<Achievements>("Achievements");
+  TypeRegistry::Register<AchievementsManager>("AchievementsManager");
+  TypeRegistry::Register<DailyRewardPanel>("DailyRewardPanel");
+  TypeRegistry::Register<LocalizationItem>("LocalizationItem");
+  TypeRegistry::Register<LocalizationData>("LocalizationData");
+  TypeRegistry::Register<LocalizationManager>("LocalizationManager");
+  TypeRegistry::Register<LocalizedText>("LocalizedText");
+  TypeRegistry::Register<BackStep>("BackStep");
+  TypeRegistry::Register<MenuBackKey>("MenuBackKey");
+  TypeRegistry::Register<PointerFeedback>("PointerFeedback");
+  TypeRegistry::Register<ScreenFit>("ScreenFit");
+  TypeRegistry::Register<StripPager>("StripPager");
 }
 
 }  // namespace app

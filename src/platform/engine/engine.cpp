@@ -457,6 +457,35 @@ void Engine::ForEachComponent(const std::function<bool(Component*)>& f, bool inc
     if (!walk(roots_[i])) return;
 }
 
+namespace {
+// Sibling indices from the root down to the object; the root's own index comes first.
+bool ScenePath(const std::vector<SceneObject*>& roots, const SceneObject& o, std::vector<size_t>& out) {
+  out.clear();
+  const Transform* t = &o.transform();
+  for (const Transform* p = t->parent(); p; t = p, p = p->parent()) {
+    const auto& kids = p->children();
+    out.push_back(size_t(std::find(kids.begin(), kids.end(), t) - kids.begin()));
+  }
+  auto it = std::find(roots.begin(), roots.end(), &t->gameObject());
+  if (it == roots.end()) return false;
+  out.push_back(size_t(it - roots.begin()));
+  std::reverse(out.begin(), out.end());
+  return true;
+}
+}  // namespace
+
+bool Engine::Precedes(const SceneObject& a, const SceneObject& b) const {
+  thread_local std::vector<size_t> pa, pb;
+  if (!ScenePath(roots_, a, pa) || !ScenePath(roots_, b, pb)) return false;
+  return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
+}
+
+bool Engine::Holds(const SceneObject& o) const {
+  const Transform* t = &o.transform();
+  while (t->parent()) t = t->parent();
+  return std::find(roots_.begin(), roots_.end(), &t->gameObject()) != roots_.end();
+}
+
 Component* Engine::FindComponent(const TypeDesc* type, bool includeInactive) const {
   Component* found = nullptr;
   ForEachComponent(

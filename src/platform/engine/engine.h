@@ -117,6 +117,11 @@ class Engine {
   SceneObject* FindPath(std::string_view path) const;
   SceneObject* FindWithTag(std::string_view tag) const;
   std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+  // Depth-first scene order of two objects of this engine (a parent comes before its children);
+  // false when either is not in this engine's tree.
+  bool Precedes(const SceneObject& a, const SceneObject& b) const;
+  // The object is in this engine's tree (under one of its roots).
+  bool Holds(const SceneObject& o) const;
   // Live components in scene order (depth first from the roots).
   void ForEachComponent(const std::function<bool(Component*)>& f, bool includeInactive = true) const;
   template <typename T>

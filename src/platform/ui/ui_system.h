@@ -20,6 +20,7 @@ namespace platform {
 
 class Button;
 class Graphic;
+class VerticalLayoutGroup;
 
 // The outcome of a direct operation: empty error when it ran.
 struct UiResult {
@@ -115,6 +116,7 @@ class UiSystem final : public EngineService {
   bool dragging_ = false;
   Ref<SceneObject> pressTarget_;
   Ref<SceneObject> dragTarget_;
+  std::vector<VerticalLayoutGroup*> laidOut_;  // the groups of the last layout pass, in order
 };
 
 }  // namespace platform

@@ -29,7 +29,7 @@ void ExpectColours(const std::string& file, std::initializer_list<Spot> spots) {
 
 TEST(PromoWindow, PanelsShowTheirDownloadedIcons) {
   ExpectColours("promo_home.png", {{"card icon", 1111, 300, 230, 57, 70},
-                                   {"first tile icon", 1185, 629, 42, 157, 143}});
+                                   {"first tile icon", 60, 270, 42, 157, 143}});
 }
 
 TEST(PromoWindow, PageListsTheAppsWithTheirIcons) {
