@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/autoplay.h"
 #include "app/driver_table.h"
 #include "platform/engine/scene_builder.h"
 
@@ -48,6 +49,7 @@ const Tables& TheTables() {
     Join(t.commands, UiCommands());
     Join(t.commands, InputCommands());
     Join(t.commands, ServiceCommands());
+    Join(t.commands, AutoplayCommands());
     Join(t.conditions, CoreConditions());
     Join(t.conditions, UiConditions());
     Join(t.conditions, ServiceConditions());

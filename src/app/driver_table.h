@@ -102,6 +102,7 @@ std::vector<ConditionRow> UiConditions();
 std::vector<CommandRow> InputCommands();
 std::vector<CommandRow> ServiceCommands();
 std::vector<ConditionRow> ServiceConditions();
+std::vector<CommandRow> AutoplayCommands();  // app/autoplay.cpp
 
 // Display forms shared by the handlers.
 std::string ShowJson(const platform::Json& j);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/autoplay.h"
 #include "app/content_check.h"
 #include "app/driver.h"
 #include "app/game_process.h"
@@ -18,7 +19,7 @@ constexpr const char* kVersion = "servicebay 0.1.0";
 int main(int argc, char** argv) {
   CLI::App cli{"servicebay: run a vehicle service station"};
   bool headless = false, checkContent = false, version = false, fullscreen = false;
-  std::string dataDir, script, contentDir = SB_CONTENT_DIR;
+  std::string dataDir, script, autoplay, contentDir = SB_CONTENT_DIR;
   uint32_t seed = 0;
   double dt = 1.0 / 60;
   long frames = -1;
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", seed, "seed of every random choice");
   cli.add_option("--dt", dt, "seconds per frame in headless runs and scripts")->check(CLI::PositiveNumber);
   cli.add_option("--frames", frames, "run this many frames, then exit");
+  cli.add_option("--autoplay", autoplay, "the level bot plays career level N, or every level (all); with --headless");
   cli.add_flag("--check-content", checkContent, "load every scene and template and list every error");
   cli.add_option("--content-dir", contentDir, "content folder");
   cli.add_flag("--fullscreen", fullscreen, "start the window full screen");
@@ -39,6 +41,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (checkContent) return app::CheckContent(contentDir, std::cout) == 0 ? 0 : 1;
+
+  if (!autoplay.empty() && !headless) {
+    std::cerr << "--autoplay runs with --headless\n";
+    return 2;
+  }
 
   app::LaunchOptions launch;
   launch.contentDir = contentDir;
@@ -55,6 +62,13 @@ int main(int argc, char** argv) {
     // Headless time is exact: the wall clock moves only with the frames.
     platform::WallClock::Get().UseManualTime(std::chrono::system_clock::now());
     platform::Log::SetEchoLevel(platform::LogLevel::Warning);
+  }
+
+  if (!autoplay.empty()) {
+    app::DriverOptions options;
+    options.launch = launch;
+    options.dt = dt;
+    return app::RunAutoplay(options, autoplay, std::cout, std::cerr);
   }
 
   if (!script.empty()) {

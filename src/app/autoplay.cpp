@@ -1,0 +1,141 @@
+#include "app/autoplay.h"
+
+#include <cmath>
+
+#include "app/driver_table.h"
+#include "bot/level_bot.h"
+#include "level/game_manager.h"
+
+namespace app {
+
+namespace {
+
+// Game seconds a level may run past its own time before the bot gives up on it (a briefing that
+// never ends, a chain that never starts).
+constexpr double kGrace = 60;
+
+// Opens the level as the level list does and reports how many levels there are and whether this
+// one offers two jobs.
+struct Opened {
+  size_t levels = 0;
+  bool twoJobs = false;
+};
+
+Opened Open(Driver& d, int level) {
+  if (!d.running()) d.Start();
+  // The profile and the other survivors come up with the menu scene.
+  for (int i = 0; i < int(10 / d.dt()) && d.engine().activeScene() != "home" && d.engine().activeScene() != "game"; ++i)
+    d.AdvanceFrame();
+  platform::PrefsStore& prefs = d.process().prefs();
+  prefs.SetInt("Mode", 1);
+  prefs.SetInt("CurrentLevel", level);
+  if (prefs.GetInt("LevelsUnlocked", 0) < level) prefs.SetInt("LevelsUnlocked", level);
+  d.Load("game");
+  Opened o;
+  if (GameManager* gm = GameManager::instance.get().get()) {
+    o.levels = gm->levelsPrefabs.size();
+    if (gm->levelObjective.get()) o.twoJobs = gm->levelObjective.get()->taskHandler.hasTwoOptions;
+  }
+  return o;
+}
+
+AutoplayResult PlayOpened(Driver& d, const bot::RoadGraph& roads, int level, int job) {
+  AutoplayResult r;
+  r.level = level;
+  r.job = job + 1;
+  bot::LevelBot player(d.process().pointer(), roads, job);
+  const float dt = float(d.dt());
+  double played = 0, limit = 0;
+  while (player.outcome() == bot::Outcome::Playing) {
+    player.Tick(dt);
+    d.AdvanceFrame();
+    played += d.dt();
+    if (player.levelTime() > 0) limit = player.levelTime() + kGrace;
+    if (played > std::max(limit, kGrace)) break;
+  }
+  player.ReleaseInputs();
+  r.won = player.outcome() == bot::Outcome::Won;
+  r.timeLeft = player.timeLeft();
+  r.levelTime = player.levelTime();
+  if (!r.won) {
+    GameManager* gm = GameManager::instance.get().get();
+    std::string how = player.outcome() == bot::Outcome::Playing ? "no outcome after " + std::to_string(int(played)) + " s"
+                      : gm && gm->hitCounter <= 0                ? "crashed"
+                                                                 : "time up";
+    r.why = how + " while " + player.activity();
+  }
+  return r;
+}
+
+}  // namespace
+
+std::string Describe(const AutoplayResult& r) {
+  std::string head = "level " + std::to_string(r.level) + " job " + std::to_string(r.job) + ": ";
+  if (r.won) return head + "won, " + std::to_string(r.timeLeft) + " s left";
+  return head + "lost (" + r.why + ")";
+}
+
+std::vector<AutoplayResult> Autoplay(Driver& d, std::optional<int> level, std::optional<int> job, std::ostream& out) {
+  const bot::RoadGraph roads = bot::RoadGraph::Load(d.launchOptions().contentDir / "config" / "roads.json");
+  std::vector<AutoplayResult> results;
+  int first = level.value_or(0);
+  size_t count = 1;
+  for (int n = first; n < first + int(count); ++n) {
+    Opened o = Open(d, n);
+    if (!level) count = o.levels;
+    if (size_t(n) >= o.levels) throw ScriptError("autoplay: there is no level " + std::to_string(n) + " (the career has " + std::to_string(o.levels) + ")");
+    std::vector<int> jobs;
+    if (job) jobs = {*job - 1};
+    else jobs = o.twoJobs ? std::vector<int>{0, 1} : std::vector<int>{0};
+    for (size_t k = 0; k < jobs.size(); ++k) {
+      if (k > 0) Open(d, n);
+      results.push_back(PlayOpened(d, roads, n, jobs[k]));
+      out << Describe(results.back()) << std::endl;
+    }
+  }
+  return results;
+}
+
+int RunAutoplay(const DriverOptions& options, const std::string& which, std::ostream& out, std::ostream& err) {
+  std::optional<int> level;
+  if (which != "all") {
+    char* end = nullptr;
+    long n = std::strtol(which.c_str(), &end, 10);
+    if (which.empty() || *end || n < 0 || n > 1000) {
+      err << "--autoplay wants a level number or \"all\", got \"" << which << "\"\n";
+      return 2;
+    }
+    level = int(n);
+  }
+  Driver d(options);
+  std::vector<AutoplayResult> results;
+  try {
+    results = Autoplay(d, level, std::nullopt, out);
+  } catch (const std::exception& e) {
+    err << e.what() << "\n";
+    return 2;
+  }
+  int won = 0;
+  for (const AutoplayResult& r : results) {
+    won += r.won;
+    if (r.won && !r.onTarget())
+      out << "level " << r.level << " job " << r.job << ": below the target, " << r.timeLeft << " of " << r.levelTime
+          << " s left\n";
+  }
+  out << "autoplay: " << won << " of " << results.size() << " won" << std::endl;
+  return won == int(results.size()) ? 0 : 1;
+}
+
+std::vector<CommandRow> AutoplayCommands() {
+  using K = NumberKind;
+  return {
+      {"autoplay", "autoplay <level> [job]", {Form({Num(K::Count, "level"), Keyword("1|2")}, 1, 2)},
+       [](Driver& d, const Args& a) {
+         std::optional<int> job;
+         if (a.has(1)) job = a.text(1) == "2" ? 2 : 1;
+         Autoplay(d, a.count(0), job, d.out());
+       }},
+  };
+}
+
+}  // namespace app

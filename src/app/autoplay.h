@@ -1,0 +1,39 @@
+// The level bot in the application: `servicebay --headless --autoplay N|all` and the driver's
+// `autoplay <level> [job]` both come here. A level is opened the way the level list opens it (the
+// career mode and the level stored in the profile, then the "game" scene); from there the bot
+// plays with the player's inputs only, until the level is won or lost.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+
+namespace app {
+
+struct AutoplayResult {
+  int level = 0;
+  int job = 1;  // 1 or 2, as the briefing names them
+  bool won = false;
+  int timeLeft = 0;
+  int levelTime = 0;
+  std::string why;  // what the bot was doing when a lost level ended
+  // The share of the level's time still left at the win that counts as comfortable.
+  static constexpr double kTargetShare = 0.2;
+  bool onTarget() const { return won && timeLeft >= kTargetShare * levelTime; }
+};
+
+// "level N job J: won, T s left" or "level N job J: lost (why)".
+std::string Describe(const AutoplayResult& r);
+
+// Plays the level (every job it offers when `job` is empty; `level` empty: every level), printing
+// one line per job as it ends.
+std::vector<AutoplayResult> Autoplay(Driver& d, std::optional<int> level, std::optional<int> job, std::ostream& out);
+
+// The command line's run: every result printed, levels below the time target named; 0 when all
+// were won, 1 when one was lost, 2 when the game cannot run.
+int RunAutoplay(const DriverOptions& options, const std::string& which, std::ostream& out, std::ostream& err);
+
+}  // namespace app

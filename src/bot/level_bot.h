@@ -1,0 +1,62 @@
+// LevelBot: plays the level the "game" scene holds with a player's inputs only. Each frame it
+// looks at what a player sees (the briefing, the task caption and controls, the markers, the
+// vehicle and the traffic around it) and answers with keys, axes and pointer presses: it reads
+// the briefing and picks its job, drives to each marker along the road graph, pays at barriers,
+// holds the repair and water buttons, drags the polish bar, sprays the paint and closes ads.
+#pragma once
+
+#include <string>
+
+#include "bot/hands.h"
+#include "bot/pilot.h"
+#include "bot/road_graph.h"
+
+class GameManager;
+
+namespace bot {
+
+enum class Outcome { Playing, Won, Lost };
+
+class LevelBot {
+ public:
+  // job: 0 for the first job, 1 for the second (where the level offers two).
+  LevelBot(platform::PointerRouter& pointer, const RoadGraph& roads, int job);
+  ~LevelBot();
+  LevelBot(const LevelBot&) = delete;
+  LevelBot& operator=(const LevelBot&) = delete;
+
+  // Sets this frame's inputs; call once before each frame.
+  void Tick(float dt);
+  // Lets go of every key, axis and press.
+  void ReleaseInputs();
+
+  Outcome outcome() const { return outcome_; }
+  int timeLeft() const { return timeLeft_; }
+  int levelTime() const { return levelTime_; }
+  // What the bot was busy with (for a report on a lost level).
+  const std::string& activity() const { return activity_; }
+
+ private:
+  void Briefing(GameManager& gm);
+  void Drive(GameManager& gm, float dt, bool toMarker);
+  void Hold(platform::SceneObject* control, const char* what);
+  void SetDrive(const DriveInputs& in);
+  platform::SceneObject* Marker(platform::Vec3 from) const;
+
+  Hands hands_;
+  const RoadGraph& roads_;
+  Pilot pilot_;
+  int job_;
+  Outcome outcome_ = Outcome::Playing;
+  int timeLeft_ = 0, levelTime_ = 0;
+  std::string activity_ = "waiting for the level";
+  bool seenLevel_ = false;
+  int finishesBefore_ = 0, failsBefore_ = 0;
+  float tapCooldown_ = 0;
+  platform::Ref<platform::Transform> routedVehicle_;
+  platform::Vec3 routedTo_{0, 0, 0};
+  float overturnedTime_ = 0;
+  int recoveries_ = 0;
+};
+
+}  // namespace bot

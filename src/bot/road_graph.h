@@ -1,0 +1,60 @@
+// The town's drivable roads as a graph: nodes at junctions and bends, undirected straight edges
+// between them. Read from content/config/roads.json:
+//   {"nodes": [{"id": "n0", "pos": [x, y, z]}, ...], "edges": [["n0", "n1"], ...]}
+// The level bot routes along it from wherever the vehicle stands to wherever the marker lies.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/type_registry.h"
+
+namespace bot {
+
+struct RoadNode {
+  std::string id;
+  platform::Vec3 pos{0, 0, 0};
+};
+
+class RoadGraph {
+ public:
+  // Throws std::runtime_error naming the node or edge at fault.
+  static RoadGraph FromJson(const platform::Json& j);
+  static RoadGraph Load(const std::filesystem::path& file);
+
+  const std::vector<RoadNode>& nodes() const { return nodes_; }
+  size_t edgeCount() const { return edges_.size(); }
+
+  // Points from `from` to `to` over the roads: the nearest point of the road network to `from`,
+  // the junctions between, the nearest road point to `to`, then `to`. Heights are those of the
+  // two ends. Without roads: the straight line. With a heading, a way onto the road ahead is
+  // worth a detour over one behind (turning round costs time).
+  // `clear` says whether a straight drive between two points is free of obstacles (a parked
+  // truck across a street); roads and legs that are not are left out, as long as a way remains.
+  using ClearFn = std::function<bool(platform::Vec3, platform::Vec3)>;
+  std::vector<platform::Vec3> Route(platform::Vec3 from, platform::Vec3 to, platform::Vec3 heading = {0, 0, 0},
+                                    const ClearFn& clear = nullptr) const;
+
+ private:
+  struct Edge {
+    int a, b;
+  };
+  struct Foot {  // the nearest point of an edge to some point
+    int edge = -1;
+    float t = 0;  // 0 at a, 1 at b
+    platform::Vec3 at{0, 0, 0};
+    float distance = 0;
+  };
+  // The route with `clear` honoured everywhere; empty when it leaves no way.
+  std::vector<platform::Vec3> Plan(platform::Vec3 from, platform::Vec3 to, platform::Vec3 heading, const ClearFn& clear) const;
+  Foot FootOn(int edge, platform::Vec3 p) const;
+  Foot NearestFoot(platform::Vec3 p) const;
+
+  std::vector<RoadNode> nodes_;
+  std::vector<Edge> edges_;
+};
+
+}  // namespace bot
