@@ -27,15 +27,15 @@ std::string MissingVehiclePart(platform::Engine& engine, const Task& t) {
   auto spawn = [&] { return v ? v : (v = engine.Instantiate(t.vehicleToDrive)); };
   switch (t.taskType) {
     case TaskType::Repair:
-      need = "a DentingVehicle";
+      need = "DentingVehicle";
       has = spawn() && spawn()->GetComponentInChildren<DentingVehicle>(true);
       break;
     case TaskType::Polish:
-      need = "a PolishVehicleInfo";
+      need = "PolishVehicleInfo";
       has = spawn() && spawn()->GetComponentInChildren<PolishVehicleInfo>(true);
       break;
     case TaskType::Paint:
-      need = "a paintable body (PaintableTexture)";
+      need = "paintable body (PaintableTexture)";
       has = spawn() && spawn()->GetComponentInChildren<platform::PaintableTexture>(true);
       break;
     default:
