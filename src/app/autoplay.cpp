@@ -22,7 +22,7 @@ struct Opened {
 };
 
 Opened Open(Driver& d, int level) {
-  if (!d.running()) d.Start();
+  if (!d.running() || d.engine().activeScene().empty()) d.Start();
   // The profile and the other survivors come up with the menu scene.
   for (int i = 0; i < int(10 / d.dt()) && d.engine().activeScene() != "home" && d.engine().activeScene() != "game"; ++i)
     d.AdvanceFrame();

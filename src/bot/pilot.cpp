@@ -158,10 +158,12 @@ DriveInputs Pilot::Steer(const VehicleView& v, float dt, const std::vector<Other
   if (std::abs(angle) > 1.f) wanted = std::min(wanted, 3.f);
   const float fs = v.forwardSpeed;
   if (wanted > fs) in.drive = std::clamp((wanted - fs) * 0.5f + 0.2f, 0.f, 1.f);
-  else if (fs - wanted > 0.8f && fs > 0.3f) in.drive = -std::clamp((fs - wanted) * 0.4f, 0.2f, 1.f);
-  if (wanted < 0.1f && speed < 0.5f) {
-    in.drive = 0;
-    in.handbrake = true;
+  else if (fs - wanted > 0.5f && fs > 0.3f) in.drive = -std::clamp((fs - wanted) * 0.4f, 0.2f, 1.f);
+  // Told to stand: brake to a stop, then hold it with the handbrake (the pedal held back at a
+  // stand would engage reverse).
+  if (wanted < 0.3f) {
+    in.drive = fs > 0.3f ? -1.f : 0.f;
+    in.handbrake = fs <= 0.3f;
   }
 
   // Pushing without moving: back off a little with the wheels the other way, then try again.

@@ -57,6 +57,23 @@ RoadGraph RoadGraph::Load(const std::filesystem::path& file) {
   return FromJson(j);
 }
 
+std::vector<std::string> RoadGraph::Unreachable() const {
+  std::vector<bool> seen(nodes_.size(), false);
+  std::vector<int> todo;
+  if (!nodes_.empty()) todo.push_back(0), seen[0] = true;
+  while (!todo.empty()) {
+    int u = todo.back();
+    todo.pop_back();
+    for (const Edge& e : edges_)
+      for (auto [x, y] : {std::pair{e.a, e.b}, std::pair{e.b, e.a}})
+        if (x == u && !seen[size_t(y)]) seen[size_t(y)] = true, todo.push_back(y);
+  }
+  std::vector<std::string> out;
+  for (size_t i = 0; i < nodes_.size(); ++i)
+    if (!seen[i]) out.push_back(nodes_[i].id);
+  return out;
+}
+
 RoadGraph::Foot RoadGraph::FootOn(int edge, Vec3 p) const {
   Vec3 a = nodes_[size_t(edges_[size_t(edge)].a)].pos, b = nodes_[size_t(edges_[size_t(edge)].b)].pos;
   platform::Vec2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);

@@ -26,6 +26,8 @@ class RoadGraph {
   static RoadGraph Load(const std::filesystem::path& file);
 
   const std::vector<RoadNode>& nodes() const { return nodes_; }
+  // Ids of the nodes no road joins to the first one (a street left unconnected).
+  std::vector<std::string> Unreachable() const;
   size_t edgeCount() const { return edges_.size(); }
 
   // Points from `from` to `to` over the roads: the nearest point of the road network to `from`,
