@@ -54,6 +54,7 @@ AutoplayResult PlayOpened(Driver& d, const bot::RoadGraph& roads, int level, int
     if (played > std::max(limit, kGrace)) break;
   }
   player.ReleaseInputs();
+  r.played = played;
   r.won = player.outcome() == bot::Outcome::Won;
   r.timeLeft = player.timeLeft();
   r.levelTime = player.levelTime();
