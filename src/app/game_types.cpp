@@ -37,6 +37,7 @@
 #include "stations/denting_vehicle.h"
 #include "stations/fuel_station_handler.h"
 #include "stations/polish_vehicle_info.h"
+#include "stations/task_trigger.h"
 #include "stations/tyre_shop.h"
 #include "stations/wash_store_handler.h"
 #include "stations/washing_handler.h"
@@ -78,6 +79,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<FuelStationHandler>("FuelStationHandler");
   TypeRegistry::Register<CoinsRotator>("CoinsRotator");
   TypeRegistry::Register<TyreShop>("TyreShop");
+  TypeRegistry::Register<TaskTrigger>("TaskTrigger");
   TypeRegistry::Register<TouchVehicleRotate>("TouchVehicleRotate");
   TypeRegistry::Register<RewardedAdsController>("RewardedAdsController");
   TypeRegistry::Register<Data_Vorn>("Data_Vorn");

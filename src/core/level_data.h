@@ -8,6 +8,10 @@
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 
+// Winning a level unlocks the next one up to this index, so the career needs a template for
+// every level up to it.
+inline constexpr int kHighestUnlockableLevel = 24;
+
 struct Task {
   std::string taskDetail;
   std::string taskSuccessMsg;
@@ -69,5 +73,13 @@ class LevelObjectives final : public platform::Component {
   static void Describe(platform::TypeInfo<LevelObjectives>& t) { t.field("taskHandler", &LevelObjectives::taskHandler); }
 };
 
-// Checks a level's chain against the rules the level controller relies on; one line per fault.
+// Checks a level's chain against the rules the level controller relies on; one line per fault,
+// naming the task ("task 2 (Wash): ...") where the fault belongs to one.
 std::vector<std::string> CheckTaskChain(const TaskHandler& h);
+
+// The kind of vehicle a level puts the player in, which the showroom must offer before it: the
+// starting vehicle, or the service truck of a level that opens with a hand wash.
+VehicleType LevelVehicleKind(const TaskHandler& h);
+
+// "task 2 (Wash)"
+std::string TaskName(const TaskHandler& h, size_t i);

@@ -65,9 +65,8 @@ void GameManager::MissionComplete() {
   db.AddCoins(reward);
   db.AddCash(reward);
   if (timerCoroutine.running()) StopRoutine(timerCoroutine);
-  // 5: play unlocks at most up to level 24.
   int unlocked = db.GetLevelsUnlocked();
-  if (unlocked <= 23 && currentLevel >= unlocked) {
+  if (unlocked < kHighestUnlockableLevel && currentLevel >= unlocked) {
     ++unlocked;
     db.SetLevelsUnlocked(unlocked);
     analytics::Report("content_unlock", {{"levelsUnlocked", unlocked}});

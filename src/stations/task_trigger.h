@@ -1,0 +1,21 @@
+// A zone in a task's content that finishes the current task when something with the given tag
+// walks or drives into it: how a walking task (a character sent to the pump) ends.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+
+class TaskTrigger final : public platform::Component {
+ public:
+  std::string tagFilter;
+  bool reported = false;  // the zone finishes one task only
+
+  static void Describe(platform::TypeInfo<TaskTrigger>& t) {
+    t.field("tagFilter", &TaskTrigger::tagFilter).field("reported", &TaskTrigger::reported);
+  }
+
+ protected:
+  void OnTriggerEnter(platform::Collider& other) override;
+};
