@@ -22,7 +22,7 @@ struct Opened {
 };
 
 Opened Open(Driver& d, int level) {
-  if (!d.running()) d.Start();
+  if (!d.running() || d.engine().activeScene().empty()) d.Start();
   // The profile and the other survivors come up with the menu scene.
   for (int i = 0; i < int(10 / d.dt()) && d.engine().activeScene() != "home" && d.engine().activeScene() != "game"; ++i)
     d.AdvanceFrame();
@@ -54,6 +54,7 @@ AutoplayResult PlayOpened(Driver& d, const bot::RoadGraph& roads, int level, int
     if (played > std::max(limit, kGrace)) break;
   }
   player.ReleaseInputs();
+  r.played = played;
   r.won = player.outcome() == bot::Outcome::Won;
   r.timeLeft = player.timeLeft();
   r.levelTime = player.levelTime();

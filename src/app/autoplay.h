@@ -20,6 +20,7 @@ struct AutoplayResult {
   int timeLeft = 0;
   int levelTime = 0;
   std::string why;  // what the bot was doing when a lost level ended
+  double played = 0;  // game seconds from the level's load to its outcome
   // The share of the level's time still left at the win that counts as comfortable.
   static constexpr double kTargetShare = 0.2;
   bool onTarget() const { return won && timeLeft >= kTargetShare * levelTime; }

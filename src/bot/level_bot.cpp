@@ -1,10 +1,13 @@
 #include "bot/level_bot.h"
 
 #include <cmath>
+#include <limits>
 #include <fmt/format.h>
 
 #include "level/game_manager.h"
 #include "platform/input/input.h"
+#include "platform/packages/driving/traffic_controller.h"
+#include "platform/packages/driving/traffic_lane.h"
 #include "platform/packages/driving/traffic_vehicle.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/physics_world.h"
@@ -69,6 +72,78 @@ bool ClearDrive(const platform::Transform& vehicle, Vec3 a, Vec3 b) {
     return false;
   }
   return true;
+}
+
+// The traffic's lanes while traffic runs, as straight pieces in driving order.
+struct LanePiece {
+  platform::Vec2 a, b;
+};
+std::vector<LanePiece> TrafficLanes() {
+  std::vector<LanePiece> out;
+  auto* traffic = platform::Engine::Get().FindObjectOfType<platform::TrafficController>();
+  if (!traffic || traffic->maxVehicles <= 0) return out;
+  for (auto* lane : platform::Engine::Get().FindObjectsOfType<platform::TrafficLane>())
+    for (size_t i = 0; i < lane->segmentCount(); ++i) {
+      Vec3 p = lane->point(i), q = lane->point(i + 1);
+      out.push_back({{p.x, p.z}, {q.x, q.z}});
+    }
+  return out;
+}
+
+// The sideways distance (positive to the right) from the drive a->b to the nearest lane running
+// alongside it, the same way when `sameWay`; NaN when none does.
+float LaneBeside(const std::vector<LanePiece>& lanes, Vec3 a, Vec3 b, bool sameWay) {
+  platform::Vec2 from(a.x, a.z), d(b.x - a.x, b.z - a.z);
+  float length = glm::length(d);
+  float best = std::numeric_limits<float>::quiet_NaN();
+  if (length < 1) return best;
+  d /= length;
+  for (const LanePiece& l : lanes) {
+    platform::Vec2 dl = l.b - l.a;
+    if (glm::length(dl) < 1) continue;
+    float along = glm::dot(glm::normalize(dl), d);
+    if (sameWay ? along < 0.95f : std::abs(along) < 0.95f) continue;
+    float t0 = glm::dot(l.a - from, d), t1 = glm::dot(l.b - from, d);
+    if (std::max(t0, t1) < 0 || std::min(t0, t1) > length) continue;
+    platform::Vec2 r = l.a - from;
+    float side = d.y * r.x - d.x * r.y;
+    if (std::abs(side) < 3.5f && !(std::abs(side) >= std::abs(best))) best = side;
+  }
+  return best;
+}
+
+// Keeps the route's road stretches in the lane the traffic drives the same way, so that the bot
+// drives with the traffic rather than down the middle between both directions. The first leg
+// (onto the road) and the last (off it to the marker) stay as they are.
+std::vector<Vec3> KeepToLanes(std::vector<Vec3> route, const std::vector<LanePiece>& lanes) {
+  if (lanes.empty() || route.size() < 4) return route;
+  const size_t n = route.size();
+  struct Line {
+    platform::Vec2 p, d;
+  };
+  std::vector<Line> lines;
+  for (size_t k = 0; k + 1 < n; ++k) {
+    platform::Vec2 a(route[k].x, route[k].z), b(route[k + 1].x, route[k + 1].z);
+    platform::Vec2 d = glm::length(b - a) > 1e-3f ? glm::normalize(b - a) : platform::Vec2(0, 1);
+    float side = k == 0 || k + 2 == n ? std::numeric_limits<float>::quiet_NaN() : LaneBeside(lanes, route[k], route[k + 1], true);
+    platform::Vec2 right(d.y, -d.x);
+    lines.push_back({std::isnan(side) ? a : a + right * side, d});
+  }
+  for (size_t k = 1; k + 1 < n; ++k) {
+    const Line &in = lines[k - 1], &out = lines[k];
+    float denom = in.d.x * out.d.y - in.d.y * out.d.x;
+    platform::Vec2 at;
+    if (std::abs(denom) < 0.2f) {
+      at = out.p;  // nearly straight on: the new line's start
+    } else {
+      platform::Vec2 w = out.p - in.p;
+      float t = (w.x * out.d.y - w.y * out.d.x) / denom;
+      at = in.p + in.d * t;
+    }
+    route[k].x = at.x;
+    route[k].z = at.y;
+  }
+  return route;
 }
 
 }  // namespace
@@ -231,15 +306,21 @@ void LevelBot::Drive(GameManager& gm, float dt, bool toMarker) {
   }
   Vec3 goal = marker->transform().position();
   if (routedVehicle_.get() != vehicle || glm::length(goal - routedTo_) > 0.5f) {
-    auto clear = [vehicle](Vec3 a, Vec3 b) { return ClearDrive(*vehicle, a, b); };
-    pilot_.SetRoute(roads_.Route(view.pos, goal, view.forward, clear));
+    // Quiet streets before busy ones; blocked ones not at all.
+    std::vector<LanePiece> lanes = TrafficLanes();
+    auto cost = [vehicle, &lanes](Vec3 a, Vec3 b) {
+      if (!ClearDrive(*vehicle, a, b)) return 0.f;
+      return std::isnan(LaneBeside(lanes, a, b, false)) ? 1.f : 1.6f;
+    };
+    pilot_.SetRoute(KeepToLanes(roads_.Route(view.pos, goal, view.forward, cost), lanes));
     routedVehicle_ = vehicle;
     routedTo_ = goal;
     recoveries_ = 0;
   }
   activity_ = fmt::format("driving to the marker at ({:.0f}, {:.0f}), {:.0f} m to go", goal.x, goal.z, pilot_.remaining());
   float stuckBefore = pilot_.stuckTime();
-  DriveInputs in = pilot_.Steer(view, dt, Traffic());
+  auto traffic = Traffic();
+  DriveInputs in = pilot_.Steer(view, dt, traffic);
   if (stuckBefore > 1.4f && pilot_.stuckTime() == 0) ++recoveries_;
   SetDrive(in);
 }

@@ -96,7 +96,25 @@ float Pilot::PlannedSpeed(const VehicleView& v, const std::vector<OtherVehicle>&
     float dv2 = glm::dot(dv, dv);
     if (dv2 < 1e-3f) continue;
     float t = -glm::dot(r, dv) / dv2;
-    if (t > 0 && t < 3 && glm::length(r + dv * t) < 3) speed = std::min(speed, along > 8 ? 2.f : 0.f);
+    if (t > 0 && t < 3 && glm::length(r + dv * t) < 3.5f) speed = std::min(speed, along > 8 ? 2.f : 0.f);
+  }
+  // The next bend of the route, where it turns into or across a road: give way there to traffic
+  // heading for it, save what follows behind the same way.
+  if (segment_ + 2 < route_.size()) {
+    Vec3 bendAt = route_[segment_ + 1];
+    Vec2 in = Flat(bendAt - route_[segment_]), out = Flat(route_[segment_ + 2] - bendAt);
+    float toBend = FlatDistance(v.pos, bendAt);
+    bool turns = glm::length(in) > 1e-3f && glm::length(out) > 1e-3f &&
+                 glm::dot(glm::normalize(in), glm::normalize(out)) < 0.87f;
+    for (const OtherVehicle& o : traffic) {
+      if (!turns || toBend > 25) break;
+      Vec2 to = Flat(bendAt - o.pos), vel = Flat(o.velocity);
+      float theirSpeed = glm::length(vel), theirDistance = glm::length(to);
+      if (theirSpeed < 1 || theirDistance > 40 || glm::dot(vel, to) <= 0) continue;
+      bool followsUs = glm::dot(Flat(o.pos - v.pos), fwd) < 0 && glm::dot(vel, fwd) > 0.7f * theirSpeed;
+      if (followsUs || theirDistance / theirSpeed > 4) continue;
+      speed = std::min(speed, std::sqrt(2 * deceleration * std::max(toBend - 7, 0.f)));
+    }
   }
   return speed;
 }
@@ -158,10 +176,12 @@ DriveInputs Pilot::Steer(const VehicleView& v, float dt, const std::vector<Other
   if (std::abs(angle) > 1.f) wanted = std::min(wanted, 3.f);
   const float fs = v.forwardSpeed;
   if (wanted > fs) in.drive = std::clamp((wanted - fs) * 0.5f + 0.2f, 0.f, 1.f);
-  else if (fs - wanted > 0.8f && fs > 0.3f) in.drive = -std::clamp((fs - wanted) * 0.4f, 0.2f, 1.f);
-  if (wanted < 0.1f && speed < 0.5f) {
-    in.drive = 0;
-    in.handbrake = true;
+  else if (fs - wanted > 0.5f && fs > 0.3f) in.drive = -std::clamp((fs - wanted) * 0.4f, 0.2f, 1.f);
+  // Told to stand: brake to a stop, then hold it with the handbrake (the pedal held back at a
+  // stand would engage reverse).
+  if (wanted < 0.3f) {
+    in.drive = fs > 0.3f ? -1.f : 0.f;
+    in.handbrake = fs <= 0.3f;
   }
 
   // Pushing without moving: back off a little with the wheels the other way, then try again.

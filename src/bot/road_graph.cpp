@@ -57,6 +57,23 @@ RoadGraph RoadGraph::Load(const std::filesystem::path& file) {
   return FromJson(j);
 }
 
+std::vector<std::string> RoadGraph::Unreachable() const {
+  std::vector<bool> seen(nodes_.size(), false);
+  std::vector<int> todo;
+  if (!nodes_.empty()) todo.push_back(0), seen[0] = true;
+  while (!todo.empty()) {
+    int u = todo.back();
+    todo.pop_back();
+    for (const Edge& e : edges_)
+      for (auto [x, y] : {std::pair{e.a, e.b}, std::pair{e.b, e.a}})
+        if (x == u && !seen[size_t(y)]) seen[size_t(y)] = true, todo.push_back(y);
+  }
+  std::vector<std::string> out;
+  for (size_t i = 0; i < nodes_.size(); ++i)
+    if (!seen[i]) out.push_back(nodes_[i].id);
+  return out;
+}
+
 RoadGraph::Foot RoadGraph::FootOn(int edge, Vec3 p) const {
   Vec3 a = nodes_[size_t(edges_[size_t(edge)].a)].pos, b = nodes_[size_t(edges_[size_t(edge)].b)].pos;
   platform::Vec2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
@@ -74,17 +91,24 @@ RoadGraph::Foot RoadGraph::NearestFoot(Vec3 p) const {
   return best;
 }
 
-std::vector<Vec3> RoadGraph::Route(Vec3 from, Vec3 to, Vec3 heading, const ClearFn& clear) const {
+std::vector<Vec3> RoadGraph::Route(Vec3 from, Vec3 to, Vec3 heading, const CostFn& cost) const {
   if (edges_.empty()) return {from, to};
-  if (clear) {
-    std::vector<Vec3> r = Plan(from, to, heading, clear);
+  if (cost) {
+    std::vector<Vec3> r = Plan(from, to, heading, cost, true);
     if (!r.empty()) return r;
   }
-  return Plan(from, to, heading, nullptr);
+  return Plan(from, to, heading, cost, false);
 }
 
-std::vector<Vec3> RoadGraph::Plan(Vec3 from, Vec3 to, Vec3 heading, const ClearFn& clear) const {
-  auto free = [&](Vec3 a, Vec3 b) { return !clear || clear(a, b); };
+std::vector<Vec3> RoadGraph::Plan(Vec3 from, Vec3 to, Vec3 heading, const CostFn& cost, bool honourBlocks) const {
+  // Weight of a drive: its length times its cost; blocked ones count as plain when blocks are
+  // not honoured.
+  auto factor = [&](Vec3 a, Vec3 b) {
+    float f = cost ? cost(a, b) : 1.f;
+    return f > 0 ? f : honourBlocks ? 0.f : 1.f;
+  };
+  auto free = [&](Vec3 a, Vec3 b) { return factor(a, b) > 0; };
+  const bool clear = honourBlocks && cost;
   Foot s = NearestFoot(from), e = NearestFoot(to);
   // The way off the road to the target: the nearest road point with a clear drive to it.
   if (clear) {
@@ -107,13 +131,14 @@ std::vector<Vec3> RoadGraph::Plan(Vec3 from, Vec3 to, Vec3 heading, const ClearF
     adj[size_t(a)].push_back({b, w});
     adj[size_t(b)].push_back({a, w});
   };
-  for (const Edge& ed : edges_)
-    if (free(nodes_[size_t(ed.a)].pos, nodes_[size_t(ed.b)].pos))
-      link(ed.a, ed.b, Flat(nodes_[size_t(ed.a)].pos, nodes_[size_t(ed.b)].pos));
+  for (const Edge& ed : edges_) {
+    Vec3 a = nodes_[size_t(ed.a)].pos, b = nodes_[size_t(ed.b)].pos;
+    if (float f = factor(a, b); f > 0) link(ed.a, ed.b, Flat(a, b) * f);
+  }
   auto onto = [&](const Foot& f, int id) {
     const Edge& ed = edges_[size_t(f.edge)];
     for (int node : {ed.a, ed.b})
-      if (free(f.at, nodes_[size_t(node)].pos)) link(id, node, Flat(f.at, nodes_[size_t(node)].pos));
+      if (float k = factor(f.at, nodes_[size_t(node)].pos); k > 0) link(id, node, Flat(f.at, nodes_[size_t(node)].pos) * k);
   };
   onto(e, end);
   const int start = int(at.size());

@@ -26,17 +26,20 @@ class RoadGraph {
   static RoadGraph Load(const std::filesystem::path& file);
 
   const std::vector<RoadNode>& nodes() const { return nodes_; }
+  // Ids of the nodes no road joins to the first one (a street left unconnected).
+  std::vector<std::string> Unreachable() const;
   size_t edgeCount() const { return edges_.size(); }
 
   // Points from `from` to `to` over the roads: the nearest point of the road network to `from`,
   // the junctions between, the nearest road point to `to`, then `to`. Heights are those of the
   // two ends. Without roads: the straight line. With a heading, a way onto the road ahead is
   // worth a detour over one behind (turning round costs time).
-  // `clear` says whether a straight drive between two points is free of obstacles (a parked
-  // truck across a street); roads and legs that are not are left out, as long as a way remains.
-  using ClearFn = std::function<bool(platform::Vec3, platform::Vec3)>;
+  // `cost` weighs a straight drive between two points: 1 for a plain one, more for a busy road,
+  // 0 for one that is blocked (a parked truck across a street); blocked roads and legs are left
+  // out, as long as a way remains.
+  using CostFn = std::function<float(platform::Vec3, platform::Vec3)>;
   std::vector<platform::Vec3> Route(platform::Vec3 from, platform::Vec3 to, platform::Vec3 heading = {0, 0, 0},
-                                    const ClearFn& clear = nullptr) const;
+                                    const CostFn& cost = nullptr) const;
 
  private:
   struct Edge {
@@ -48,8 +51,9 @@ class RoadGraph {
     platform::Vec3 at{0, 0, 0};
     float distance = 0;
   };
-  // The route with `clear` honoured everywhere; empty when it leaves no way.
-  std::vector<platform::Vec3> Plan(platform::Vec3 from, platform::Vec3 to, platform::Vec3 heading, const ClearFn& clear) const;
+  // The route with `cost`'s blocks honoured everywhere; empty when they leave no way.
+  std::vector<platform::Vec3> Plan(platform::Vec3 from, platform::Vec3 to, platform::Vec3 heading, const CostFn& cost,
+                                   bool honourBlocks) const;
   Foot FootOn(int edge, platform::Vec3 p) const;
   Foot NearestFoot(platform::Vec3 p) const;
 

@@ -217,6 +217,8 @@ TEST_F(DriverTest, ScriptsThatCannotRunAreRefusedBeforeAnythingRuns) {
       {"expect event Shop coins", "event: a parameter is key=value, got \"coins\""},
       {"expect exists Boot", "a target starts with / or @"},
       {"call Counter", "expected Type.Name"},
+      {"autoplay 3 job2", "autoplay: \"job2\" is not one of 1|2"},
+      {"autoplay -1", "autoplay: level must be a whole number of 0 or more"},
   };
   for (const Case& c : cases) {
     Result r = Run(std::string("prefs set Ran int 1\nstart\n") + c.line + "\nframes 1\n");
