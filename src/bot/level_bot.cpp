@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "level/game_manager.h"
+#include "stations/task_trigger.h"
 #include "platform/input/input.h"
 #include "platform/packages/driving/traffic_controller.h"
 #include "platform/packages/driving/traffic_lane.h"
@@ -12,6 +13,7 @@
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/packages/driving/third_person_camera.h"
 #include "platform/sdk/analytics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
@@ -146,6 +148,23 @@ std::vector<Vec3> KeepToLanes(std::vector<Vec3> route, const std::vector<LanePie
   return route;
 }
 
+// On foot (a task the player walks through): the stick that walks the character from its camera
+// towards the zone that ends the task, or none when the task's content has no such zone.
+bool WalkInputs(const SceneObject& content, float& x, float& z) {
+  auto* zone = content.GetComponentInChildren<TaskTrigger>();
+  auto* cam = content.GetComponentInChildren<platform::ThirdPersonCamera>();
+  if (!zone || !cam || !cam->target.get()) return false;
+  Vec3 d = zone->transform().position() - cam->target.get()->position();
+  Vec3 f = cam->transform().forward();
+  d.y = f.y = 0;
+  if (glm::length(d) < 1e-3f || glm::length(f) < 1e-3f) return false;
+  d = glm::normalize(d);
+  f = glm::normalize(f);
+  z = glm::dot(d, f);
+  x = glm::dot(d, Vec3(f.z, 0, -f.x));
+  return true;
+}
+
 }  // namespace
 
 LevelBot::LevelBot(platform::PointerRouter& pointer, const RoadGraph& roads, int job)
@@ -240,6 +259,18 @@ void LevelBot::Tick(float dt) {
       }
       break;
     }
+    case TaskType::Fuel:
+      if (task.controlType == ControlType::Charatcer) {
+        const SceneObject* content = (gm->selectedJob != 0 ? task.optionalTaskObj : task.taskObj).get();
+        float x = 0, z = 0;
+        if (content && WalkInputs(*content, x, z)) {
+          activity_ = "walking to the end of the task";
+          hands_.Release();
+          SetDrive({z, x, false});
+          break;
+        }
+      }
+      [[fallthrough]];
     default:
       // The station at work (a drive-through wash, the tyre bay, the mechanic): wait.
       activity_ = "waiting for the station (" + NameOfTask(task.taskType) + ")";
