@@ -47,8 +47,7 @@ int StepOnce(sqlite3_stmt* stmt) {
 }
 
 std::string CorruptStamp() {
-  const std::time_t secs =
-      std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(WallClock::Get().Now()));
+  const std::time_t secs = std::chrono::floor<std::chrono::seconds>(WallClock::Get().Now()).time_since_epoch().count();
   std::tm tm{};
   localtime_r(&secs, &tm);
   char buf[32];
