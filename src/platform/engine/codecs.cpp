@@ -81,8 +81,9 @@ Json FloatsCodec<T, N>::Save(const void* v) const {
     Vec3 e = QuatToEuler(*static_cast<const Quat*>(v));
     for (int i = 0; i < 3; ++i) out.push_back(e[i]);
   } else if constexpr (std::is_same_v<T, Color>) {
+    // Element by element: clang 14 leaks the temporaries of an initializer-list assignment here.
     auto& c = *static_cast<const Color*>(v);
-    out = {c.r, c.g, c.b, c.a};
+    for (float x : {c.r, c.g, c.b, c.a}) out.push_back(x);
   } else {
     auto& x = *static_cast<const T*>(v);
     for (int i = 0; i < N; ++i) out.push_back(x[i]);

@@ -149,7 +149,8 @@ class VectorCodec final : public Codec {
   size_t Size(const void* v) const override { return static_cast<const std::vector<E>*>(v)->size(); }
   void* At(void* v, size_t i) const override {
     auto& vec = *static_cast<std::vector<E>*>(v);
-    return i < vec.size() ? static_cast<void*>(&vec[i]) : nullptr;
+    if constexpr (std::is_same_v<E, bool>) return nullptr;  // packed bits have no address
+    else return i < vec.size() ? static_cast<void*>(&vec[i]) : nullptr;
   }
   Json Save(const void* v) const override {
     Json out = Json::array();

@@ -23,12 +23,16 @@ std::string EchoText(std::string_view text, size_t max) {
 }
 
 namespace {
+// Text cut to a character boundary, and bytes that are not UTF-8 shown replaced: an echo never throws.
+std::string DumpCut(const std::string& s, size_t max) {
+  return Json(s.substr(0, Utf8Floor(s, max + 1))).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 // Writes at most about `max` bytes and never descends more than a few levels.
 void EchoInto(const Json& j, std::string& out, size_t max, int depth) {
   if (out.size() > max) return;
   if (j.is_string()) {
-    const auto& s = j.get_ref<const std::string&>();
-    out += Json(s.substr(0, max + 1)).dump();
+    out += DumpCut(j.get_ref<const std::string&>(), max);
     return;
   }
   if (!j.is_structured()) {
@@ -44,7 +48,7 @@ void EchoInto(const Json& j, std::string& out, size_t max, int depth) {
     for (auto it = j.begin(); it != j.end() && out.size() <= max; ++it) {
       if (!first) out += ',';
       first = false;
-      if (object) out += Json(it.key().substr(0, max + 1)).dump() + ':';
+      if (object) out += DumpCut(it.key(), max) + ':';
       EchoInto(it.value(), out, max, depth + 1);
     }
   }

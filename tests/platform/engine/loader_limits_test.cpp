@@ -204,10 +204,26 @@ TEST_F(LoaderLimitsTest, AMissingReferenceNamesItsTypeAsContentDoes) {
   }
 }
 
+TEST(Codecs, PackedBoolListsGiveNoElementAddress) {
+  // vector<bool> elements are bits: an address would point into a temporary.
+  std::vector<bool> bits = {true, false};
+  const Codec* c = CodecOf<std::vector<bool>>();
+  EXPECT_EQ(c->Size(&bits), 2u);
+  EXPECT_EQ(c->At(&bits, 0), nullptr);
+  EXPECT_EQ(c->Save(&bits), Json::parse("[true,false]"));
+  const Color color{0.25f, 0.5f, 0.75f, 1};
+  EXPECT_EQ(CodecOf<Color>()->Save(&color), Json::parse("[0.25,0.5,0.75,1.0]"));
+}
+
 TEST(EchoText, CutsLongTextOnACharacterBoundaryAndNamesItsSize) {
   EXPECT_EQ(EchoText("short"), "short");
   const std::string accents = std::string(79, 'a') + "\xc3\xa9" + std::string(100, 'b');
   EXPECT_EQ(EchoText(accents), std::string(79, 'a') + "... (181 bytes)");
+  // Cut inside a long run of accented letters, and with bytes that are not UTF-8 at all.
+  std::string accented;
+  for (int i = 0; i < 100; ++i) accented += "\xc3\xa9";
+  EXPECT_NO_THROW(EchoJson(Json(accented)));
+  EXPECT_NO_THROW(EchoJson(Json::object({{accented, std::string("\xff\xfe")}})));
   // However deep or wide, a JSON value echoes in bounded space.
   Json deep = Json::array();
   for (int i = 0; i < 1000; ++i) deep = Json::array({deep, std::string(1000, 'x')});

@@ -65,14 +65,17 @@ TEST_F(WallClockTest, MovesStopAtTheEndsOfTheClock) {
     SCOPED_TRACE(manual ? "manual" : "system");
     if (manual) clock.UseManualTime(*ParseLocalIso("2026-03-14T10:15:00"));
     else clock.UseSystemTime();
+    // The system clock goes on running between the move and the reading.
+    const auto near = [&](WallClock::TimePoint end) { return std::chrono::abs(clock.Now() - end) < 5s; };
     clock.Advance(1e15);
-    EXPECT_EQ(clock.Now(), WallClock::kLatest);
+    EXPECT_TRUE(near(WallClock::kLatest));
     clock.Advance(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(clock.Now(), WallClock::kLatest);
+    EXPECT_TRUE(near(WallClock::kLatest));
     clock.Advance(-1e300);
-    EXPECT_EQ(clock.Now(), WallClock::kEarliest);
+    EXPECT_TRUE(near(WallClock::kEarliest));
     clock.Advance(std::numeric_limits<double>::infinity());
-    EXPECT_EQ(clock.Now(), WallClock::kLatest);
+    EXPECT_TRUE(near(WallClock::kLatest));
+    EXPECT_LE(clock.Now(), WallClock::kLatest);
     // Both ends still write and read back as dates.
     for (auto end : {WallClock::kEarliest, WallClock::kLatest}) EXPECT_TRUE(ParseLocalIso(FormatLocalIso(end)));
   }
