@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 
+#include "common/fault_vfs.h"
 #include "platform/services/prefs_store.h"
 #include "temp_folder.h"
 
@@ -18,77 +19,6 @@ namespace fs = std::filesystem;
 using platform::PrefsStore;
 
 namespace {
-
-// ---- a disk that fills up on demand: the default VFS with writes that can fail ------------------
-
-bool diskFull = false;
-sqlite3_vfs* realVfs = nullptr;
-
-struct FaultFile {
-  sqlite3_file base;
-  sqlite3_file* real;  // allocated right after this struct
-};
-
-sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
-
-int FaultClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
-int FaultRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), p, n, o); }
-int FaultWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
-  if (diskFull) return SQLITE_FULL;
-  return Real(f)->pMethods->xWrite(Real(f), p, n, o);
-}
-int FaultTruncate(sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); }
-int FaultSync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
-int FaultSize(sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); }
-int FaultLock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
-int FaultUnlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
-int FaultCheck(sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); }
-int FaultControl(sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); }
-int FaultSector(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
-int FaultCaps(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
-int FaultShmMap(sqlite3_file* f, int i, int sz, int ext, void volatile** p) {
-  return Real(f)->pMethods->xShmMap(Real(f), i, sz, ext, p);
-}
-int FaultShmLock(sqlite3_file* f, int o, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), o, n, flags); }
-void FaultShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
-int FaultShmUnmap(sqlite3_file* f, int del) { return Real(f)->pMethods->xShmUnmap(Real(f), del); }
-int FaultFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); }
-int FaultUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); }
-
-const sqlite3_io_methods kFaultMethods = {3,           FaultClose,   FaultRead,       FaultWrite,     FaultTruncate,
-                                          FaultSync,   FaultSize,    FaultLock,       FaultUnlock,    FaultCheck,
-                                          FaultControl, FaultSector, FaultCaps,       FaultShmMap,    FaultShmLock,
-                                          FaultShmBarrier, FaultShmUnmap, FaultFetch, FaultUnfetch};
-
-int FaultOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-  auto* ff = reinterpret_cast<FaultFile*>(f);
-  ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
-  const int rc = realVfs->xOpen(realVfs, name, ff->real, flags, outFlags);
-  // Without methods SQLite does not close the file; with them, the real one must be open.
-  ff->base.pMethods = ff->real->pMethods ? &kFaultMethods : nullptr;
-  return rc;
-}
-
-// Every write fails with SQLITE_FULL while `diskFull` is set; installed as the default for the test.
-class FaultVfs {
- public:
-  FaultVfs() {
-    realVfs = sqlite3_vfs_find(nullptr);
-    vfs_ = *realVfs;
-    vfs_.zName = "faults";
-    vfs_.szOsFile = int(sizeof(FaultFile)) + realVfs->szOsFile;
-    vfs_.xOpen = FaultOpen;
-    sqlite3_vfs_register(&vfs_, /*makeDefault=*/1);
-  }
-  ~FaultVfs() {
-    sqlite3_vfs_unregister(&vfs_);
-    sqlite3_vfs_register(realVfs, 1);
-    diskFull = false;
-  }
-
- private:
-  sqlite3_vfs vfs_;
-};
 
 class PrefsFaultTest : public sbtest::TempFolderTest {
  protected:
@@ -122,13 +52,13 @@ class PrefsFaultTest : public sbtest::TempFolderTest {
 };
 
 TEST_F(PrefsFaultTest, FullDiskIsLoggedOnceAndTheNextCommitStoresTheCurrentValues) {
-  FaultVfs faults;
+  sbtest::FaultVfs faults;
   PrefsStore store;
   ASSERT_TRUE(store.Open(file_));
   store.SetInt("coins", 1);
   ASSERT_TRUE(store.Commit());
 
-  diskFull = true;
+  sbtest::FaultVfs::diskFull = true;
   for (int frame = 2; frame <= 5; ++frame) {
     store.SetInt("coins", frame);
     EXPECT_FALSE(store.Commit());
@@ -138,7 +68,7 @@ TEST_F(PrefsFaultTest, FullDiskIsLoggedOnceAndTheNextCommitStoresTheCurrentValue
   EXPECT_TRUE(LoggedError(file_.string()));
   EXPECT_EQ(ReopenedCoins(file_), 1);
 
-  diskFull = false;
+  sbtest::FaultVfs::diskFull = false;
   EXPECT_TRUE(store.Commit());
   EXPECT_FALSE(store.HasPending());
   store.Abandon();
