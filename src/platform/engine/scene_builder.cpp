@@ -21,9 +21,11 @@ bool IsObjectKey(const std::string& k) {
 SceneObject* ChildBySegment(const std::vector<Transform*>& children, std::string_view seg) {
   if (!seg.empty() && seg[0] == '#') {
     size_t i = 0;
+    if (seg.size() == 1) return nullptr;
     for (char ch : seg.substr(1)) {
       if (ch < '0' || ch > '9') return nullptr;
       i = i * 10 + size_t(ch - '0');
+      if (i >= children.size()) return nullptr;  // also before a long number could wrap around
     }
     return i < children.size() ? &children[i]->gameObject() : nullptr;
   }

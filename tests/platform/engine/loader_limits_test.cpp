@@ -9,6 +9,7 @@
 #include "common/content_dir.h"
 #include "platform/engine/codecs.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_builder.h"
 
 using namespace platform;
 
@@ -167,6 +168,17 @@ TEST_F(LoaderLimitsTest, IntegerBoundsAndIntegralFloatsStillLoad) {
   EXPECT_EQ(e.FindPath("/Hi")->GetComponent<Gauge>()->count, INT_MAX);
   EXPECT_EQ(e.FindPath("/F")->GetComponent<Gauge>()->count, 3);
   EXPECT_EQ(e.FindPath("/F")->GetComponent<Gauge>()->marks, std::vector<int>{1000000000});
+}
+
+TEST_F(LoaderLimitsTest, ChildNumbersNeverWrapAround) {
+  testing_support::TempDir dir;
+  Engine e({dir.path()});
+  SceneObject* root = e.CreateObject("Root");
+  SceneObject* first = e.CreateObject("First", &root->transform());
+  EXPECT_EQ(FindRelative({root}, nullptr, "/Root/#0"), first);
+  // 2^64 would wrap to 0 in a 64-bit count.
+  for (const char* path : {"/Root/#1", "/Root/#18446744073709551616", "/Root/#", "/Root/#-1", "/#99999999999999999999"})
+    EXPECT_EQ(FindRelative({root}, nullptr, path), nullptr) << path;
 }
 
 TEST_F(LoaderLimitsTest, MethodArgumentsAreRangeCheckedAndTwoArgumentsComeAsAList) {
