@@ -89,6 +89,8 @@ void EnergyRefill::AddEnergyPoint(int i) {
     StopRoutine(timerCoroutine);
     timerCoroutine = {};
   }
+  // Stored at once: the coins or the video paid for these points are already spent.
+  StoreEnergy();
 }
 
 platform::Routine EnergyRefill::TimerCoroutine() {

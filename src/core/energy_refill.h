@@ -18,6 +18,7 @@ class EnergyRefill final : public platform::Component {
 
   static void Describe(platform::TypeInfo<EnergyRefill>& t);
 
+  // Clamped to 0..10, and stored.
   void AddEnergyPoint(int i);
   platform::Routine TimerCoroutine();
   // Stores the count now, and while it is below full the time from which the next point is

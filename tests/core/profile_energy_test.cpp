@@ -164,14 +164,22 @@ TEST_F(ProfileEnergyTest, ZeroRefillTimeIsRefusedWithoutStoppingTheGame) {
   EXPECT_EQ(energy().energyPoints, 10);
 }
 
-TEST_F(ProfileEnergyTest, AddEnergyPointClampsEveryAmount) {
+TEST_F(ProfileEnergyTest, AddEnergyPointClampsEveryAmountAndStoresIt) {
   CreateSingletons();
   const std::pair<int, int> cases[] = {{INT_MAX, 10}, {INT_MIN, 0}, {-3, 7}, {0, 10}};
   for (auto [add, expect] : cases) {
     energy().energyPoints = 10;
     energy().AddEnergyPoint(add);
     EXPECT_EQ(energy().energyPoints, expect) << add;
+    EXPECT_EQ(prefs().GetInt("EnergyPoints"), expect) << add;
   }
+  // A bought point survives a crash in the next frame, like the coins paid for it.
+  energy().energyPoints = 3;
+  energy().AddEnergyPoint(1);
+  Frames(1);
+  Relaunch(/*orderly=*/false);
+  CreateSingletons();
+  EXPECT_EQ(energy().energyPoints, 4);
 }
 
 TEST_F(ProfileEnergyTest, ClockMovedPastTheNanosecondRangeStillRefills) {

@@ -121,7 +121,8 @@ TEST(KillTest, TheProfileSurvivesKillsAtRandomFrames) {
       for (int f = 1; f <= kFrames; ++f)
         s << "prefs set Run int " << run << "\nprefs set Frame int " << f << "\nprefs set Check int "
           << run * 1000 + f << "\nframes 1\n";
-      s << "quit\n";
+      // Still running when the kill comes, however late the watcher sees the target frame.
+      s << "frames 200000\nquit\n";
     }
     // 0: killed before a frame of this run is seen committed (at start-up or in the menu).
     const int target = std::uniform_int_distribution<int>(0, kFrames - 60)(rng);
