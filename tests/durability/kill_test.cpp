@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/services/prefs_store.h"
 
@@ -101,83 +103,132 @@ class StoreReader {
   sqlite3_stmt* select_ = nullptr;
 };
 
+// One profile folder killed over and over; several run side by side so that even an instrumented
+// build gets through its kills quickly.
+struct Lane {
+  fs::path data, file, script;
+  int run = 0;         // the run now playing, numbered over all lanes
+  pid_t pid = 0;       // 0: no game running
+  int target = 0;      // the frame of this run to see committed before the kill
+  int committed = 0;   // the last frame of this run seen in the file
+  std::unique_ptr<StoreReader> watch;
+  std::chrono::steady_clock::time_point deadline;
+
+  Lane() = default;
+  Lane(const Lane&) = delete;
+  Lane& operator=(const Lane&) = delete;
+  ~Lane() {  // a failed check must not leave a game running
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// Frames of one run that write the profile: a headless frame takes some microseconds, so this many
+// give the watcher time to see most of them.
+constexpr int kFrames = 3000;
+
+void StartRun(Lane& lane, int run, std::mt19937& rng) {
+  {
+    // The menu loads and plays its own frames, then every frame writes three keys together.
+    std::ofstream s(lane.script);
+    s << "start\nframes 90\n";
+    for (int f = 1; f <= kFrames; ++f)
+      s << "prefs set Run int " << run << "\nprefs set Frame int " << f << "\nprefs set Check int " << run * 1000 + f
+        << "\nframes 1\n";
+    // Still running when the kill comes, however late the watcher sees the target frame.
+    s << "frames 100000000\nquit\n";
+  }
+  lane.run = run;
+  // 0: killed before a frame of this run is seen committed (at start-up or in the menu).
+  lane.target = std::uniform_int_distribution<int>(0, kFrames - 300)(rng);
+  lane.committed = 0;
+  lane.watch = std::make_unique<StoreReader>(lane.file);
+  lane.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  lane.pid = StartGame(lane.data, lane.script);
+  ASSERT_GT(lane.pid, 0);
+}
+
+// Kills the lane's game and checks what the file holds afterwards.
+void KillAndCheck(Lane& lane, std::mt19937& rng) {
+  SCOPED_TRACE("run " + std::to_string(lane.run) + ", frame " + std::to_string(lane.committed));
+  // Somewhere inside a frame, not just after the last commit seen.
+  usleep(std::uniform_int_distribution<unsigned>(0, 800)(rng));
+  ASSERT_EQ(kill(lane.pid, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(lane.pid, &status, 0), lane.pid);
+  lane.pid = 0;
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  lane.watch.reset();
+
+  StoreReader after(lane.file);
+  if (fs::exists(lane.file)) {
+    ASSERT_EQ(after.IntegrityCheck(), "ok");
+  }
+  auto v = after.Read();
+  if (lane.committed > 0) {
+    ASSERT_EQ(v["Run"], lane.run);
+    ASSERT_GE(v["Frame"], lane.committed);
+  }
+  // A frame's writes are committed together or not at all.
+  if (v.count("Frame")) {
+    ASSERT_EQ(v["Check"], v["Run"] * 1000 + v["Frame"]);
+  }
+  after.Close();
+
+  // The game's own store opens it as it is: nothing moved aside, the same values.
+  platform::PrefsStore store;
+  ASSERT_TRUE(store.Open(lane.file));
+  EXPECT_EQ(store.GetInt("Frame", 0), v.count("Frame") ? v["Frame"] : 0);
+  store.Abandon();
+  for (const auto& e : fs::directory_iterator(lane.data))
+    ASSERT_EQ(e.path().filename().string().find(".corrupt"), std::string::npos) << e.path();
+}
+
 TEST(KillTest, TheProfileSurvivesKillsAtRandomFrames) {
   constexpr int kKills = 200;
-  constexpr int kFrames = 300;  // frames of one run that write the profile
+  constexpr int kLanes = 4;
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
 
   ScratchFolder scratch;
-  const fs::path data = scratch.path() / "data", file = data / "prefs.db", script = scratch.path() / "run.txt";
-  fs::create_directories(data);
-  int killed = 0, killedMidWrite = 0;
-  for (int run = 1; run <= kKills; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run));
-    {
-      // The menu loads and plays its own frames, then every frame writes three keys together.
-      std::ofstream s(script);
-      s << "start\nframes 90\n";
-      for (int f = 1; f <= kFrames; ++f)
-        s << "prefs set Run int " << run << "\nprefs set Frame int " << f << "\nprefs set Check int "
-          << run * 1000 + f << "\nframes 1\n";
-      // Still running when the kill comes, however late the watcher sees the target frame.
-      s << "frames 200000\nquit\n";
+  std::vector<Lane> lanes(kLanes);
+  for (int i = 0; i < kLanes; ++i) {
+    const fs::path base = scratch.path() / ("lane" + std::to_string(i));
+    lanes[size_t(i)].data = base / "data";
+    lanes[size_t(i)].file = base / "data" / "prefs.db";
+    lanes[size_t(i)].script = base / "run.txt";
+    fs::create_directories(lanes[size_t(i)].data);
+  }
+  int started = 0, killed = 0, killedAfterACommit = 0;
+  while (killed < kKills) {
+    for (Lane& lane : lanes) {
+      if (lane.pid == 0) {
+        if (started < kKills) StartRun(lane, ++started, rng);
+        if (HasFatalFailure()) return;
+        continue;
+      }
+      auto v = lane.watch->Read();
+      if (v["Run"] == lane.run) lane.committed = std::max(lane.committed, v["Frame"]);
+      if (lane.committed < lane.target) {
+        ASSERT_NE(waitpid(lane.pid, nullptr, WNOHANG), lane.pid) << "the game ended before it was killed";
+        ASSERT_LT(std::chrono::steady_clock::now(), lane.deadline) << "frame " << lane.target << " never committed";
+        continue;
+      }
+      if (lane.committed > 0) ++killedAfterACommit;
+      KillAndCheck(lane, rng);
+      if (HasFatalFailure()) return;
+      ++killed;
     }
-    // 0: killed before a frame of this run is seen committed (at start-up or in the menu).
-    const int target = std::uniform_int_distribution<int>(0, kFrames - 60)(rng);
-    const pid_t pid = StartGame(data, script);
-    ASSERT_GT(pid, 0);
-
-    StoreReader watch(file);
-    int committed = 0;  // the last frame of this run seen in the file
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool exited = false;
-    while (committed < target && !exited && std::chrono::steady_clock::now() < deadline) {
-      auto v = watch.Read();
-      if (v["Run"] == run) committed = std::max(committed, v["Frame"]);
-      exited = waitpid(pid, nullptr, WNOHANG) == pid;
-      usleep(100);
-    }
-    ASSERT_FALSE(exited) << "the game ended before it was killed";
-    // Somewhere inside a frame, not just after the last commit seen.
-    usleep(std::uniform_int_distribution<unsigned>(0, 800)(rng));
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-    ++killed;
-    watch.Close();
-
-    StoreReader after(file);
-    if (fs::exists(file)) {
-      ASSERT_EQ(after.IntegrityCheck(), "ok");
-    }
-    auto v = after.Read();
-    if (committed > 0) {
-      ++killedMidWrite;
-      ASSERT_EQ(v["Run"], run);
-      ASSERT_GE(v["Frame"], committed);
-    }
-    // A frame's writes are committed together or not at all.
-    if (v.count("Frame")) {
-      ASSERT_EQ(v["Check"], v["Run"] * 1000 + v["Frame"]);
-    }
-    after.Close();
-
-    // The game's own store opens it as it is: nothing moved aside, the same values.
-    platform::PrefsStore store;
-    ASSERT_TRUE(store.Open(file));
-    EXPECT_EQ(store.GetInt("Frame", 0), v.count("Frame") ? v["Frame"] : 0);
-    store.Abandon();
-    for (const auto& e : fs::directory_iterator(data))
-      ASSERT_EQ(e.path().filename().string().find(".corrupt"), std::string::npos) << e.path();
+    usleep(100);
   }
   EXPECT_EQ(killed, kKills);
   RecordProperty("kills", killed);
-  RecordProperty("kills_after_a_committed_frame", killedMidWrite);
+  RecordProperty("kills_after_a_committed_frame", killedAfterACommit);
   // Most kills land after frames of their run were committed; the check must not be vacuous.
-  EXPECT_GT(killedMidWrite, kKills / 2);
+  EXPECT_GT(killedAfterACommit, kKills / 2);
 }
 
 TEST(ReadOnlyFolderTest, TheGamePlaysOnTheSavedProfileAndSaysChangesWillNotBeKept) {
