@@ -9,9 +9,25 @@
 #include "level/auto_hide.h"
 #include "level/game_manager.h"
 #include "level/level_info.h"
+#include "menus/achievements_manager.h"
+#include "menus/daily_reward_panel.h"
+#include "menus/level_selection.h"
+#include "menus/localization_manager.h"
+#include "menus/localized_text.h"
+#include "menus/main_menu.h"
+#include "menus/menu_back_key.h"
+#include "menus/pointer_feedback.h"
+#include "menus/screen_fit.h"
+#include "menus/settings.h"
 #include "menus/sound_manager.h"
+#include "menus/store.h"
+#include "menus/strip_pager.h"
+#include "menus/vehicle_selection.h"
 #include "stations/denting_vehicle.h"
 #include "stations/polish_vehicle_info.h"
+#include "vehicles/cam_rotate.h"
+#include "vehicles/camera_orbit.h"
+#include "vehicles/camera_rotate.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/cut_scene_camera.h"
 #include "vehicles/touch_vehicle_rotate.h"
@@ -39,6 +55,26 @@ void RegisterGameTypes() {
   TypeRegistry::Register<TouchVehicleRotate>("TouchVehicleRotate");
   TypeRegistry::Register<RewardedAdsController>("RewardedAdsController");
   TypeRegistry::Register<Data_Vorn>("Data_Vorn");
+  TypeRegistry::Register<CameraRotate>("CameraRotate");
+  TypeRegistry::Register<CameraOrbit>("CameraOrbit");
+  TypeRegistry::Register<CamRotate>("CamRotate");
+  TypeRegistry::Register<MainMenu>("MainMenu");
+  TypeRegistry::Register<Settings>("Settings");
+  TypeRegistry::Register<LevelSelection>("LevelSelection");
+  TypeRegistry::Register<VehicleSelection>("VehicleSelection");
+  TypeRegistry::Register<Store>("Store");
+  TypeRegistry::Register<Achievements>("Achievements");
+  TypeRegistry::Register<AchievementsManager>("AchievementsManager");
+  TypeRegistry::Register<DailyRewardPanel>("DailyRewardPanel");
+  TypeRegistry::Register<LocalizationItem>("LocalizationItem");
+  TypeRegistry::Register<LocalizationData>("LocalizationData");
+  TypeRegistry::Register<LocalizationManager>("LocalizationManager");
+  TypeRegistry::Register<LocalizedText>("LocalizedText");
+  TypeRegistry::Register<BackStep>("BackStep");
+  TypeRegistry::Register<MenuBackKey>("MenuBackKey");
+  TypeRegistry::Register<PointerFeedback>("PointerFeedback");
+  TypeRegistry::Register<ScreenFit>("ScreenFit");
+  TypeRegistry::Register<StripPager>("StripPager");
 }
 
 }  // namespace app
