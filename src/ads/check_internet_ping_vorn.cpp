@@ -7,7 +7,18 @@ void CheckInternetPing_Vorn::Describe(platform::TypeInfo<CheckInternetPing_Vorn>
       .field("tempTime", &CheckInternetPing_Vorn::tempTime)
       .field("busy", &CheckInternetPing_Vorn::busy)
       .field("pingAddress", &CheckInternetPing_Vorn::pingAddress);
+  t.method("CheckInternetConnection", &CheckInternetPing_Vorn::CheckInternetConnectionLogged)
+      .method("CheckPing", &CheckInternetPing_Vorn::CheckPingLogged);
 }
+
+namespace {
+void LogVerdict(bool good, const std::shared_ptr<platform::PingRequest>& ping) {
+  platform::Log::Info("connection check of {}: {} ({} ms)", ping->ip(), good ? "good" : "poor", ping->timeMs());
+}
+}  // namespace
+
+void CheckInternetPing_Vorn::CheckInternetConnectionLogged() { CheckInternetConnection(LogVerdict); }
+void CheckInternetPing_Vorn::CheckPingLogged(std::string ip) { CheckPing(std::move(ip), LogVerdict); }
 
 void CheckInternetPing_Vorn::OnCreate() {
   if (!_instance.get()) _instance = this;

@@ -28,6 +28,9 @@ class CheckInternetPing_Vorn final : public platform::Component {
   void CheckInternetConnection(Callback callback);
   void CheckPing(std::string ip, Callback callback);
   void PingFinished(const std::shared_ptr<platform::PingRequest>& ping, const Callback& callback);
+  // For scripts and buttons, which pass no callback: the verdict goes to the log.
+  void CheckInternetConnectionLogged();
+  void CheckPingLogged(std::string ip);
 
  protected:
   void OnCreate() override;
