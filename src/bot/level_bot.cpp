@@ -6,6 +6,8 @@
 
 #include "level/game_manager.h"
 #include "platform/input/input.h"
+#include "platform/packages/driving/character_controller_3p.h"
+#include "platform/packages/driving/third_person_camera.h"
 #include "platform/packages/driving/traffic_controller.h"
 #include "platform/packages/driving/traffic_lane.h"
 #include "platform/packages/driving/traffic_vehicle.h"
@@ -14,6 +16,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/sdk/analytics.h"
 #include "platform/ui/button.h"
+#include "stations/task_trigger.h"
 #include "platform/ui/ui_system.h"
 
 namespace bot {
@@ -159,6 +162,7 @@ void LevelBot::ReleaseInputs() {
     in->ClearAxisOverride("Vertical");
     in->ClearAxisOverride("Horizontal");
     in->SetKey("Space", false);
+    in->SetKey("LeftShift", false);
   }
 }
 
@@ -240,6 +244,13 @@ void LevelBot::Tick(float dt) {
       }
       break;
     }
+    case TaskType::Fuel:
+    case TaskType::Brush:
+      if (task.controlType == ControlType::Charatcer) {
+        Walk();
+        break;
+      }
+      [[fallthrough]];
     default:
       // The station at work (a drive-through wash, the tyre bay, the mechanic): wait.
       activity_ = "waiting for the station (" + NameOfTask(task.taskType) + ")";
@@ -323,6 +334,40 @@ void LevelBot::Drive(GameManager& gm, float dt, bool toMarker) {
   DriveInputs in = pilot_.Steer(view, dt, traffic);
   if (stuckBefore > 1.4f && pilot_.stuckTime() == 0) ++recoveries_;
   SetDrive(in);
+}
+
+void LevelBot::Walk() {
+  hands_.Release();
+  SetDrive({});
+  auto& engine = platform::Engine::Get();
+  platform::CharacterController3P* walker = nullptr;
+  for (auto* c : engine.FindObjectsOfType<platform::CharacterController3P>())
+    if (c->usePlayerInput) walker = c;
+  TaskTrigger* goal = nullptr;
+  for (auto* t : engine.FindObjectsOfType<TaskTrigger>())
+    if (!t->reported) goal = t;
+  auto* in = platform::Input::Current();
+  if (!walker || !goal || !in) {
+    activity_ = "looking for where to walk";
+    return;
+  }
+  // The walk keys move the character relative to the heading of the camera that follows it.
+  const platform::Transform* frame = walker->cameraTransform.get();
+  for (auto* cam : engine.FindObjectsOfType<platform::ThirdPersonCamera>())
+    if (!frame && cam->target.get() == &walker->transform()) frame = &cam->transform();
+  Vec3 f = frame ? frame->forward() : Vec3(0, 0, 1);
+  f.y = 0;
+  f = glm::length(f) > 1e-4f ? glm::normalize(f) : Vec3(0, 0, 1);
+  const Vec3 right(f.z, 0, -f.x);
+  Vec3 to = goal->transform().position() - walker->transform().position();
+  to.y = 0;
+  const float distance = glm::length(to);
+  activity_ = fmt::format("walking to {}, {:.0f} m to go", goal->gameObject().name(), distance);
+  if (distance < 0.05f) return;
+  to /= distance;
+  in->SetAxisOverride("Vertical", glm::dot(to, f));
+  in->SetAxisOverride("Horizontal", glm::dot(to, right));
+  in->SetKey("LeftShift", distance > 3);
 }
 
 void LevelBot::Hold(SceneObject* control, const char* what) {

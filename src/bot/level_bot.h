@@ -1,8 +1,9 @@
 // LevelBot: plays the level the "game" scene holds with a player's inputs only. Each frame it
 // looks at what a player sees (the briefing, the task caption and controls, the markers, the
 // vehicle and the traffic around it) and answers with keys, axes and pointer presses: it reads
-// the briefing and picks its job, drives to each marker along the road graph, pays at barriers,
-// holds the repair and water buttons, drags the polish bar, sprays the paint and closes ads.
+// the briefing and picks its job, drives to each marker along the road graph, walks a character
+// to the zone that ends its task, pays at barriers, holds the repair and water buttons, drags the
+// polish bar, sprays the paint and closes ads.
 #pragma once
 
 #include <string>
@@ -39,6 +40,7 @@ class LevelBot {
  private:
   void Briefing(GameManager& gm);
   void Drive(GameManager& gm, float dt, bool toMarker);
+  void Walk();
   void Hold(platform::SceneObject* control, const char* what);
   void SetDrive(const DriveInputs& in);
   platform::SceneObject* Marker(platform::Vec3 from) const;
