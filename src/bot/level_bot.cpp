@@ -44,15 +44,6 @@ std::string NameOfTask(TaskType t) {
   return name ? *name : std::to_string(int(t));
 }
 
-std::vector<OtherVehicle> Traffic() {
-  std::vector<OtherVehicle> out;
-  for (auto* t : platform::Engine::Get().FindObjectsOfType<platform::TrafficVehicle>()) {
-    const platform::Transform& tr = t->gameObject().transform();
-    out.push_back({tr.position(), tr.forward() * t->speed});
-  }
-  return out;
-}
-
 // Whether the vehicle could drive straight from a to b: rays at bumper and at roof height, down
 // the middle and along both sides, meet nothing solid but the vehicle itself and moving traffic.
 bool ClearDrive(const platform::Transform& vehicle, Vec3 a, Vec3 b) {
@@ -215,6 +206,7 @@ void LevelBot::Tick(float dt) {
   const auto& tasks = gm->levelObjective.get()->taskHandler.tasks;
   if (gm->currentTask < 0 || size_t(gm->currentTask) >= tasks.size()) return;
   const Task& task = tasks[size_t(gm->currentTask)];
+  Look(gm->currentTask);
   switch (task.taskType) {
     case TaskType::Park:
     case TaskType::Wash: Drive(*gm, dt, true); break;
@@ -273,11 +265,35 @@ void LevelBot::Briefing(GameManager& gm) {
   }
 }
 
+void LevelBot::Look(int task) {
+  // The scene is searched a few times a second, not every frame: what it finds moves, but comes
+  // and goes seldom.
+  if (--lookCountdown_ > 0 && task == lookedTask_) return;
+  lookCountdown_ = 10;
+  lookedTask_ = task;
+  traffic_.clear();
+  for (auto* t : platform::Engine::Get().FindObjectsOfType<platform::TrafficVehicle>()) traffic_.push_back(t);
+  markers_.clear();
+  for (SceneObject* o : platform::Engine::Get().FindAllWithTag("ParkingPoint"))
+    if (o->activeInHierarchy()) markers_.push_back(o);
+}
+
+std::vector<OtherVehicle> LevelBot::Traffic() const {
+  std::vector<OtherVehicle> out;
+  for (const auto& ref : traffic_)
+    if (platform::TrafficVehicle* t = ref.get()) {
+      const platform::Transform& tr = t->gameObject().transform();
+      out.push_back({tr.position(), tr.forward() * t->speed});
+    }
+  return out;
+}
+
 SceneObject* LevelBot::Marker(Vec3 from) const {
   SceneObject* best = nullptr;
   float bestDistance = 0;
-  for (SceneObject* o : platform::Engine::Get().FindAllWithTag("ParkingPoint")) {
-    if (!o->activeInHierarchy()) continue;
+  for (const auto& ref : markers_) {
+    SceneObject* o = ref.get();
+    if (!o || !o->activeInHierarchy()) continue;
     float d = glm::length(o->transform().position() - from);
     if (!best || d < bestDistance) best = o, bestDistance = d;
   }

@@ -7,12 +7,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "bot/hands.h"
 #include "bot/pilot.h"
 #include "bot/road_graph.h"
 
 class GameManager;
+namespace platform {
+class TrafficVehicle;
+}
 
 namespace bot {
 
@@ -43,6 +47,8 @@ class LevelBot {
   void Walk();
   void Hold(platform::SceneObject* control, const char* what);
   void SetDrive(const DriveInputs& in);
+  void Look(int task);
+  std::vector<OtherVehicle> Traffic() const;
   platform::SceneObject* Marker(platform::Vec3 from) const;
 
   Hands hands_;
@@ -59,6 +65,9 @@ class LevelBot {
   platform::Vec3 routedTo_{0, 0, 0};
   float overturnedTime_ = 0;
   int recoveries_ = 0;
+  int lookCountdown_ = 0, lookedTask_ = -1;
+  std::vector<platform::Ref<platform::TrafficVehicle>> traffic_;
+  std::vector<platform::Ref<platform::SceneObject>> markers_;
 };
 
 }  // namespace bot
