@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/content_check.h"
 #include "app/driver_table.h"
 #include "bot/level_bot.h"
 #include "level/game_manager.h"
@@ -125,6 +126,21 @@ int RunAutoplay(const DriverOptions& options, const std::string& which, std::ost
   }
   out << "autoplay: " << won << " of " << results.size() << " won" << std::endl;
   return won == int(results.size()) ? 0 : 1;
+}
+
+void AddRoadContentRules() {
+  AddContentRule([](platform::Engine& engine) -> std::vector<std::string> {
+    if (engine.activeScene() != "game") return {};
+    try {
+      bot::RoadGraph roads = bot::RoadGraph::Load(engine.contentDir() / "config" / "roads.json");
+      std::vector<std::string> errors;
+      for (const std::string& id : roads.Unreachable())
+        errors.push_back("roads: node \"" + id + "\" is not joined to the rest of the town's roads");
+      return errors;
+    } catch (const std::exception& e) {
+      return {e.what()};
+    }
+  });
 }
 
 std::vector<CommandRow> AutoplayCommands() {

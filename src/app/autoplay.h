@@ -37,4 +37,8 @@ std::vector<AutoplayResult> Autoplay(Driver& d, std::optional<int> level, std::o
 // were won, 1 when one was lost, 2 when the game cannot run.
 int RunAutoplay(const DriverOptions& options, const std::string& which, std::ostream& out, std::ostream& err);
 
+// The content check's rule for the road graph the bot drives by: it loads, and its streets form
+// one network.
+void AddRoadContentRules();
+
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "app/autoplay.h"
 #include "app/game_process.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_builder.h"
@@ -23,6 +24,7 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
   if (!rulesAdded) {
     rulesAdded = true;
     AddGameContentRules();
+    AddRoadContentRules();
   }
   auto data = std::filesystem::temp_directory_path() / ("servicebay-check-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
