@@ -15,14 +15,9 @@ namespace {
 // never ends, a chain that never starts).
 constexpr double kGrace = 60;
 
-// Opens the level as the level list does and reports how many levels there are and whether this
-// one offers two jobs.
-struct Opened {
-  size_t levels = 0;
-  bool twoJobs = false;
-};
+}  // namespace
 
-Opened Open(Driver& d, int level) {
+OpenedLevel OpenLevel(Driver& d, int level) {
   if (!d.running() || d.engine().activeScene().empty()) d.Start();
   // The profile and the other survivors come up with the menu scene.
   for (int i = 0; i < int(10 / d.dt()) && d.engine().activeScene() != "home" && d.engine().activeScene() != "game"; ++i)
@@ -32,7 +27,7 @@ Opened Open(Driver& d, int level) {
   prefs.SetInt("CurrentLevel", level);
   if (prefs.GetInt("LevelsUnlocked", 0) < level) prefs.SetInt("LevelsUnlocked", level);
   d.Load("game");
-  Opened o;
+  OpenedLevel o;
   if (GameManager* gm = GameManager::instance.get().get()) {
     o.levels = gm->levelsPrefabs.size();
     if (gm->levelObjective.get()) o.twoJobs = gm->levelObjective.get()->taskHandler.hasTwoOptions;
@@ -40,11 +35,11 @@ Opened Open(Driver& d, int level) {
   return o;
 }
 
-AutoplayResult PlayOpened(Driver& d, const bot::RoadGraph& roads, int level, int job) {
+AutoplayResult PlayLevel(Driver& d, const bot::RoadGraph& roads, int level, int job) {
   AutoplayResult r;
   r.level = level;
-  r.job = job + 1;
-  bot::LevelBot player(d.process().pointer(), roads, job);
+  r.job = job;
+  bot::LevelBot player(d.process().pointer(), roads, job - 1);
   const float dt = float(d.dt());
   double played = 0, limit = 0;
   while (player.outcome() == bot::Outcome::Playing) {
@@ -69,8 +64,6 @@ AutoplayResult PlayOpened(Driver& d, const bot::RoadGraph& roads, int level, int
   return r;
 }
 
-}  // namespace
-
 std::string Describe(const AutoplayResult& r) {
   std::string head = "level " + std::to_string(r.level) + " job " + std::to_string(r.job) + ": ";
   if (r.won) return head + "won, " + std::to_string(r.timeLeft) + " s left";
@@ -83,15 +76,15 @@ std::vector<AutoplayResult> Autoplay(Driver& d, std::optional<int> level, std::o
   int first = level.value_or(0);
   size_t count = 1;
   for (int n = first; n < first + int(count); ++n) {
-    Opened o = Open(d, n);
+    OpenedLevel o = OpenLevel(d, n);
     if (!level) count = o.levels;
     if (size_t(n) >= o.levels) throw ScriptError("autoplay: there is no level " + std::to_string(n) + " (the career has " + std::to_string(o.levels) + ")");
     std::vector<int> jobs;
-    if (job) jobs = {*job - 1};
-    else jobs = o.twoJobs ? std::vector<int>{0, 1} : std::vector<int>{0};
+    if (job) jobs = {*job};
+    else jobs = o.twoJobs ? std::vector<int>{1, 2} : std::vector<int>{1};
     for (size_t k = 0; k < jobs.size(); ++k) {
-      if (k > 0) Open(d, n);
-      results.push_back(PlayOpened(d, roads, n, jobs[k]));
+      if (k > 0) OpenLevel(d, n);
+      results.push_back(PlayLevel(d, roads, n, jobs[k]));
       out << Describe(results.back()) << std::endl;
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "bot/road_graph.h"
 
 namespace app {
 
@@ -28,6 +29,16 @@ struct AutoplayResult {
 
 // "level N job J: won, T s left" or "level N job J: lost (why)".
 std::string Describe(const AutoplayResult& r);
+
+// What opening a level found: how many levels the career has, whether this one offers two jobs.
+struct OpenedLevel {
+  size_t levels = 0;
+  bool twoJobs = false;
+};
+// Opens the level as the level list does (the game started first when it is not running).
+OpenedLevel OpenLevel(Driver& d, int level);
+// Plays the opened level's job (1 or 2) to its outcome.
+AutoplayResult PlayLevel(Driver& d, const bot::RoadGraph& roads, int level, int job);
 
 // Plays the level (every job it offers when `job` is empty; `level` empty: every level), printing
 // one line per job as it ends.

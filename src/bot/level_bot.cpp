@@ -209,7 +209,7 @@ void LevelBot::Tick(float dt) {
   Look(gm->currentTask);
   switch (task.taskType) {
     case TaskType::Park:
-    case TaskType::Wash: Drive(*gm, dt, true); break;
+    case TaskType::Wash: Drive(*gm, dt); break;
     case TaskType::Repair:
       SetDrive({0, 0, true});
       Hold(gm->repairButton.get(), "holding the repair button");
@@ -300,7 +300,7 @@ SceneObject* LevelBot::Marker(Vec3 from) const {
   return best;
 }
 
-void LevelBot::Drive(GameManager& gm, float dt, bool toMarker) {
+void LevelBot::Drive(GameManager& gm, float dt) {
   hands_.Release();
   platform::Transform* vehicle = gm.vehicleTransform.get();
   auto* car = vehicle->gameObject().GetComponent<platform::VehicleController>();
@@ -325,7 +325,7 @@ void LevelBot::Drive(GameManager& gm, float dt, bool toMarker) {
   }
   overturnedTime_ = 0;
 
-  SceneObject* marker = toMarker ? Marker(view.pos) : nullptr;
+  SceneObject* marker = Marker(view.pos);
   if (!marker) {
     activity_ = "looking for the marker";
     SetDrive({0, 0, true});

@@ -43,7 +43,7 @@ class LevelBot {
 
  private:
   void Briefing(GameManager& gm);
-  void Drive(GameManager& gm, float dt, bool toMarker);
+  void Drive(GameManager& gm, float dt);
   void Walk();
   void Hold(platform::SceneObject* control, const char* what);
   void SetDrive(const DriveInputs& in);
