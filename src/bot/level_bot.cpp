@@ -1,8 +1,9 @@
 #include "bot/level_bot.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
-#include <fmt/format.h>
 
 #include "level/game_manager.h"
 #include "platform/input/input.h"
@@ -16,8 +17,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/sdk/analytics.h"
 #include "platform/ui/button.h"
-#include "stations/task_trigger.h"
 #include "platform/ui/ui_system.h"
+#include "stations/task_trigger.h"
 
 namespace bot {
 
