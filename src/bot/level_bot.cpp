@@ -240,7 +240,7 @@ void LevelBot::Tick(float dt) {
     case TaskType::Fuel:
     case TaskType::Brush:
       if (task.controlType == ControlType::Charatcer) {
-        Walk();
+        Walk((gm->selectedJob != 0 ? task.optionalTaskObj : task.taskObj).get());
         break;
       }
       [[fallthrough]];
@@ -353,16 +353,18 @@ void LevelBot::Drive(GameManager& gm, float dt) {
   SetDrive(in);
 }
 
-void LevelBot::Walk() {
+void LevelBot::Walk(const SceneObject* content) {
   hands_.Release();
   SetDrive({});
   auto& engine = platform::Engine::Get();
   platform::CharacterController3P* walker = nullptr;
   for (auto* c : engine.FindObjectsOfType<platform::CharacterController3P>())
     if (c->usePlayerInput) walker = c;
-  TaskTrigger* goal = nullptr;
+  // The zone that ends the task: in the task's own content, else anywhere in the scene.
+  TaskTrigger* goal = content ? content->GetComponentInChildren<TaskTrigger>() : nullptr;
+  if (goal && goal->reported) goal = nullptr;
   for (auto* t : engine.FindObjectsOfType<TaskTrigger>())
-    if (!t->reported) goal = t;
+    if (!goal && !t->reported) goal = t;
   auto* in = platform::Input::Current();
   if (!walker || !goal || !in) {
     activity_ = "looking for where to walk";

@@ -44,7 +44,7 @@ class LevelBot {
  private:
   void Briefing(GameManager& gm);
   void Drive(GameManager& gm, float dt);
-  void Walk();
+  void Walk(const platform::SceneObject* content);
   void Hold(platform::SceneObject* control, const char* what);
   void SetDrive(const DriveInputs& in);
   void Look(int task);
