@@ -2,10 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "app/autoplay.h"
 #include "app/game_process.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_builder.h"
+#include "platform/engine/templates.h"
+#include "platform/sdk/ads_config.h"
+#include "platform/services/remote_settings.h"
 
 namespace app {
 namespace {
@@ -18,6 +23,32 @@ std::vector<ContentRule>& Rules() {
 void AddContentRule(ContentRule rule) { Rules().push_back(std::move(rule)); }
 
 void AddGameContentRules();
+
+namespace {
+// The files of content/config, each read as the game reads it.
+std::vector<std::string> CheckConfigFiles(const std::filesystem::path& dir) {
+  std::vector<std::string> errors;
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    const size_t before = platform::Log::Lines().size();
+    try {
+      platform::ReadContentJson(file);
+      if (file.filename() == "ads.json") platform::sdk::AdsConfig::LoadFile(file);
+      else if (file.filename() == "remote-settings.json") platform::RemoteSettings().Load({}, file);
+      else errors.push_back(file.string() + ": no part of the game reads this file");
+    } catch (const std::exception& e) {
+      errors.push_back(e.what());
+    }
+    const auto& lines = platform::Log::Lines();
+    for (size_t i = before; i < lines.size(); ++i)
+      if (lines[i].level >= platform::LogLevel::Error) errors.push_back(lines[i].text);
+  }
+  return errors;
+}
+}  // namespace
 
 int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
   static bool rulesAdded = false;
@@ -52,7 +83,18 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
     platform::SceneBuilder::Discard(o);
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
   }
-  for (const std::string& scene : engine.buildList()) {
+  // Every scene file, not only those of the build list: the driver and tools load the others.
+  std::vector<std::string> scenes = engine.buildList();
+  std::vector<std::string> others;
+  std::error_code listError;
+  for (const auto& e : std::filesystem::directory_iterator(contentDir / "scenes", listError))
+    if (e.path().extension() == ".json") {
+      const std::string name = e.path().stem().string();
+      if (std::find(scenes.begin(), scenes.end(), name) == scenes.end()) others.push_back(name);
+    }
+  std::sort(others.begin(), others.end());
+  scenes.insert(scenes.end(), others.begin(), others.end());
+  for (const std::string& scene : scenes) {
     size_t before = platform::Log::Lines().size();
     if (engine.LoadSceneNow(scene)) {
       for (auto& rule : Rules())
@@ -64,6 +106,7 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
       if (lines[i].level >= platform::LogLevel::Error && lines[i].text.find(" not loaded: ") == std::string::npos)
         errors.push_back(lines[i].text);
   }
+  for (auto& e : CheckConfigFiles(contentDir / "config")) errors.push_back(e);
   // Creation hooks that fail on content are content errors too.
   for (auto& l : platform::Log::Lines())
     if (l.level == platform::LogLevel::Exception) errors.push_back(l.text);

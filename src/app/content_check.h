@@ -1,4 +1,4 @@
-// `servicebay --check-content`: loads every scene and template and lists every error.
+// `servicebay --check-content`: loads every scene, template and configuration file and lists every error.
 #pragma once
 
 #include <filesystem>

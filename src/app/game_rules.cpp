@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/content_check.h"
+#include "core/energy_refill.h"
 #include "core/level_data.h"
 #include "level/game_manager.h"
 #include "menus/vehicle_selection.h"
@@ -48,6 +49,15 @@ std::string MissingVehiclePart(platform::Engine& engine, const Task& t) {
 }  // namespace
 
 void AddGameContentRules() {
+  // Seconds per energy point: 0 divides by zero in the refill for the time away.
+  AddContentRule([](platform::Engine& engine) {
+    std::vector<std::string> errors;
+    auto* energy = engine.FindObjectOfType<EnergyRefill>(true);
+    if (energy && energy->refillTime < 1)
+      errors.push_back(energy->gameObject().name() + ": EnergyRefill.refillTime is " +
+                       std::to_string(energy->refillTime) + "; it must be at least 1 second");
+    return errors;
+  });
   // The scenes load one at a time: the showroom's kinds, seen in the menu scene, are held for the
   // gameplay scene's levels.
   auto showroom = std::make_shared<std::optional<std::vector<VehicleType>>>();

@@ -37,7 +37,10 @@ void DatabaseManager::Describe(platform::TypeInfo<DatabaseManager>& t) {
       .method("SetCurrentMode", &DatabaseManager::SetCurrentMode)
       .method("GetGenericInt", &DatabaseManager::GetGenericInt)
       .method("GetGenericFloat", &DatabaseManager::GetGenericFloat)
-      .method("GetGenericString", &DatabaseManager::GetGenericString);
+      .method("GetGenericString", &DatabaseManager::GetGenericString)
+      .method("SetGenericInt", &DatabaseManager::SetGenericInt)
+      .method("SetGenericFloat", &DatabaseManager::SetGenericFloat)
+      .method("SetGenericString", &DatabaseManager::SetGenericString);
 }
 
 void DatabaseManager::OnCreate() {

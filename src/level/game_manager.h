@@ -265,6 +265,8 @@ class GameManager final : public platform::Component {
   platform::Routine Tally(TextRef text, std::string label, int target, int increment);
   // GameTime already counted for this scene, in whole engine seconds; later calls add only the rest.
   int gameTimeCountedUntil_ = -1;
+  // The part of coinsEarned already added to "GameEarnings" by an earlier loss of this scene.
+  int earningsCounted_ = 0;
 
   // Pickup and ticket helpers.
   platform::Routine HideAfter(ObjectRef effect, double seconds);

@@ -165,7 +165,9 @@ void GameManager::MissionFail(int reason) {
   // 7
   coinsEarned = db.GetCoins() - startCoins;
   if (prefs.GetInt("Achievement5Claimed") == 0) {
-    int e = prefs.GetInt("GameEarnings") + coinsEarned;
+    // A continued level that is lost again adds only what it earned since the first loss.
+    int e = prefs.GetInt("GameEarnings") + (coinsEarned - earningsCounted_);
+    earningsCounted_ = coinsEarned;
     prefs.SetInt("GameEarnings", e);
     if (e >= 50000) prefs.SetInt("Achievement5Available", 1);
   }

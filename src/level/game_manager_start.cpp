@@ -14,6 +14,7 @@
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/services/device.h"
+#include "platform/engine/utf8.h"
 #include "platform/services/services.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/cut_scene_camera.h"
@@ -117,6 +118,8 @@ void GameManager::OnCreate() {
         if (auto* img = energyBar->GetChild(size_t(i))->gameObject().GetComponent<platform::Image>()) img->sprite = energyBarUp;
     lastSavedEnergyPoints = e;
     energy->energyPoints -= 1;
+    // Stored now: a crash must not give the point back.
+    energy->StoreEnergy();
   }
   // 10-12
   startTime = int(Engine::Get().time());
@@ -156,8 +159,11 @@ platform::Routine GameManager::ConversationCoroutine(std::string str) {
   SoundManager* sound = SoundManager::instance.get().get();
   if (conversationText) conversationText->text.clear();
   if (sound) sound->PlayOneShotClip(sound->typingClip);
-  for (char c : str) {
-    if (conversationText) conversationText->text += c;
+  // One character per frame, not one byte: accented letters must never show half-written.
+  for (size_t i = 0; i < str.size();) {
+    const size_t next = platform::Utf8Next(str, i);
+    if (conversationText) conversationText->text.append(str, i, next - i);
+    i = next;
     co_await platform::EndOfFrame{};
   }
   if (sound) sound->StopOneShotClip();

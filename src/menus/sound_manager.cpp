@@ -21,7 +21,8 @@ void SoundManager::Describe(platform::TypeInfo<SoundManager>& t) {
       .field("carHitClip", &SoundManager::carHitClip)
       .field("waterShowerClip", &SoundManager::waterShowerClip)
       .field("sprayClip", &SoundManager::sprayClip);
-  t.method("StopOneShotClip", &SoundManager::StopOneShotClip)
+  t.method("PlayOneShotClip", &SoundManager::PlayOneShotClip)
+      .method("StopOneShotClip", &SoundManager::StopOneShotClip)
       .method("SetSoundFx", &SoundManager::SetSoundFx)
       .method("SetMusicFx", &SoundManager::SetMusicFx)
       .method("StartBgMusic", &SoundManager::StartBgMusic)

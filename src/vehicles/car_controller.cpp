@@ -1,5 +1,7 @@
 #include "vehicles/car_controller.h"
 
+#include <algorithm>
+
 #include "core/static_objects.h"
 #include "level/game_manager.h"
 #include "menus/sound_manager.h"
@@ -52,14 +54,15 @@ void CarController::Update() {
   GameManager* gm = GameManager::instance.get().get();
   if (isDirt) {
     if (dirtColor.a < 1) {
-      dirtColor.a += 0.005f;
+      // Clamped: 0.005 has no exact float, and the sum of its steps passes 1.
+      dirtColor.a = std::min(dirtColor.a + 0.005f, 1.f);
     } else {
       isDirt = false;
       if (gm) gm->SetInfoText("Take vehicle to service station");
     }
     if (gm && gm->dirtMat) gm->dirtMat->SetColor(StaticObjects::_Color, dirtColor);
   } else if (isSoap) {
-    if (soapColor.a < 1) soapColor.a += 0.01f;
+    if (soapColor.a < 1) soapColor.a = std::min(soapColor.a + 0.01f, 1.f);
     else isSoap = false;
     if (gm && gm->soapMat) gm->soapMat->SetColor(StaticObjects::_Color, soapColor);
   }

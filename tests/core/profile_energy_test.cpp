@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "common/game_fixture.h"
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
 #include "core/money.h"
 #include "platform/services/prefs_store.h"
+#include "platform/services/wall_clock.h"
 
 using namespace platform;
 
@@ -69,6 +73,8 @@ TEST_F(ProfileEnergyTest, RefillWhileAwayFollowsTheSavedTime) {
       {"599 s away", 9, "2026-06-01T11:50:01", 9, true},
       {"clock set back", 2, "2026-06-01T12:30:00", 0, true},
       {"unparsable time", 4, "yesterday-ish", 4, false},
+      // Past the end of nanosecond clocks: still a date, and later than now like any clock set back.
+      {"saved in the year 9999", 6, "9999-12-31T23:59:59", 0, true},
   };
   for (const Case& c : cases) {
     Relaunch();
@@ -102,6 +108,86 @@ TEST_F(ProfileEnergyTest, CountdownRefillsAndExitSavesTheTime) {
   Relaunch();
   EXPECT_EQ(prefs().GetInt("EnergyPoints"), 7);
   EXPECT_EQ(prefs().GetString("LastSavedTime"), "2026-06-01T12:10:00");
+}
+
+TEST_F(ProfileEnergyTest, OfflineRefillStoresTheTimeItCountedUpTo) {
+  struct Case {
+    const char* what;
+    const char* savedAt;  // 6 points saved; the clock reads 2026-06-01T12:00:00
+    int atStart;
+    const char* storedTime;
+    double awayAfterCrash;  // seconds between the crash and the next start
+    int afterCrash;
+  };
+  const Case cases[] = {
+      {"20 min away", "2026-06-01T11:40:00", 8, "2026-06-01T12:00:00", 0, 8},
+      {"25 min away: the 5 min left over count", "2026-06-01T11:35:00", 8, "2026-06-01T11:55:00", 300, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Relaunch();
+    WallClock::Get().UseManualTime(*ParseLocalIso("2026-06-01T12:00:00"));
+    SaveExitWith(6, c.savedAt);
+    Relaunch();
+    CreateSingletons();
+    EXPECT_EQ(energy().energyPoints, c.atStart);
+    EXPECT_EQ(prefs().GetString("LastSavedTime"), c.storedTime);
+    Frames(1);
+    Relaunch(/*orderly=*/false);
+    WallClock::Get().Advance(c.awayAfterCrash);
+    CreateSingletons();
+    EXPECT_EQ(energy().energyPoints, c.afterCrash);
+  }
+}
+
+TEST_F(ProfileEnergyTest, CountdownPointsAreStoredAsTheyComeSoACrashKeepsThem) {
+  SaveExitWith(8, "2026-06-01T12:00:00");
+  Relaunch();
+  CreateSingletons();
+  Seconds(601);
+  EXPECT_EQ(energy().energyPoints, 9);
+  Relaunch(/*orderly=*/false);
+  CreateSingletons();
+  // The point that came during play is not counted a second time from the old saved time.
+  EXPECT_EQ(energy().energyPoints, 9);
+}
+
+TEST_F(ProfileEnergyTest, ZeroRefillTimeIsRefusedWithoutStoppingTheGame) {
+  SaveExitWith(6, "2026-06-01T11:59:58");
+  Relaunch();
+  engine().AddFieldOverride({TypeRegistry::Of<EnergyRefill>(), "refillTime", 0});
+  CreateSingletons();
+  EXPECT_EQ(energy().energyPoints, 8);  // counted at 1 s per point
+  EXPECT_TRUE(std::any_of(Log::Lines().begin(), Log::Lines().end(),
+                          [](const auto& l) { return l.text.find("refillTime is 0") != std::string::npos; }));
+  Seconds(3);
+  EXPECT_EQ(energy().energyPoints, 10);
+}
+
+TEST_F(ProfileEnergyTest, AddEnergyPointClampsEveryAmountAndStoresIt) {
+  CreateSingletons();
+  const std::pair<int, int> cases[] = {{INT_MAX, 10}, {INT_MIN, 0}, {-3, 7}, {0, 10}};
+  for (auto [add, expect] : cases) {
+    energy().energyPoints = 10;
+    energy().AddEnergyPoint(add);
+    EXPECT_EQ(energy().energyPoints, expect) << add;
+    EXPECT_EQ(prefs().GetInt("EnergyPoints"), expect) << add;
+  }
+  // A bought point survives a crash in the next frame, like the coins paid for it.
+  energy().energyPoints = 3;
+  energy().AddEnergyPoint(1);
+  Frames(1);
+  Relaunch(/*orderly=*/false);
+  CreateSingletons();
+  EXPECT_EQ(energy().energyPoints, 4);
+}
+
+TEST_F(ProfileEnergyTest, ClockMovedPastTheNanosecondRangeStillRefills) {
+  SaveExitWith(3, "2026-06-01T12:00:00");
+  Relaunch();
+  WallClock::Get().Advance(1e15);
+  CreateSingletons();
+  EXPECT_EQ(energy().energyPoints, 10);
 }
 
 TEST(MoneyFormat, GroupsThousandsAndPadsToTwoDigits) {

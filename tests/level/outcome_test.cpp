@@ -296,6 +296,23 @@ TEST_F(OutcomeTest, LossesAddTheirCoinsToTheEarningsUntilAchievementFiveIsClaime
   EXPECT_EQ(store().GetInt("Achievement5Available"), 1);
 }
 
+TEST_F(OutcomeTest, AContinuedLevelLostAgainAddsOnlyTheCoinsSinceTheFirstLoss) {
+  gm->hitText = BoxedText("HitText", true);
+  StartCountdown(75);
+  gm->startCoins = 0;
+  profile->AddCoins(300);
+  gm->MissionFail(0);
+  EXPECT_EQ(store().GetInt("GameEarnings"), 300);
+  Seconds(3);
+  gm->currentReward = 1;
+  gm->RewardUser();
+  ASSERT_FALSE(gm->isGameOver);
+  profile->AddCoins(200);
+  gm->MissionFail(0);
+  EXPECT_EQ(gm->coinsEarned, 500);
+  EXPECT_EQ(store().GetInt("GameEarnings"), 500);
+}
+
 TEST_F(OutcomeTest, TheTimeOfALevelIsCountedOnceWhenItIsLeftAfterItsOutcome) {
   store().SetInt("GameTime", 595);
   gm->startTime = int(engine().time());

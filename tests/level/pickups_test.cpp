@@ -216,3 +216,33 @@ TEST_F(PickupsTest, AStationWithoutATerminalChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PickupsTest, DirtAndSoapBuildUpToOpaqueAndNoFurther) {
+  struct Case {
+    const char* what;
+    bool CarController::*building;
+    platform::Color CarController::*color;
+    std::shared_ptr<platform::Material> GameManager::*material;
+  };
+  const Case cases[] = {{"dirt", &CarController::isDirt, &CarController::dirtColor, &GameManager::dirtMat},
+                        {"soap", &CarController::isSoap, &CarController::soapColor, &GameManager::soapMat}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& car = *gm->vehicleTransform->gameObject().GetComponent<CarController>();
+    gm.get()->*c.material = std::make_shared<platform::Material>();
+    (car.*c.color).a = 0;
+    car.*c.building = true;
+    float highest = 0;
+    for (int frame = 0; frame < 260; ++frame) {
+      Frames(1);
+      highest = std::max(highest, ((gm.get()->*c.material)->GetColor("_Color")).a);
+    }
+    EXPECT_FALSE(car.*c.building);
+    EXPECT_EQ(highest, 1.f);
+    EXPECT_EQ((gm.get()->*c.material)->GetColor("_Color").a, 1.f);
+  }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
 #include "level/game_manager.h"
+#include "platform/engine/utf8.h"
 #include "platform/media/animator.h"
 #include "platform/packages/driving/traffic_controller.h"
 #include "platform/packages/driving/vehicle_controller.h"
@@ -106,6 +107,43 @@ TEST_F(LevelStartTest, EveryLevelLoadCostsOnePointAndReportsItsStart) {
     EXPECT_EQ(std::get<int>(p->at("level_no")), 2);
     EXPECT_EQ(std::get<std::string>(p->at("game_mode")), "game");
     EXPECT_EQ(std::get<std::string>(p->at("scene")), "game");
+  }
+}
+
+TEST_F(LevelStartTest, TheSpentPointIsStoredAtOnceSoACrashKeepsItSpent) {
+  LoadLevel(1, 0, 10);
+  EXPECT_EQ(prefs().GetInt("EnergyPoints"), 9);
+  // The refill of that point counts from the moment it was spent.
+  EXPECT_EQ(prefs().GetString("LastSavedTime"), "2026-06-01T12:00:00");
+  Frames(1);  // the frame's end commits it
+  Relaunch(/*orderly=*/false);
+  ASSERT_TRUE(engine().LoadSceneNow("home"));
+  EXPECT_EQ(EnergyRefill::instance.get()->energyPoints, 9);
+  Relaunch(/*orderly=*/false);
+  platform::WallClock::Get().Advance(600);
+  ASSERT_TRUE(engine().LoadSceneNow("home"));
+  EXPECT_EQ(EnergyRefill::instance.get()->energyPoints, 10);
+}
+
+TEST_F(LevelStartTest, TheBriefingTypesWholeCharacters) {
+  GameManager& gm = LoadLevel(1, 0);
+  Seconds(3.1);
+  // Two-, three- and four-byte characters between plain letters.
+  const std::string line = "Ça coûte 5 \xe2\x82\xac, d\xc3\xa9j\xc3\xa0 \xf0\x9f\x9a\x97!";
+  gm.StopAllRoutines();
+  gm.StartRoutine(gm.ConversationCoroutine(line));
+  std::vector<std::string> shown = {gm.conversationText->text};  // the first character comes at once
+  for (int frame = 0; frame < 40 && gm.conversationText->text != line; ++frame) {
+    Frames(1);
+    shown.push_back(gm.conversationText->text);
+  }
+  ASSERT_EQ(gm.conversationText->text, line);
+  // One character a frame: 21 characters in 30 bytes.
+  EXPECT_EQ(shown.size(), 21u);
+  for (const std::string& s : shown) {
+    SCOPED_TRACE(s);
+    ASSERT_EQ(line.compare(0, s.size(), s), 0);
+    ASSERT_EQ(platform::Utf8Floor(line, s.size()), s.size());  // never ends inside a character
   }
 }
 

@@ -30,16 +30,16 @@ void DeferOrResolveRef(void* address, const Codec* codec, const Json& j, LoadCon
     if (j.contains("component")) {
       if (!j["component"].is_string()) throw LoadError("\"component\" must be a type name");
       component = j["component"].get<std::string>();
-      if (!TypeRegistry::Find(component)) throw LoadError("unknown component type \"" + component + "\"");
+      if (!TypeRegistry::Find(component)) throw LoadError("unknown component type \"" + EchoText(component) + "\"");
     }
   } else {
-    throw LoadError("expected a reference {\"ref\": \"path\"}, got " + j.dump());
+    throw LoadError("expected a reference {\"ref\": \"path\"}, got " + EchoJson(j));
   }
   if (ctx.resolveNow) {
     SceneObject* target = ctx.resolveNow(path, ctx.object);
-    if (!target) throw LoadError("the reference \"" + path + "\" names nothing");
+    if (!target) throw LoadError("the reference \"" + EchoText(path) + "\" names nothing");
     if (!codec->Assign(address, target, component))
-      throw LoadError("\"" + path + "\" has no " + (component.empty() ? codec->typeName() : component));
+      throw LoadError("\"" + EchoText(path) + "\" has no " + (component.empty() ? codec->typeName() : component));
     return;
   }
   ctx.pending.push_back({address, codec, path, component, ctx.object, ctx.Where()});
@@ -66,9 +66,9 @@ void ReadFloats(const Json& j, float* out, int minCount) {
     return;
   }
   if (!j.is_array() || int(j.size()) < minCount || int(j.size()) > N)
-    throw LoadError("expected a list of " + std::to_string(N) + " numbers, got " + j.dump());
+    throw LoadError("expected a list of " + std::to_string(N) + " numbers, got " + EchoJson(j));
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) throw LoadError("expected numbers, got " + j.dump());
+    if (!j[i].is_number()) throw LoadError("expected numbers, got " + EchoJson(j));
     out[i] = j[i].get<float>();
   }
 }
@@ -81,8 +81,9 @@ Json FloatsCodec<T, N>::Save(const void* v) const {
     Vec3 e = QuatToEuler(*static_cast<const Quat*>(v));
     for (int i = 0; i < 3; ++i) out.push_back(e[i]);
   } else if constexpr (std::is_same_v<T, Color>) {
+    // Element by element: clang 14 leaks the temporaries of an initializer-list assignment here.
     auto& c = *static_cast<const Color*>(v);
-    out = {c.r, c.g, c.b, c.a};
+    for (float x : {c.r, c.g, c.b, c.a}) out.push_back(x);
   } else {
     auto& x = *static_cast<const T*>(v);
     for (int i = 0; i < N; ++i) out.push_back(x[i]);
@@ -99,7 +100,7 @@ void FloatsCodec<T, N>::Load(void* v, const Json& j, LoadContext&) const {
   } else if constexpr (std::is_same_v<T, Color>) {
     Color c;
     if (j.is_string()) {
-      if (!ParseHexColor(j.get<std::string>(), c)) throw LoadError("expected a colour \"#rrggbb\", got " + j.dump());
+      if (!ParseHexColor(j.get<std::string>(), c)) throw LoadError("expected a colour \"#rrggbb\", got " + EchoJson(j));
     } else {
       float f[4] = {1, 1, 1, 1};
       ReadFloats<4>(j, f, 3);
@@ -153,7 +154,7 @@ class TemplateCodec final : public Codec {
     std::string path;
     if (j.is_string()) path = j.get<std::string>();
     else if (j.is_object() && j.contains("template") && j["template"].is_string()) path = j["template"].get<std::string>();
-    else throw LoadError("expected a template path, got " + j.dump());
+    else throw LoadError("expected a template path, got " + EchoJson(j));
     if (!ctx.templates) throw LoadError("templates cannot be named here");
     std::string error;
     auto d = ctx.templates->Get(path, &error);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -35,17 +36,18 @@ class ScalarCodec final : public Codec {
   void Load(void* v, const Json& j, LoadContext&) const override {
     T& out = *static_cast<T*>(v);
     if constexpr (std::is_same_v<T, bool>) {
-      if (!j.is_boolean()) throw LoadError("expected true or false, got " + j.dump());
+      if (!j.is_boolean()) throw LoadError("expected true or false, got " + EchoJson(j));
       out = j.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer() && !(j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()))
-        throw LoadError("expected an integer, got " + j.dump());
-      out = static_cast<T>(j.get<double>());
+      out = IntegerFromJson<T>(j);
     } else if constexpr (std::is_floating_point_v<T>) {
-      if (!j.is_number()) throw LoadError("expected a number, got " + j.dump());
-      out = j.get<T>();
+      if (!j.is_number()) throw LoadError("expected a number, got " + EchoJson(j));
+      const double d = j.get<double>();
+      if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<T>::max()))
+        throw LoadError("the number " + EchoJson(j) + " is too large for a float");
+      out = static_cast<T>(d);
     } else {
-      if (!j.is_string()) throw LoadError("expected a string, got " + j.dump());
+      if (!j.is_string()) throw LoadError("expected a string, got " + EchoJson(j));
       out = j.get<std::string>();
     }
   }
@@ -82,12 +84,12 @@ class EnumCodec final : public Codec {
     int value = 0;
     if (j.is_string()) {
       if (!d.ValueOf(j.get<std::string>(), value))
-        throw LoadError("unknown " + typeName() + " value " + j.dump());
+        throw LoadError("unknown " + typeName() + " value " + EchoJson(j));
     } else if (j.is_number_integer()) {
-      value = j.get<int>();
-      if (!d.NameOf(value)) throw LoadError("no " + typeName() + " has the number " + j.dump());
+      value = IntegerFromJson<int>(j);
+      if (!d.NameOf(value)) throw LoadError("no " + typeName() + " has the number " + EchoJson(j));
     } else {
-      throw LoadError("expected a " + typeName() + " name, got " + j.dump());
+      throw LoadError("expected a " + typeName() + " name, got " + EchoJson(j));
     }
     *static_cast<E*>(v) = static_cast<E>(value);
   }
@@ -147,7 +149,8 @@ class VectorCodec final : public Codec {
   size_t Size(const void* v) const override { return static_cast<const std::vector<E>*>(v)->size(); }
   void* At(void* v, size_t i) const override {
     auto& vec = *static_cast<std::vector<E>*>(v);
-    return i < vec.size() ? static_cast<void*>(&vec[i]) : nullptr;
+    if constexpr (std::is_same_v<E, bool>) return nullptr;  // packed bits have no address
+    else return i < vec.size() ? static_cast<void*>(&vec[i]) : nullptr;
   }
   Json Save(const void* v) const override {
     Json out = Json::array();
@@ -159,7 +162,7 @@ class VectorCodec final : public Codec {
     return out;
   }
   void Load(void* v, const Json& j, LoadContext& ctx) const override {
-    if (!j.is_array()) throw LoadError("expected a list, got " + j.dump());
+    if (!j.is_array()) throw LoadError("expected a list, got " + EchoJson(j));
     auto& vec = *static_cast<std::vector<E>*>(v);
     vec.clear();
     vec.resize(j.size());  // sized first: deferred references keep element addresses
@@ -294,7 +297,7 @@ Json RecordCodec<R>::Save(const void* v) const {
 }
 template <Record R>
 void RecordCodec<R>::Load(void* v, const Json& j, LoadContext& ctx) const {
-  if (!j.is_object()) throw LoadError("expected an object for " + typeName() + ", got " + j.dump());
+  if (!j.is_object()) throw LoadError("expected an object for " + typeName() + ", got " + EchoJson(j));
   LoadFields(record(), v, j, ctx);
 }
 

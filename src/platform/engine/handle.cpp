@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/type_registry.h"
+
 namespace platform {
 namespace {
 std::vector<uint32_t>& FreeSlots() {
@@ -46,8 +48,9 @@ void HandleTable::Release(uint32_t slot) {
 
 size_t HandleTable::LiveCount() { return Live(); }
 
-void ThrowMissingReference(const char* what) {
-  throw std::runtime_error(std::string("missing reference: the ") + what + " it names has been destroyed or was never set");
+void ThrowMissingReference(const std::type_info& type) {
+  throw std::runtime_error("missing reference: the " + DemangledName(type) +
+                           " it names has been destroyed or was never set");
 }
 
 }  // namespace platform

@@ -94,12 +94,12 @@ class Ref {
   uint32_t version_ = 0;
 };
 
-[[noreturn]] void ThrowMissingReference(const char* what);
+[[noreturn]] void ThrowMissingReference(const std::type_info& type);
 
 template <typename T>
 T* Ref<T>::operator->() const {
   T* p = get();
-  if (!p) ThrowMissingReference(typeid(T).name());
+  if (!p) ThrowMissingReference(typeid(T));
   return p;
 }
 

@@ -21,15 +21,26 @@ bool IsObjectKey(const std::string& k) {
 SceneObject* ChildBySegment(const std::vector<Transform*>& children, std::string_view seg) {
   if (!seg.empty() && seg[0] == '#') {
     size_t i = 0;
+    if (seg.size() == 1) return nullptr;
     for (char ch : seg.substr(1)) {
       if (ch < '0' || ch > '9') return nullptr;
       i = i * 10 + size_t(ch - '0');
+      if (i >= children.size()) return nullptr;  // also before a long number could wrap around
     }
     return i < children.size() ? &children[i]->gameObject() : nullptr;
   }
   for (Transform* t : children)
     if (t->gameObject().name() == seg) return &t->gameObject();
   return nullptr;
+}
+void ApplyLayer(SceneObject& o, const Json& layer, LoadContext& ctx) {
+  try {
+    o.SetLayer(IntegerFromJson<int>(layer));
+  } catch (const LoadError& e) {
+    ctx.field = "layer";
+    ctx.Error(e.what());
+    ctx.field.clear();
+  }
 }
 }  // namespace
 
@@ -71,7 +82,14 @@ SceneObject* FindRelative(const std::vector<SceneObject*>& roots, SceneObject* b
 }
 
 SceneObject* SceneBuilder::Build(const Json& j, SceneObject* parent) {
+  if (tooMany_) return nullptr;
+  if (depth_ >= kMaxObjectDepth) {
+    ctx_.Error("objects nested more than " + std::to_string(kMaxObjectDepth) + " deep (templates included)");
+    return nullptr;
+  }
+  ++depth_;
   SceneObject* o = j.is_object() && j.contains("instance") ? BuildInstance(j, parent) : BuildObject(j, parent);
+  --depth_;
   if (o && !parent) roots_.push_back(o);
   return o;
 }
@@ -141,7 +159,7 @@ void SceneBuilder::ApplyComponents(SceneObject& o, const Json& list) {
     std::string typeName = cj["type"].get<std::string>();
     const TypeDesc* t = TypeRegistry::Find(typeName);
     if (!t || !t->isComponent || !t->create) {
-      ctx_.Error("unknown component type \"" + typeName + "\"");
+      ctx_.Error("unknown component type \"" + EchoText(typeName) + "\"");
       continue;
     }
     Component* c = (typeName == "Transform") ? nullptr : o.AddComponent(t);
@@ -168,6 +186,12 @@ SceneObject* SceneBuilder::BuildObject(const Json& j, SceneObject* parent) {
     ctx_.Error("an object description must be a JSON object");
     return nullptr;
   }
+  if (tooMany_) return nullptr;
+  if (++objects_ > kMaxObjects) {
+    tooMany_ = true;
+    ctx_.Error("more than " + std::to_string(kMaxObjects) + " objects in one build; do templates instance each other too often?");
+    return nullptr;
+  }
   std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
   ctx_.objectPath = savedPath + "/" + name;
   auto* o = new SceneObject(name);
@@ -191,10 +215,7 @@ SceneObject* SceneBuilder::BuildObject(const Json& j, SceneObject* parent) {
     if (j["active"].is_boolean()) o->activeSelf_ = j["active"].get<bool>();
     else ctx_.Error("\"active\" must be true or false");
   }
-  if (j.contains("layer")) {
-    if (j["layer"].is_number_integer()) o->SetLayer(j["layer"].get<int>());
-    else ctx_.Error("\"layer\" must be an integer");
-  }
+  if (j.contains("layer")) ApplyLayer(*o, j["layer"], ctx_);
   if (j.contains("transform")) ApplyTransform(*o, j["transform"]);
   ApplyObjectKeys(*o, j);
   if (j.contains("components")) ApplyComponents(*o, j["components"]);
@@ -238,7 +259,7 @@ SceneObject* SceneBuilder::BuildInstance(const Json& j, SceneObject* parent) {
       ctx_.field = "instance";
       std::string cycle;
       for (auto* s : templateStack_) cycle += s->path + " -> ";
-      ctx_.Error("template cycle: " + cycle + path);
+      ctx_.Error("template cycle: " + cycle + EchoText(path));
       ctx_.field.clear();
       return nullptr;
     }
@@ -278,7 +299,7 @@ SceneObject* SceneBuilder::BuildInstance(const Json& j, SceneObject* parent) {
     }
   if (j.contains("tag") && j["tag"].is_string()) o->SetTag(j["tag"].get<std::string>());
   if (j.contains("active") && j["active"].is_boolean()) o->activeSelf_ = j["active"].get<bool>();
-  if (j.contains("layer") && j["layer"].is_number_integer()) o->SetLayer(j["layer"].get<int>());
+  if (j.contains("layer")) ApplyLayer(*o, j["layer"], ctx_);
   if (j.contains("transform")) ApplyTransform(*o, j["transform"]);
   ApplyObjectKeys(*o, j);
   if (j.contains("overrides")) {
@@ -303,7 +324,7 @@ void SceneBuilder::ApplyOverride(SceneObject& root, const Json& ov) {
   SceneObject* target = FindRelative({}, &root, path);
   ctx_.field = "overrides";
   if (!target) {
-    ctx_.Error("override path \"" + path + "\" names nothing in the template");
+    ctx_.Error("override path \"" + EchoText(path) + "\" names nothing in the template");
     ctx_.field.clear();
     return;
   }
@@ -321,7 +342,7 @@ void SceneBuilder::ApplyOverride(SceneObject& root, const Json& ov) {
     Component* c = t ? target->GetComponent(t) : nullptr;
     if (!c) {
       ctx_.field = "overrides";
-      ctx_.Error("no component \"" + typeName + "\" to override");
+      ctx_.Error("no component \"" + EchoText(typeName) + "\" to override");
       ctx_.field.clear();
     } else if (!ov["fields"].is_object()) {
       ctx_.Error("\"fields\" must be an object");
@@ -338,11 +359,11 @@ void SceneBuilder::ResolveRefs(const std::vector<SceneObject*>& roots) {
   for (auto& p : ctx_.pending) {
     SceneObject* target = FindRelative(roots, p.base, p.path);
     if (!target) {
-      ctx_.errors.push_back(p.where + ": the reference \"" + p.path + "\" names nothing");
+      ctx_.errors.push_back(p.where + ": the reference \"" + EchoText(p.path) + "\" names nothing");
       continue;
     }
     if (!p.codec->Assign(p.address, target, p.component))
-      ctx_.errors.push_back(p.where + ": \"" + p.path + "\" has no " +
+      ctx_.errors.push_back(p.where + ": \"" + EchoText(p.path) + "\" has no " +
                             (p.component.empty() ? p.codec->typeName() : p.component));
   }
   ctx_.pending.clear();

@@ -18,6 +18,12 @@ struct TemplateData;
 
 class SceneBuilder {
  public:
+  // Objects one build may nest (template instances included) and create in all. Templates that
+  // instance templates multiply; past these the build stops with one error instead of exhausting
+  // the stack or the memory.
+  static constexpr int kMaxObjectDepth = 64;
+  static constexpr size_t kMaxObjects = 50000;
+
   using ObjectKeyHandler = std::function<void(SceneObject&, const Json&, LoadContext&)>;
   // Extra keys of an object description handled by a platform layer (e.g. "ui" for rect transforms).
   static void RegisterObjectKey(std::string key, ObjectKeyHandler h);
@@ -46,6 +52,9 @@ class SceneBuilder {
   LoadContext& ctx_;
   std::vector<const TemplateData*> templateStack_;
   std::vector<SceneObject*> roots_;
+  int depth_ = 0;
+  size_t objects_ = 0;
+  bool tooMany_ = false;
 };
 
 // Finds an object by a path relative to `base` ("Child/Sub", "..", "./A", "#2") or from `roots`

@@ -1,7 +1,11 @@
 #include "platform/engine/templates.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -11,21 +15,54 @@ const std::string& Template::path() const {
 }
 
 Json ReadContentJson(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw LoadError(file.string() + ": cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
+  const std::string name = file.string();
+  // Non-blocking, and checked on the open descriptor: a FIFO must neither block the open nor be
+  // swapped in after the check.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw LoadError(name + ": cannot open the file: " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw LoadError(name + ": not a regular file");
+  if (std::uintmax_t(st.st_size) > kMaxContentFileBytes)
+    throw LoadError(name + ": " + std::to_string(st.st_size) + " bytes; a content file holds at most " +
+                    std::to_string(kMaxContentFileBytes) + " bytes");
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw LoadError(name + ": cannot read the file: " + std::strerror(errno));
+    if (n == 0) break;
+    text.append(buf, size_t(n));
+    if (text.size() > kMaxContentFileBytes)  // grew while being read
+      throw LoadError(name + ": more than " + std::to_string(kMaxContentFileBytes) + " bytes");
+  }
+  return ParseContentJson(text, name);
+}
+
+Json ParseContentJson(std::string_view text, const std::string& file) {
+  const auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxContentDepth)
+      throw LoadError("nested more than " + std::to_string(kMaxContentDepth) + " levels deep");
+    return true;
+  };
   try {
-    return Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    throw LoadError(file.string() + ": not valid JSON: " + e.what());
+    return Json::parse(text, limitDepth, true, /*ignore_comments=*/true);
+  } catch (const LoadError& e) {
+    throw LoadError(file + ": " + e.what());
+  } catch (const Json::exception& e) {
+    // Also a number too large for a double ("1e400"), which the parser reports as out of range.
+    throw LoadError(file + ": not valid JSON: " + EchoText(e.what(), 200));
   }
 }
 
 std::shared_ptr<const TemplateData> TemplateLibrary::Get(const std::string& path, std::string* error) {
   if (auto it = cache_.find(path); it != cache_.end()) return it->second;
   if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
-    if (error) *error = "bad template path \"" + path + "\"";
+    if (error) *error = "bad template path \"" + EchoText(path) + "\"";
     return nullptr;
   }
   auto file = dir_ / "templates" / (path + ".json");
@@ -38,7 +75,7 @@ std::shared_ptr<const TemplateData> TemplateLibrary::Get(const std::string& path
     cache_[path] = d;
     return d;
   } catch (const LoadError& e) {
-    if (error) *error = "template \"" + path + "\": " + e.what();
+    if (error) *error = "template \"" + EchoText(path) + "\": " + e.what();
     return nullptr;
   }
 }

@@ -1,10 +1,12 @@
 // Object templates (content/templates/*.json): object descriptions spawned at run time.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/type_registry.h"
 
@@ -44,7 +46,15 @@ class TemplateLibrary {
   std::map<std::string, std::shared_ptr<const TemplateData>> cache_;
 };
 
-// Reads a content JSON file (comments allowed). Throws LoadError with the file name.
+// Content files are small; anything larger is a mistake or an attack, and is refused before it is read.
+inline constexpr std::uintmax_t kMaxContentFileBytes = 8u << 20;
+// Nesting deeper than this is refused at parse time: building, codecs and dumps recurse on it.
+inline constexpr int kMaxContentDepth = 128;
+
+// Reads a content JSON file (comments allowed): regular files only, at most kMaxContentFileBytes.
+// Throws LoadError with the file name.
 Json ReadContentJson(const std::filesystem::path& file);
+// Parses content JSON text read from `file` (named in errors) with the same limits.
+Json ParseContentJson(std::string_view text, const std::string& file);
 
 }  // namespace platform

@@ -6,13 +6,61 @@
 #include <map>
 #include <memory>
 
+#include "platform/engine/utf8.h"
+
 namespace platform {
 
 std::string LoadContext::Where() const {
   std::string w = file;
-  if (!objectPath.empty()) w += ": " + objectPath;
-  if (!field.empty()) w += ": field '" + field + "'";
+  if (!objectPath.empty()) w += ": " + EchoText(objectPath, 200);
+  if (!field.empty()) w += ": field '" + EchoText(field) + "'";
   return w;
+}
+
+std::string EchoText(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  return std::string(text.substr(0, Utf8Floor(text, max))) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+namespace {
+// Text cut to a character boundary, and bytes that are not UTF-8 shown replaced: an echo never throws.
+std::string DumpCut(const std::string& s, size_t max) {
+  return Json(s.substr(0, Utf8Floor(s, max + 1))).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Writes at most about `max` bytes and never descends more than a few levels.
+void EchoInto(const Json& j, std::string& out, size_t max, int depth) {
+  if (out.size() > max) return;
+  if (j.is_string()) {
+    out += DumpCut(j.get_ref<const std::string&>(), max);
+    return;
+  }
+  if (!j.is_structured()) {
+    out += j.dump();
+    return;
+  }
+  const bool object = j.is_object();
+  out += object ? '{' : '[';
+  if (depth >= 4 && !j.empty()) {
+    out += "...";
+  } else {
+    bool first = true;
+    for (auto it = j.begin(); it != j.end() && out.size() <= max; ++it) {
+      if (!first) out += ',';
+      first = false;
+      if (object) out += DumpCut(it.key(), max) + ':';
+      EchoInto(it.value(), out, max, depth + 1);
+    }
+  }
+  out += object ? '}' : ']';
+}
+}  // namespace
+
+std::string EchoJson(const Json& j, size_t max) {
+  std::string out;
+  EchoInto(j, out, max, 0);
+  if (out.size() <= max) return out;
+  return out.substr(0, Utf8Floor(out, max)) + "...";
 }
 
 EnumDesc EnumDesc::Parse(const char* list) {

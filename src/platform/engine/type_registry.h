@@ -6,8 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,6 +36,39 @@ class Task;
 struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// Text from outside (scene data, scripts) echoed in an error: at most `max` bytes, cut on a
+// character boundary, with the full size named when cut.
+std::string EchoText(std::string_view text, size_t max = 80);
+// A JSON value echoed in an error, bounded the same way however large or deep the value is.
+std::string EchoJson(const Json& j, size_t max = 80);
+
+// A JSON number as an integer of type T: integers, and floats with no fraction, within T's range.
+// Anything else is refused with the range named, never wrapped or truncated.
+template <typename T>
+T IntegerFromJson(const Json& j) {
+  static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+  using L = std::numeric_limits<T>;
+  if (j.is_number_unsigned()) {
+    if (const auto u = j.get<std::uint64_t>(); u <= std::uint64_t(L::max())) return T(u);
+  } else if (j.is_number_integer()) {
+    const auto i = j.get<std::int64_t>();
+    if (L::is_signed ? i >= std::int64_t(L::min()) && i <= std::int64_t(L::max())
+                     : i >= 0 && std::uint64_t(i) <= std::uint64_t(L::max()))
+      return T(i);
+  } else if (j.is_number_float()) {
+    const double d = j.get<double>();
+    if (std::floor(d) != d) throw LoadError("expected an integer, got " + EchoJson(j));
+    // T's range is [-2^digits, 2^digits) for signed types and [0, 2^digits) for unsigned ones;
+    // both bounds are exact doubles.
+    const double hi = std::ldexp(1.0, L::digits), lo = L::is_signed ? -hi : 0.0;
+    if (d >= lo && d < hi) return T(d);
+  } else {
+    throw LoadError("expected an integer, got " + EchoJson(j));
+  }
+  throw LoadError("expected an integer from " + std::to_string(L::min()) + " to " + std::to_string(L::max()) +
+                  ", got " + EchoJson(j));
+}
 
 // Runtime description of a field's type.
 class Codec {
@@ -82,7 +117,7 @@ struct LoadContext {
   std::function<SceneObject*(const std::string& path, SceneObject* base)> resolveNow;
 
   std::string Where() const;
-  void Error(const std::string& message) { errors.push_back(Where() + ": " + message); }
+  void Error(const std::string& message) { errors.push_back(Where() + ": " + EchoText(message, 1000)); }
 };
 
 // ---- enums ----------------------------------------------------------------------------------
@@ -205,6 +240,20 @@ class TypeInfo {
     return *this;
   }
 
+  // Two arguments arrive as one list, `["Coins", 5]` (or that list as text), in declaration order.
+  template <typename R, typename C, typename A, typename B>
+  TypeInfo& method(std::string name, R (C::*fn)(A, B)) {
+    using Arg1 = std::remove_cvref_t<A>;
+    using Arg2 = std::remove_cvref_t<B>;
+    d_.methods.push_back({std::move(name), ArgKind::String, [fn](void* self, const Json& arg) -> Json {
+                            const Json args = ArgList(arg, 2);
+                            Arg1 a = ArgFrom<Arg1>(args[0]);
+                            Arg2 b = ArgFrom<Arg2>(args[1]);
+                            return Finish<R>(static_cast<T*>(self), [&] { return (static_cast<T*>(self)->*fn)(a, b); });
+                          }});
+    return *this;
+  }
+
   // Inherit the fields and methods a base type describes.
   template <typename B>
   TypeInfo& base() {
@@ -221,10 +270,14 @@ class TypeInfo {
     if constexpr (std::is_same_v<Arg, bool>) return ArgKind::Bool;
     else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>) return ArgKind::Int;
     else if constexpr (std::is_floating_point_v<Arg>) return ArgKind::Float;
-    else {
-      static_assert(std::is_same_v<Arg, std::string>, "method arguments are int, float, string or bool");
-      return ArgKind::String;
-    }
+    else return ArgKind::String;  // strings, and anything written as in scene data (an asset name)
+  }
+  static Json ArgList(const Json& arg, size_t n) {
+    Json list = arg;
+    if (arg.is_string()) list = Json::parse(arg.get<std::string>(), nullptr, /*allow_exceptions=*/false);
+    if (!list.is_array() || list.size() != n)
+      throw LoadError("expected a list of " + std::to_string(n) + " arguments, got " + EchoJson(arg));
+    return list;
   }
   template <typename Arg>
   static Arg ArgFrom(const Json& j) {
@@ -236,18 +289,28 @@ class TypeInfo {
     } else if constexpr (std::is_enum_v<Arg>) {
       return static_cast<Arg>(ArgFrom<int>(j));
     } else if constexpr (std::is_arithmetic_v<Arg>) {
-      if (j.is_number()) return j.get<Arg>();
+      Json number = j;
       if (j.is_string()) {
         try {
-          return static_cast<Arg>(std::stod(j.get<std::string>()));
+          number = std::stod(j.get<std::string>());
         } catch (...) {
         }
       }
-      throw LoadError("expected a number argument");
-    } else {
+      if (!number.is_number()) throw LoadError("expected a number argument, got " + EchoJson(j));
+      if constexpr (std::is_integral_v<Arg>) return IntegerFromJson<Arg>(number);
+      else return number.get<Arg>();
+    } else if constexpr (std::is_same_v<Arg, std::string>) {
       if (j.is_string()) return j.get<std::string>();
       if (j.is_null()) return {};
       return j.dump();
+    } else {
+      // Read as scene data would hold it; the codec is found where the method is described.
+      Arg a{};
+      LoadContext ctx;
+      ctx.file = "argument";
+      CodecOf<Arg>()->Load(&a, j, ctx);
+      if (!ctx.errors.empty()) throw LoadError(ctx.errors.front());
+      return a;
     }
   }
   template <typename R, typename F>

@@ -106,7 +106,7 @@ AdsConfig AdsConfig::FromJsonText(std::string_view text, std::string_view source
   json root;
   try {
     root = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a number beyond a double ("1e400") is not a parse_error
     throw AdsConfigError(fmt::format("{}: {}", source, e.what()));
   }
   r.ExpectObject(root, "(top level)");

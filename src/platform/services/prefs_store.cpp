@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -16,6 +17,33 @@ namespace {
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+
+// Another process holding the store's write lock: a frame's commit does not wait (it is retried
+// next frame), opening and the last commit before closing wait this long.
+constexpr int kOpenBusyMs = 1000;
+constexpr int kCloseBusyMs = 3000;
+
+// Failures that mean the file can be read but not written: a read-only folder (no "-shm" file can
+// be made next to a WAL store), a read-only file, a read-only mount.
+bool IsCannotWrite(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+// A file name as an SQLite URI ("file:" + the path with the URI's special characters escaped).
+std::string FileUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (char c : fs::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
 
 bool IsNotADatabase(int rc) {
   const int primary = rc & 0xff;
@@ -47,8 +75,7 @@ int StepOnce(sqlite3_stmt* stmt) {
 }
 
 std::string CorruptStamp() {
-  const std::time_t secs =
-      std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(WallClock::Get().Now()));
+  const std::time_t secs = std::chrono::floor<std::chrono::seconds>(WallClock::Get().Now()).time_since_epoch().count();
   std::tm tm{};
   localtime_r(&secs, &tm);
   char buf[32];
@@ -69,6 +96,15 @@ bool PrefsStore::Open(const fs::path& file) {
     if (!MoveAside(why)) return false;
     result = TryOpen(why);
   }
+  if (result == OpenResult::Failed && IsCannotWrite(openRc_)) {
+    std::string readWhy;
+    if (OpenReadOnly(readWhy)) {
+      Log::Error("prefs store: {} cannot be written ({}); the saved profile is read, but changes made in this run "
+                 "will not be kept",
+                 file_.string(), why);
+      return true;
+    }
+  }
   if (result != OpenResult::Ok) {
     Log::Error("prefs store: cannot open {}: {}; changes of this run are kept in memory only", file_.string(), why);
     return false;
@@ -76,8 +112,27 @@ bool PrefsStore::Open(const fs::path& file) {
   return true;
 }
 
+bool PrefsStore::OpenReadOnly(std::string& why) {
+  // Plain read-only first: it sees a journal left by a crash. When not even the "-shm" file can be
+  // made, the file alone is read as it is (any journal left beside it is then not applied).
+  const std::string uris[] = {FileUri(file_) + "?mode=ro", FileUri(file_) + "?immutable=1"};
+  for (const std::string& uri : uris) {
+    int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = LoadRows();
+    if (rc != SQLITE_OK) why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    CloseHandle();  // nothing is ever written in this mode
+    if (rc == SQLITE_OK) {
+      readOnly_ = true;
+      return true;
+    }
+    cache_.clear();
+  }
+  return false;
+}
+
 PrefsStore::OpenResult PrefsStore::TryOpen(std::string& why) {
   const auto fail = [&](int rc) {
+    openRc_ = rc;
     why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     CloseHandle();
     cache_.clear();
@@ -87,6 +142,13 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& why) {
   int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) return fail(rc);
+  // SQLite falls back to reading a file it may not write; every commit would then fail.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    fail(SQLITE_READONLY);
+    why = "the file is read-only";
+    return OpenResult::Failed;
+  }
+  sqlite3_busy_timeout(db_, kOpenBusyMs);
   // Until the file has passed its checks, closing must neither checkpoint a WAL file into it nor
   // delete that WAL: a damaged file is moved aside together with its journal, as it was found.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -105,13 +167,33 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& why) {
   if ((rc = Run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
   if ((rc = Run(db_, kSchema)) != SQLITE_OK) return fail(rc);
 
-  sqlite3_stmt* select = nullptr;
-  rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &select, nullptr);
-  if (rc != SQLITE_OK) {
+  if ((rc = LoadRows()) != SQLITE_OK) {
     // A "prefs" table of another shape: this file is not one of ours.
     if ((rc & 0xff) == SQLITE_ERROR) rc = SQLITE_NOTADB;
     return fail(rc);
   }
+
+  const auto prepare = [&](const char* sql, sqlite3_stmt** out) {
+    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+  };
+  // IMMEDIATE takes the write lock at once, where a busy wait applies; a deferred transaction
+  // could find another writer's commit at its first write and fail without waiting.
+  if ((rc = prepare("BEGIN IMMEDIATE", &begin_)) != SQLITE_OK || (rc = prepare("COMMIT", &commit_)) != SQLITE_OK ||
+      (rc = prepare("ROLLBACK", &rollback_)) != SQLITE_OK ||
+      (rc = prepare("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                    &upsert_)) != SQLITE_OK ||
+      (rc = prepare("DELETE FROM prefs WHERE key = ?1", &erase_)) != SQLITE_OK ||
+      (rc = prepare("DELETE FROM prefs", &eraseAll_)) != SQLITE_OK)
+    return fail(rc);
+  sqlite3_busy_timeout(db_, 0);
+  return OpenResult::Ok;
+}
+
+int PrefsStore::LoadRows() {
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &select, nullptr);
+  if (rc != SQLITE_OK) return rc;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
     std::string key(k ? k : "", size_t(sqlite3_column_bytes(select, 0)));
@@ -137,20 +219,7 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& why) {
     }
   }
   sqlite3_finalize(select);
-  if (rc != SQLITE_DONE) return fail(rc);
-
-  const auto prepare = [&](const char* sql, sqlite3_stmt** out) {
-    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
-  };
-  if ((rc = prepare("BEGIN", &begin_)) != SQLITE_OK || (rc = prepare("COMMIT", &commit_)) != SQLITE_OK ||
-      (rc = prepare("ROLLBACK", &rollback_)) != SQLITE_OK ||
-      (rc = prepare("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-                    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                    &upsert_)) != SQLITE_OK ||
-      (rc = prepare("DELETE FROM prefs WHERE key = ?1", &erase_)) != SQLITE_OK ||
-      (rc = prepare("DELETE FROM prefs", &eraseAll_)) != SQLITE_OK)
-    return fail(rc);
-  return OpenResult::Ok;
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 bool PrefsStore::MoveAside(const std::string& why) {
@@ -158,7 +227,8 @@ bool PrefsStore::MoveAside(const std::string& why) {
   const std::string base = file_.string() + ".corrupt-" + CorruptStamp();
   std::string aside = base;
   std::error_code ec;
-  for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = base + "." + std::to_string(n);
+  for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec) || fs::exists(aside + "-shm", ec); ++n)
+    aside = base + "." + std::to_string(n);
 
   fs::rename(file_, aside, ec);
   if (ec) {
@@ -188,6 +258,7 @@ void PrefsStore::CloseHandle() {
 }
 
 void PrefsStore::Close() {
+  if (db_) sqlite3_busy_timeout(db_, kCloseBusyMs);  // the last chance to write: wait for another holder
   if (db_ && !Commit())
     Log::Error("prefs store: {} changes could not be written to {} before closing", pending_.size() + (wipe_ ? 1 : 0),
                file_.string());
@@ -200,6 +271,7 @@ void PrefsStore::Abandon() {
   pending_.clear();
   wipe_ = false;
   commitFailing_ = false;
+  readOnly_ = false;
 }
 
 template <typename T>

@@ -29,14 +29,18 @@ class PrefsStore {
   ~PrefsStore();
 
   // Opens (or creates) the store file and loads it. A file that is not a readable database is
-  // moved aside to "<name>.corrupt-<YYYYMMDD-HHMMSS>" and a fresh store starts. False when no file
-  // could be opened at all; the store then still works, in memory only, and logs why.
+  // moved aside to "<name>.corrupt-<YYYYMMDD-HHMMSS>" and a fresh store starts. A file that can be
+  // read but not written (a read-only folder) is read, and the log says that changes will not be
+  // kept. False when no file could be opened at all; the store then still works, in memory only,
+  // and logs why.
   bool Open(const std::filesystem::path& file);
   // Commits what is pending, then closes.
   void Close();
   // Closes without writing what is pending, as a crash would.
   void Abandon();
   bool IsOpen() const { return db_ != nullptr; }
+  // Read from a file that cannot be written: nothing of this run reaches the file.
+  bool IsReadOnly() const { return readOnly_; }
   const std::filesystem::path& File() const { return file_; }
 
   // A key that is absent or holds another type reads as the default.
@@ -69,6 +73,9 @@ class PrefsStore {
   enum class OpenResult { Ok, NotADatabase, Failed };
 
   OpenResult TryOpen(std::string& why);
+  bool OpenReadOnly(std::string& why);
+  // Reads the whole table into the cache; an SQLite result code.
+  int LoadRows();
   bool MoveAside(const std::string& why);
   void CloseHandle();
   void Put(std::string_view key, Value value);
@@ -91,6 +98,8 @@ class PrefsStore {
   bool wipe_ = false;
   // A failing commit is retried every frame; it is logged once until one succeeds again.
   bool commitFailing_ = false;
+  bool readOnly_ = false;
+  int openRc_ = 0;  // the result code of the last failed open step
 };
 
 }  // namespace platform

@@ -2,15 +2,30 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::system_clock;
+using TimePoint = WallClock::TimePoint;
+using Duration = WallClock::Duration;
 
-Clock::duration ToDuration(double seconds) {
-  return std::chrono::round<Clock::duration>(std::chrono::duration<double>(seconds));
+TimePoint SystemNow() { return std::chrono::floor<Duration>(Clock::now()); }
+
+TimePoint Clamped(TimePoint t) { return std::clamp(t, WallClock::kEarliest, WallClock::kLatest); }
+
+// `t` moved by `seconds`, saturating at the clock's ends instead of overflowing.
+TimePoint Shifted(TimePoint t, double seconds) {
+  if (std::isnan(seconds)) return t;
+  const double target = std::chrono::duration<double>(t.time_since_epoch()).count() + seconds;
+  if (target <= std::chrono::duration<double>(WallClock::kEarliest.time_since_epoch()).count())
+    return WallClock::kEarliest;
+  if (target >= std::chrono::duration<double>(WallClock::kLatest.time_since_epoch()).count())
+    return WallClock::kLatest;
+  return Clamped(t + std::chrono::round<Duration>(std::chrono::duration<double>(seconds)));
 }
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -33,25 +48,28 @@ int Digits(std::string_view text, size_t pos, size_t count) {
 
 }  // namespace
 
+const WallClock::TimePoint WallClock::kEarliest{std::chrono::sys_days{std::chrono::year{1} / 1 / 2}};
+const WallClock::TimePoint WallClock::kLatest{std::chrono::sys_days{std::chrono::year{9999} / 12 / 30}};
+
 WallClock& WallClock::Get() {
   static WallClock clock;
   return clock;
 }
 
-WallClock::TimePoint WallClock::Now() const { return manual_ ? manualNow_ : Clock::now() + offset_; }
+WallClock::TimePoint WallClock::Now() const { return manual_ ? manualNow_ : Clamped(SystemNow() + offset_); }
 
 void WallClock::Advance(double seconds) {
   if (manual_)
-    manualNow_ += ToDuration(seconds);
+    manualNow_ = Shifted(manualNow_, seconds);
   else
-    offset_ += ToDuration(seconds);
+    offset_ = Shifted(Now(), seconds) - SystemNow();
 }
 
 void WallClock::Set(TimePoint t) {
   if (manual_)
-    manualNow_ = t;
+    manualNow_ = Clamped(t);
   else
-    offset_ = t - Clock::now();
+    offset_ = Clamped(t) - SystemNow();
 }
 
 bool WallClock::SetFromLocalText(std::string_view text) {
@@ -68,7 +86,7 @@ void WallClock::UseSystemTime() {
 
 void WallClock::UseManualTime(TimePoint start) {
   manual_ = true;
-  manualNow_ = start;
+  manualNow_ = Clamped(start);
 }
 
 void WallClock::Reset() {
@@ -77,7 +95,7 @@ void WallClock::Reset() {
 }
 
 std::string FormatLocalIso(WallClock::TimePoint t) {
-  const std::time_t secs = Clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
+  const std::time_t secs = std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
   std::tm tm{};
   if (!localtime_r(&secs, &tm)) return {};
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
@@ -108,7 +126,7 @@ std::optional<WallClock::TimePoint> ParseLocalIso(std::string_view text) {
   tm.tm_wday = -1;
   const std::time_t secs = std::mktime(&tm);
   if (secs == std::time_t(-1) && tm.tm_wday == -1) return std::nullopt;
-  return Clock::from_time_t(secs);
+  return TimePoint(std::chrono::seconds(secs));
 }
 
 }  // namespace platform

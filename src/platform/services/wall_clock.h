@@ -12,16 +12,24 @@ namespace platform {
 
 class WallClock {
  public:
-  using TimePoint = std::chrono::system_clock::time_point;
+  // Microseconds, not the system clock's nanoseconds: every date the text form can hold (years 1
+  // to 9999) fits, where nanoseconds end in 2262.
+  using Duration = std::chrono::microseconds;
+  using TimePoint = std::chrono::time_point<std::chrono::system_clock, Duration>;
+  // The clock never moves outside these (a day inside the years 1 and 9999, so that the local
+  // text of either end still has four digits in every time zone).
+  static const TimePoint kEarliest;
+  static const TimePoint kLatest;
 
   static WallClock& Get();
 
   TimePoint Now() const;
 
-  // Moves the clock by a number of seconds (negative moves it back). On the system clock this
-  // shifts every later reading by the same amount.
+  // Moves the clock by a number of seconds (negative moves it back), stopping at kEarliest and
+  // kLatest; NaN leaves it where it is. On the system clock this shifts every later reading by
+  // the same amount.
   void Advance(double seconds);
-  void Set(TimePoint t);
+  void Set(TimePoint t);  // kept within kEarliest..kLatest
   // Text as "YYYY-MM-DDTHH:MM:SS" in local time; false (and no change) when it does not parse.
   bool SetFromLocalText(std::string_view text);
 
@@ -29,6 +37,9 @@ class WallClock {
   void UseSystemTime();
   // For headless runs: time stands still except for Advance and Set.
   void UseManualTime(TimePoint start);
+  void UseManualTime(std::chrono::system_clock::time_point start) {
+    UseManualTime(std::chrono::floor<Duration>(start));
+  }
   bool IsManual() const { return manual_; }
 
   // Back to the unshifted system clock.
@@ -37,7 +48,7 @@ class WallClock {
  private:
   bool manual_ = false;
   TimePoint manualNow_{};
-  std::chrono::system_clock::duration offset_{};
+  Duration offset_{};
 };
 
 // "YYYY-MM-DDTHH:MM:SS" in local time, fractions of a second dropped; the same text in every locale.

@@ -295,6 +295,7 @@ TEST_F(PrefsStoreTest, MovedAsideFileTakesItsJournalAlongAndNeverOverwritesAnEar
   const std::string first = RandomBytes(4096), second = "not a database either";
   WriteFile(file_, first);
   WriteFile(dir_ / "prefs.db-wal", "stale journal");
+  WriteFile(dir_ / "prefs.db-shm", "stale index");
   {
     PrefsStore store;
     ASSERT_TRUE(store.Open(file_));
@@ -306,6 +307,10 @@ TEST_F(PrefsStoreTest, MovedAsideFileTakesItsJournalAlongAndNeverOverwritesAnEar
   }
   EXPECT_EQ(ReadFile(dir_ / "prefs.db.corrupt-20260314-101500"), first);
   EXPECT_EQ(ReadFile(dir_ / "prefs.db.corrupt-20260314-101500-wal"), "stale journal");
+  // The index beside a journal is rebuilt by any reader, so only its place is checked.
+  EXPECT_TRUE(fs::exists(dir_ / "prefs.db.corrupt-20260314-101500-shm"));
+  // Nothing of the damaged store stays beside the fresh one.
+  EXPECT_EQ(FilesStartingWith("prefs.db-"), std::vector<std::string>{});
   EXPECT_EQ(ReadFile(dir_ / "prefs.db.corrupt-20260314-101500.1"), second);
 }
 

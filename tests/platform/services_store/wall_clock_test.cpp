@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 using namespace std::chrono_literals;
 using platform::FormatLocalIso;
@@ -47,14 +48,39 @@ TEST_F(WallClockTest, SystemTimeCanBeShifted) {
 
 TEST_F(WallClockTest, IsoTextRoundTrips) {
   for (const char* text : {"2026-03-14T10:15:00", "2024-02-29T23:59:59", "1999-12-31T00:00:00", "1970-01-01T00:00:00",
-                           "2100-07-04T12:30:45"}) {
+                           "2100-07-04T12:30:45", "2262-04-12T00:00:00", "9999-12-31T23:59:59",
+                           "0001-01-01T00:00:00"}) {
     SCOPED_TRACE(text);
     const auto t = ParseLocalIso(text);
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(FormatLocalIso(*t), text);
   }
-  const auto now = std::chrono::system_clock::now();
+  const auto now = std::chrono::floor<WallClock::Duration>(std::chrono::system_clock::now());
   EXPECT_EQ(ParseLocalIso(FormatLocalIso(now)), std::chrono::floor<std::chrono::seconds>(now));
+}
+
+TEST_F(WallClockTest, MovesStopAtTheEndsOfTheClock) {
+  auto& clock = WallClock::Get();
+  for (bool manual : {true, false}) {
+    SCOPED_TRACE(manual ? "manual" : "system");
+    if (manual) clock.UseManualTime(*ParseLocalIso("2026-03-14T10:15:00"));
+    else clock.UseSystemTime();
+    // The system clock goes on running between the move and the reading.
+    const auto near = [&](WallClock::TimePoint end) { return std::chrono::abs(clock.Now() - end) < 5s; };
+    clock.Advance(1e15);
+    EXPECT_TRUE(near(WallClock::kLatest));
+    clock.Advance(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE(near(WallClock::kLatest));
+    clock.Advance(-1e300);
+    EXPECT_TRUE(near(WallClock::kEarliest));
+    clock.Advance(std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(near(WallClock::kLatest));
+    EXPECT_LE(clock.Now(), WallClock::kLatest);
+    // Both ends still write and read back as dates.
+    for (auto end : {WallClock::kEarliest, WallClock::kLatest}) EXPECT_TRUE(ParseLocalIso(FormatLocalIso(end)));
+  }
+  clock.UseManualTime(*ParseLocalIso("9999-12-31T23:59:59"));
+  EXPECT_EQ(clock.Now(), WallClock::kLatest);
 }
 
 TEST_F(WallClockTest, ParseRejectsAnythingElse) {

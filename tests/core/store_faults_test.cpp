@@ -1,0 +1,43 @@
+// The game on a store that cannot be written for a while: it says so once, plays on from memory,
+// and the first frame that can write stores the values of that moment.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/fault_vfs.h"
+#include "common/game_fixture.h"
+#include "core/database_manager.h"
+#include "core/energy_refill.h"
+
+namespace {
+
+class StoreFaultsTest : public testing_support::GameFixture {
+ protected:
+  sbtest::FaultVfs faults;  // before the game opens its store
+};
+
+TEST_F(StoreFaultsTest, AFullDiskIsReportedOnceAndTheGamePlaysOnUntilItCanWriteAgain) {
+  ASSERT_TRUE(engine().LoadSceneNow("home"));
+  Frames(2);
+  sbtest::FaultVfs::diskFull = true;
+  DatabaseManager::instance.get()->AddCoins(50);
+  const double before = engine().time();
+  Seconds(2);
+  EXPECT_GT(engine().time(), before + 1.9);
+  EXPECT_EQ(engine().activeScene(), "home");
+  const auto& lines = platform::Log::Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const auto& l) {
+                            return l.level == platform::LogLevel::Error && l.text.find("prefs store") != std::string::npos;
+                          }),
+            1);
+  EXPECT_EQ(DatabaseManager::instance.get()->GetCoins(), 50);
+
+  sbtest::FaultVfs::diskFull = false;
+  DatabaseManager::instance.get()->AddCoins(25);
+  Frames(1);
+  Relaunch(/*orderly=*/false);  // only what reached the file is left
+  EXPECT_EQ(prefs().GetInt("Coins"), 75);
+}
+
+}  // namespace
