@@ -1,5 +1,5 @@
-// The first ad network's adapter. Its state is process-wide, so its operations work without an
-// instance.
+// The AdMob adapter: banner, interstitial and rewarded ad. Its state is process-wide, so its
+// operations work without an instance. Nothing is requested before the player has consented.
 #pragma once
 
 #include <memory>
@@ -14,13 +14,18 @@ SB_ENUM(BannerPosition, Bottom, Top, TopLeft, TopRight, BottomLeft, BottomRight,
 class AdMob_Vorn final : public platform::Component {
  public:
   static inline platform::ProcessStatic<std::shared_ptr<platform::sdk::BannerView>> bannerView;
-  static inline platform::ProcessStatic<std::string> bannerID{std::string("ca-app-pub-3940256099942544/6300978111")};
+  static inline platform::ProcessStatic<std::shared_ptr<platform::sdk::InterstitialAd>> interstitial;
+  static inline platform::ProcessStatic<std::shared_ptr<platform::sdk::RewardedAd>> rewardedAd;
+  static inline platform::ProcessStatic<std::string> bannerID;
+  static inline platform::ProcessStatic<std::string> interstitialID;
+  static inline platform::ProcessStatic<std::string> rewardedAdID;
+  static inline platform::ProcessStatic<std::string> appId;
   static inline platform::ProcessStatic<BannerSize> bannerSize{BannerSize::Banner};
   static inline platform::ProcessStatic<BannerPosition> bannerPosition{BannerPosition::Bottom};
   static inline platform::ProcessStatic<platform::sdk::AdSize> adSize{platform::sdk::AdSize::Banner};
   static inline platform::ProcessStatic<platform::sdk::AdPosition> adPosition{platform::sdk::AdPosition::Bottom};
 
-  static inline platform::ProcessStatic<std::string> appId{std::string("ca-app-pub-3940256099942544~3347511713")};
+  // The adapter the run keeps; a copy brought by a later load of its scene removes itself.
   static inline platform::ProcessStatic<platform::Ref<AdMob_Vorn>> instance;
 
   static void Describe(platform::TypeInfo<AdMob_Vorn>& t);
@@ -28,23 +33,30 @@ class AdMob_Vorn final : public platform::Component {
   static void RequestBanner();
   static void HideBanner();
   static void DestroyBanner();
-  static platform::sdk::AdRequest CreateAdRequest();
-
-  // ---- rewarded ads ----
-  static inline platform::ProcessStatic<std::shared_ptr<platform::sdk::RewardedAd>> rewardedAd;
-  static inline platform::ProcessStatic<std::string> rewardedAdID{std::string("ca-app-pub-3940256099942544/5224354917")};
+  static void RequestInterstitial();
+  static bool IsInterstitialReady();
+  static void ShowInterstitial();
   static void CreateAndLoadRewardedAd();
   static void ShowRewardedAdmob();
+  static platform::sdk::AdRequest CreateAdRequest();
+
   static bool IsRewardedAdLoaded() { return rewardedAd.get() && rewardedAd.get()->IsLoaded(); }
+  static platform::sdk::AdSize AdaptiveSize();
 
   // Instance forms for scene-data bindings and scripts.
-  void CreateAndLoadRewardedAdNow() { CreateAndLoadRewardedAd(); }
-  void ShowRewardedAdmobNow() { ShowRewardedAdmob(); }
   void RequestBannerNow() { RequestBanner(); }
   void HideBannerNow() { HideBanner(); }
   void DestroyBannerNow() { DestroyBanner(); }
+  void RequestInterstitialNow() { RequestInterstitial(); }
+  bool IsInterstitialReadyNow() { return IsInterstitialReady(); }
+  void ShowInterstitialNow() { ShowInterstitial(); }
+  void CreateAndLoadRewardedAdNow() { CreateAndLoadRewardedAd(); }
+  void ShowRewardedAdmobNow() { ShowRewardedAdmob(); }
 
  protected:
   void OnCreate() override;
   void OnStart() override;
+
+ private:
+  platform::Routine StartUp();
 };

@@ -1,6 +1,7 @@
-// The first network's rewarded ad: re-created after every close and whenever a show finds none.
+// The AdMob rewarded ad: re-created after every close and whenever a show finds none loaded.
 #include "ads/admob_vorn.h"
 #include "ads/data_vorn.h"
+#include "analytics/consent.h"
 #include "platform/services/device.h"
 #include "platform/services/services.h"
 
@@ -8,6 +9,7 @@ using platform::Log;
 namespace sdk = platform::sdk;
 
 void AdMob_Vorn::CreateAndLoadRewardedAd() {
+  if (!consent::Given()) return;
   // The previous ad is dropped, not destroyed: a video still on screen finishes normally.
   auto ad = std::make_shared<sdk::RewardedAd>(rewardedAdID.get());
   rewardedAd = ad;

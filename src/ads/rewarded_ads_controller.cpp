@@ -2,7 +2,6 @@
 
 #include "ads/admob_vorn.h"
 #include "ads/data_vorn.h"
-#include "platform/engine/first_of_run.h"
 #include "platform/sdk/applovin.h"
 #include "platform/services/device.h"
 #include "platform/services/services.h"
@@ -18,7 +17,10 @@ void RewardedAdsController::Describe(platform::TypeInfo<RewardedAdsController>& 
 }
 
 void RewardedAdsController::OnCreate() {
-  platform::KeepFirstOfRun(this, Instance);
+  platform::Engine::Get().DontDestroyOnLoad(&gameObject());
+  // A later copy stays alive but unregistered: its object carries other ad components that
+  // must not go with it.
+  if (!Instance.get()) Instance = this;
 }
 
 bool RewardedAdsController::IsRewardedAdAvailable() {

@@ -6,11 +6,13 @@
 
 #include "app/autoplay.h"
 #include "app/game_process.h"
+#include "bot/road_graph.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_builder.h"
 #include "platform/engine/templates.h"
 #include "platform/sdk/ads_config.h"
 #include "platform/services/remote_settings.h"
+#include "promo/promo_settings.h"
 
 namespace app {
 namespace {
@@ -38,6 +40,8 @@ std::vector<std::string> CheckConfigFiles(const std::filesystem::path& dir) {
       platform::ReadContentJson(file);
       if (file.filename() == "ads.json") platform::sdk::AdsConfig::LoadFile(file);
       else if (file.filename() == "remote-settings.json") platform::RemoteSettings().Load({}, file);
+      else if (file.filename() == "promo.json") Marlix::SelfCrossPromo::ReadSettingsFile(file);
+      else if (file.filename() == "roads.json") bot::RoadGraph::Load(file);
       else errors.push_back(file.string() + ": no part of the game reads this file");
     } catch (const std::exception& e) {
       errors.push_back(e.what());

@@ -29,6 +29,18 @@ bool SameValue(const platform::sdk::Analytics::Value& v, const Word& word) {
   if (auto* b = std::get_if<bool>(&v)) return want.is_boolean() && want.get<bool>() == *b;
   return false;
 }
+// "<name> <network> <format> <n>": a count the ad hub keeps per network and format.
+template <typename Count>
+ConditionRow AdCountRow(std::string name, Count count) {
+  return {name, name + " <network> <format> <n>", {Form({Keyword(kNetworks), Keyword(kFormats), Num(NumberKind::Count, "n")})},
+          [name, count](Driver& d, const Args& a) {
+            auto n = platform::sdk::ParseNetwork(a.text(0));
+            auto f = platform::sdk::ParseFormat(a.text(1));
+            if (!n || !f) throw ScriptError(name + ": unknown network or format");
+            int got = count(d.process().ads(), *n, *f);
+            return Observation{got == a.count(2), a.text(2), std::to_string(got)};
+          }};
+}
 }  // namespace
 
 std::vector<CommandRow> ServiceCommands() {
@@ -128,14 +140,8 @@ std::vector<ConditionRow> ServiceConditions() {
          int n = d.process().analytics().count(a.text(0));
          return Observation{n == a.count(1), a.text(1), std::to_string(n)};
        }},
-      {"shown", "shown <network> <format> <n>", {Form({Keyword(kNetworks), Keyword(kFormats), Num(K::Count, "n")})},
-       [](Driver& d, const Args& a) {
-         auto n = platform::sdk::ParseNetwork(a.text(0));
-         auto f = platform::sdk::ParseFormat(a.text(1));
-         if (!n || !f) throw ScriptError("shown: unknown network or format");
-         int count = d.process().ads().shownCount(*n, *f);
-         return Observation{count == a.count(2), a.text(2), std::to_string(count)};
-       }},
+      AdCountRow("shown", [](const platform::sdk::AdsHub& hub, platform::sdk::Network n, platform::sdk::Format f) { return hub.shownCount(n, f); }),
+      AdCountRow("requested", [](const platform::sdk::AdsHub& hub, platform::sdk::Network n, platform::sdk::Format f) { return hub.requestedCount(n, f); }),
       {"file", "file <name> exists|absent", {Form({AnyWord("name"), Keyword("exists|absent")})},
        [](Driver& d, const Args& a) {
          platform::DataFiles files(d.launchOptions().dataFolder);

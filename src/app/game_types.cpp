@@ -1,7 +1,14 @@
 // Every game component and record type that content can name.
 #include "ads/admob_vorn.h"
+#include "ads/ads_ids_vorn.h"
+#include "ads/adscaller_vorn.h"
+#include "ads/check_internet_ping_vorn.h"
 #include "ads/data_vorn.h"
+#include "ads/destroy_ads_load_pannel.h"
+#include "ads/lovin_vorn.h"
+#include "ads/native_ads_controller.h"
 #include "ads/rewarded_ads_controller.h"
+#include "analytics/analytics_events.h"
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
 #include "core/level_data.h"
@@ -95,6 +102,13 @@ void RegisterGameTypes() {
   TypeRegistry::Register<Marlix::MoreAppsPage::MoreAppsScrollController>("MoreAppsScrollController");
   TypeRegistry::Register<MoreAppsDragScroll>("MoreAppsDragScroll");
   TypeRegistry::Register<PromoPageSwitch>("PromoPageSwitch");
+  TypeRegistry::Register<AdsIds_Vorn>("AdsIds_Vorn");
+  TypeRegistry::Register<Adscaller_Vorn>("Adscaller_Vorn");
+  TypeRegistry::Register<DestroyAdsLoadPannel>("DestroyAdsLoadPannel");
+  TypeRegistry::Register<Lovin_Vorn>("Lovin_Vorn");
+  TypeRegistry::Register<Native_AdsController>("Native_AdsController");
+  TypeRegistry::Register<CheckInternetPing_Vorn>("CheckInternetPing_Vorn");
+  TypeRegistry::Register<AnalyticsEvents>("AnalyticsEvents");
   TypeRegistry::Register<CameraRotate>("CameraRotate");
   TypeRegistry::Register<CameraOrbit>("CameraOrbit");
   TypeRegistry::Register<CamRotate>("CamRotate");

@@ -274,6 +274,9 @@ class GameManager final : public platform::Component {
   platform::Routine OpenBarrier();
   void ShowCoins(int coins);
 
+  // Lost and not continued since: the only time a continue grant acts.
+  bool levelLost_ = false;
+
   // Navigation helpers.
   bool RewardedAvailable() const;
   void ReportRewardedVideo(const char* placement, const char* reward);

@@ -223,6 +223,10 @@ void GameManager::RewardUser() {
   DatabaseManager& db = *DatabaseManager::instance.get();
   switch (currentReward) {
     case 1: {  // continue the lost level, once
+      // A late or second grant must not revive a won level or start a second countdown.
+      if (!isGameOver || isRevived || !levelLost_) break;
+      if (timerCoroutine.running()) StopRoutine(timerCoroutine);
+      levelLost_ = false;
       isGameOver = false;
       isRevived = true;
       Show(gameplayPanel, true);
@@ -236,6 +240,9 @@ void GameManager::RewardUser() {
       break;
     }
     case 2: {  // the level reward once more
+      // Paid once: the button goes non-interactable with the first grant.
+      platform::Button* button = doubleRewardButton ? doubleRewardButton->GetComponent<platform::Button>() : nullptr;
+      if (!button || !button->interactable) break;
       int x = selectedJob != 0 ? 5000 : 3000;
       db.AddCoins(x);
       db.AddCash(x);
@@ -243,8 +250,7 @@ void GameManager::RewardUser() {
       if (cashEarnedTextGameComplete) cashEarnedTextGameComplete->text = "Cash Reward: " + FormatMoney(2 * x);
       if (totalCoinsTextGameComplete) totalCoinsTextGameComplete->text = "Total Coins: " + FormatMoney(db.GetCoins());
       if (totalCashTextGameComplete) totalCashTextGameComplete->text = "Total Cash: " + FormatMoney(db.GetCash());
-      if (doubleRewardButton)
-        if (auto* button = doubleRewardButton->GetComponent<platform::Button>()) button->interactable = false;
+      button->interactable = false;
       break;
     }
     case 3: {  // unlock the offered sticker

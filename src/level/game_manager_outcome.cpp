@@ -155,6 +155,7 @@ void GameManager::MissionFail(int reason) {
   if (coinsTextGameover) coinsTextGameover->text = "Coins : " + FormatMoney(db.GetCoins());
   if (cashTextGameover) cashTextGameover->text = "Cash: " + FormatMoney(db.GetCash());
   isGameOver = true;
+  levelLost_ = true;
   Show(gameplayPanel, false);
   Show(notEnoughCoinsPanel, false);
   if (timerCoroutine.running()) StopRoutine(timerCoroutine);

@@ -1,6 +1,7 @@
 #include "menus/main_menu.h"
 
 #include "ads/admob_vorn.h"
+#include "analytics/consent.h"
 #include "core/database_manager.h"
 #include "core/money.h"
 #include "platform/media/audio_mixer.h"
@@ -168,9 +169,13 @@ void MainMenu::QuitYes() { platform::DeviceFacts().Quit(); }
 void MainMenu::AcceptPolicy() {
   Show(policyPanel, false);
   Prefs().SetInt("PrivacyPolicy", 1);
+  consent::Accepted();
 }
 
-void MainMenu::DeclinePolicy() { platform::DeviceFacts().Quit(); }
+void MainMenu::DeclinePolicy() {
+  consent::Declined();
+  platform::DeviceFacts().Quit();
+}
 
 // ---- daily rewards ----
 

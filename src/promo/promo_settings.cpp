@@ -6,9 +6,7 @@
 
 namespace Marlix::SelfCrossPromo {
 
-namespace {
-platform::Json ReadSettings() {
-  const auto file = platform::Engine::Get().contentDir() / "config" / "promo.json";
+platform::Json ReadSettingsFile(const std::filesystem::path& file) {
   try {
     platform::Json j = platform::ReadContentJson(file);
     if (j.is_object()) return j;
@@ -18,6 +16,9 @@ platform::Json ReadSettings() {
   }
   return platform::Json::object();
 }
+
+namespace {
+platform::Json ReadSettings() { return ReadSettingsFile(platform::Engine::Get().contentDir() / "config" / "promo.json"); }
 
 template <typename N>
 N NumberOr(const platform::Json& j, const char* key, N fallback) {

@@ -32,6 +32,8 @@ class GameFixture : public ::testing::Test {
     o.dataFolder = data.path();
     o.contentDir = contentDir();
     game = std::make_unique<app::GameProcess>(o);
+    // Tests never ping the internet: the connection check gets a quick local answer instead.
+    game->network().OverridePing(30);
   }
   virtual std::filesystem::path contentDir() { return SB_CONTENT_DIR; }
   void Frames(int n) {

@@ -48,6 +48,8 @@ class LevelFixture : public GameFixture {
     GameFixture::SetUp();
     // Mode 2 is neither career nor free mode: the controller reads the profile and leaves the rest.
     prefs().SetInt("Mode", 2);
+    // The player has accepted the privacy policy, so ads start and events are sent.
+    prefs().SetInt("PrivacyPolicy", 1);
     if (StartInHome()) engine().LoadSceneNow("home");
     MakeSingletons();
     auto* o = engine().CreateObject("GameManager");

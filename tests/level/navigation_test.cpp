@@ -288,6 +288,10 @@ TEST_F(NavigationTest, TheDoubleRewardPaysTheJobsRewardOnceMore) {
   EXPECT_EQ(gm->totalCoinsTextGameComplete->text, "Total Coins: 10,000");
   EXPECT_EQ(gm->totalCashTextGameComplete->text, "Total Cash: 10,000");
   EXPECT_FALSE(button->interactable);
+  // A second grant finds the offer used up.
+  gm->RewardUser();
+  EXPECT_EQ(profile->GetCoins(), 10000);
+  EXPECT_EQ(profile->GetCash(), 10000);
 }
 
 TEST_F(NavigationTest, AFreeStickerIsUnlocked) {

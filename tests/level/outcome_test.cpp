@@ -258,6 +258,24 @@ TEST_P(ContinueTest, AContinueRevivesWithAtLeastAMinute) {
 
 INSTANTIATE_TEST_SUITE_P(Times, ContinueTest, ::testing::Values(ContinueCase{75, 75}, ContinueCase{10, 60}));
 
+TEST_F(OutcomeTest, AContinueActsOnlyOnALostLevelNotYetContinued) {
+  StartCountdown(75);
+  gm->MissionFail(0);
+  Seconds(3);
+  gm->currentReward = 1;
+  gm->RewardUser();
+  gm->RewardUser();
+  // One countdown at its normal pace.
+  Seconds(3);
+  EXPECT_EQ(gm->timeLeft, 73);
+  gm->MissionComplete();
+  ASSERT_TRUE(gm->isGameOver);
+  Seconds(1);
+  gm->RewardUser();
+  EXPECT_TRUE(gm->isGameOver);
+  EXPECT_FALSE(gm->timerCoroutine.running());
+}
+
 TEST_F(OutcomeTest, ASecondLossOffersNoContinueAndKeepsTheTitleOfTheFirst) {
   StartCountdown(1);
   Seconds(2.1);

@@ -140,13 +140,17 @@ TEST_F(RewardedTest, AGrantWithNoReceiverIsDropped) {
   EXPECT_EQ(profile->GetCoins(), 0);
 }
 
-TEST_F(RewardedTest, ASecondControllerRemovesItselfAndTheFirstSurvivesSceneLoads) {
-  engine().CreateObject("SecondAds")->AddComponent<RewardedAdsController>();
+TEST_F(RewardedTest, ASecondControllerStaysUnregisteredWithItsObjectAndTheFirstSurvivesSceneLoads) {
+  auto* second = engine().CreateObject("SecondAds");
+  second->AddComponent<RewardedAdsController>();
+  platform::Ref<Data_Vorn> router = second->AddComponent<Data_Vorn>();
   EXPECT_EQ(RewardedAdsController::Instance.get().get(), rewarded.get());
   Frames(1);
   engine().LoadSceneNow("splash");
   EXPECT_TRUE(rewarded);
-  EXPECT_EQ(engine().FindObjectsOfType<RewardedAdsController>().size(), 1u);
+  EXPECT_TRUE(router);
+  EXPECT_EQ(engine().FindObjectsOfType<RewardedAdsController>().size(), 2u);
+  EXPECT_EQ(RewardedAdsController::Instance.get().get(), rewarded.get());
 }
 
 }  // namespace

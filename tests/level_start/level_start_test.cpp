@@ -20,6 +20,7 @@ class LevelStartTest : public testing_support::GameFixture {
  protected:
   // The menu first (its singletons survive), then the level scene with this profile.
   GameManager& LoadLevel(int mode, int level, int energy = 10) {
+    prefs().SetInt("PrivacyPolicy", 1);
     EXPECT_TRUE(engine().LoadSceneNow("home"));
     prefs().SetInt("Mode", mode);
     prefs().SetInt("CurrentLevel", level);

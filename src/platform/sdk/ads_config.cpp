@@ -112,8 +112,17 @@ AdsConfig AdsConfig::FromJsonText(std::string_view text, std::string_view source
   r.ExpectObject(root, "(top level)");
   AdsConfig out;
   for (const auto& [netName, netValue] : root.items()) {
+    if (netName == "ids") {
+      r.ExpectObject(netValue, netName);
+      for (const auto& [key, v] : netValue.items()) out.ids[key] = r.String(v, netName + "." + key);
+      continue;
+    }
+    if (netName == "testDevice") {
+      out.testDevice = r.String(netValue, netName);
+      continue;
+    }
     auto n = ParseNetwork(netName);
-    if (!n) r.Fail(netName, "unknown network (expected admob, applovin or thirdnet)");
+    if (!n) r.Fail(netName, "unknown network (expected admob, applovin or thirdnet; or ids, testDevice)");
     r.ExpectObject(netValue, netName);
     for (const auto& [key, v] : netValue.items()) {
       const std::string at = netName + "." + key;

@@ -46,6 +46,16 @@ struct AdsConfig {
   std::map<std::string, Format> thirdNetPlacements = {{"video", Format::Interstitial},
                                                       {"rewardedVideo", Format::Rewarded}};
 
+  // Unit ids, application ids and SDK keys by the names the game's ad configuration uses
+  // ("adAppId", "adMobBanner", "applovinSdkKey", ...), and the AdMob test-device id.
+  std::map<std::string, std::string> ids;
+  std::string testDevice = "SERVICEBAY-TEST-DEVICE";
+  // The id of that name, or `fallback` when the settings have none.
+  std::string Id(const std::string& name, const std::string& fallback = {}) const {
+    auto it = ids.find(name);
+    return it == ids.end() ? fallback : it->second;
+  }
+
   FormatConfig& at(Network n, Format f) { return formats[std::size_t(n)][std::size_t(f)]; }
   const FormatConfig& at(Network n, Format f) const { return formats[std::size_t(n)][std::size_t(f)]; }
 

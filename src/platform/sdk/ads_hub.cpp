@@ -29,7 +29,9 @@ void AdsState::Adopt(const std::shared_ptr<Slot>& slot) {
 }
 
 void AdsState::Load(const std::shared_ptr<Slot>& slot) {
-  if (!Owns(*slot) || slot->state != LoadState::Idle) return;
+  if (!Owns(*slot)) return;
+  ++requestedCounts[std::size_t(slot->network)][std::size_t(slot->format)];
+  if (slot->state != LoadState::Idle) return;
   slot->state = LoadState::Loading;
   const bool forced = force[std::size_t(slot->network)][std::size_t(slot->format)] != Force::None;
   slot->loadLeft = forced ? 0.f : Config(*slot).loadDelay;
@@ -160,6 +162,7 @@ void AdsState::ForceEmpty(Network n, Format f) {
 void AdsState::Reset() {
   stamp = NextStamp();
   shownCounts = {};
+  requestedCounts = {};
   showing.reset();
   admob = {};
   applovin = {};
@@ -225,6 +228,9 @@ std::vector<BannerInfo> AdsHub::visibleBanners() const {
 }
 
 int AdsHub::shownCount(Network n, Format f) const { return state_->shownCounts[std::size_t(n)][std::size_t(f)]; }
+int AdsHub::requestedCount(Network n, Format f) const {
+  return state_->requestedCounts[std::size_t(n)][std::size_t(f)];
+}
 
 void AdsHub::SkipShownAd() {
   if (!state_->showing) return;

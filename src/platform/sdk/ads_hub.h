@@ -71,6 +71,9 @@ class AdsHub {
   std::vector<BannerInfo> visibleBanners() const;
   // Ads that reached the screen since the process state began (a banner counts once per load).
   int shownCount(Network n, Format f) const;
+  // Loads asked of the network since the process state began, whether or not one was already
+  // under way (a third-network placement reloads by itself after each show and failed load).
+  int requestedCount(Network n, Format f) const;
   // The player closes the shown ad early: a rewarded video then ends as skipped.
   void SkipShownAd();
   // The player taps the shown ad, or the first visible banner.

@@ -71,6 +71,7 @@ class AdsState {
   // ---- one process state ----
   std::uint64_t stamp = 0;
   std::array<std::array<int, kFormatCount>, kNetworkCount> shownCounts{};
+  std::array<std::array<int, kFormatCount>, kNetworkCount> requestedCounts{};
   std::optional<Showing> showing;
 
   struct AdMobFacts {
@@ -95,7 +96,8 @@ class AdsState {
   void Adopt(const std::shared_ptr<Slot>& slot);
   bool Owns(const Slot& s) const { return s.stamp == stamp && !s.destroyed; }
 
-  // Starts a load of an idle slot; a loading or loaded slot is left as it is.
+  // Starts a load of an idle slot; a loading or loaded slot is left as it is. Every call counts as
+  // a request.
   void Load(const std::shared_ptr<Slot>& slot);
   // Puts a loaded slot's ad on screen and uses it up. Started: opening events are posted.
   // FailsLater: the ad is used up and its failure is posted. NotLoaded, Busy: nothing changed;
