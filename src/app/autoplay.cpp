@@ -4,8 +4,11 @@
 
 #include "app/content_check.h"
 #include "app/driver_table.h"
+#include "bot/hands.h"
 #include "bot/level_bot.h"
 #include "level/game_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
 
 namespace app {
 
@@ -23,6 +26,14 @@ OpenedLevel OpenLevel(Driver& d, int level) {
   for (int i = 0; i < int(10 / d.dt()) && d.engine().activeScene() != "home" && d.engine().activeScene() != "game"; ++i)
     d.AdvanceFrame();
   platform::PrefsStore& prefs = d.process().prefs();
+  // A first launch asks for the privacy consent before anything else: the player accepts it.
+  bot::Hands hands(d.process().pointer());
+  for (int i = 0; i < int(3 / d.dt()) && d.engine().activeScene() == "home" && !prefs.Has("PrivacyPolicy"); ++i) {
+    auto* ui = platform::UiSystem::Current();
+    platform::Button* accept = ui ? ui->FindButtonCalling("MainMenu", "AcceptPolicy") : nullptr;
+    if (!hands.CloseAd() && accept) hands.Tap(accept->gameObject());
+    d.AdvanceFrame();
+  }
   prefs.SetInt("Mode", 1);
   prefs.SetInt("CurrentLevel", level);
   if (prefs.GetInt("LevelsUnlocked", 0) < level) prefs.SetInt("LevelsUnlocked", level);

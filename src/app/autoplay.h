@@ -1,7 +1,8 @@
 // The level bot in the application: `servicebay --headless --autoplay N|all` and the driver's
 // `autoplay <level> [job]` both come here. A level is opened the way the level list opens it (the
 // career mode and the level stored in the profile, then the "game" scene); from there the bot
-// plays with the player's inputs only, until the level is won or lost.
+// plays with the player's inputs only, until the level is won or lost. On a first launch it
+// accepts the privacy consent the menu asks for, as a player does before the level list opens.
 #pragma once
 
 #include <optional>

@@ -15,7 +15,6 @@
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/sdk/analytics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
 #include "stations/task_trigger.h"
@@ -28,11 +27,6 @@ using platform::Vec3;
 namespace {
 
 bool Shown(const platform::Ref<SceneObject>& o) { return o.get() && o.get()->activeInHierarchy(); }
-
-int Reports(const char* name) {
-  auto* a = platform::sdk::Analytics::Current();
-  return a ? a->count(name) : 0;
-}
 
 SceneObject* ButtonCalling(const char* method, const std::string* arg = nullptr) {
   auto* ui = platform::UiSystem::Current();
@@ -173,17 +167,14 @@ void LevelBot::Tick(float dt) {
     activity_ = "waiting for the level to load";
     return;
   }
-  if (!seenLevel_) {
-    seenLevel_ = true;
-    finishesBefore_ = Reports("level_finish");
-    failsBefore_ = Reports("level_fail");
-    levelTime_ = gm->levelObjective.get()->taskHandler.levelTime;
-  }
+  levelTime_ = gm->levelObjective.get()->taskHandler.levelTime;
   timeLeft_ = gm->timeLeft;
   if (gm->isGameOver) {
+    // Over: the result panel that comes up a moment later tells which way (the rating prompt
+    // comes before the results of a win).
     ReleaseInputs();
-    if (Reports("level_finish") > finishesBefore_) outcome_ = Outcome::Won;
-    else if (Reports("level_fail") > failsBefore_) outcome_ = Outcome::Lost;
+    if (Shown(gm->missionCompletePanel) || Shown(gm->rateUsPanel)) outcome_ = Outcome::Won;
+    else if (Shown(gm->missionFailPanel)) outcome_ = Outcome::Lost;
     return;
   }
   tapCooldown_ -= dt;

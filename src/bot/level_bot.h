@@ -58,8 +58,6 @@ class LevelBot {
   Outcome outcome_ = Outcome::Playing;
   int timeLeft_ = 0, levelTime_ = 0;
   std::string activity_ = "waiting for the level";
-  bool seenLevel_ = false;
-  int finishesBefore_ = 0, failsBefore_ = 0;
   float tapCooldown_ = 0;
   platform::Ref<platform::Transform> routedVehicle_;
   platform::Vec3 routedTo_{0, 0, 0};
