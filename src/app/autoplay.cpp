@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "app/content_check.h"
 #include "app/driver_table.h"
+#include "bot/hands.h"
 #include "bot/level_bot.h"
 #include "level/game_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
 
 namespace app {
 
@@ -14,24 +18,27 @@ namespace {
 // never ends, a chain that never starts).
 constexpr double kGrace = 60;
 
-// Opens the level as the level list does and reports how many levels there are and whether this
-// one offers two jobs.
-struct Opened {
-  size_t levels = 0;
-  bool twoJobs = false;
-};
+}  // namespace
 
-Opened Open(Driver& d, int level) {
+OpenedLevel OpenLevel(Driver& d, int level) {
   if (!d.running() || d.engine().activeScene().empty()) d.Start();
   // The profile and the other survivors come up with the menu scene.
   for (int i = 0; i < int(10 / d.dt()) && d.engine().activeScene() != "home" && d.engine().activeScene() != "game"; ++i)
     d.AdvanceFrame();
   platform::PrefsStore& prefs = d.process().prefs();
+  // A first launch asks for the privacy consent before anything else: the player accepts it.
+  bot::Hands hands(d.process().pointer());
+  for (int i = 0; i < int(3 / d.dt()) && d.engine().activeScene() == "home" && !prefs.Has("PrivacyPolicy"); ++i) {
+    auto* ui = platform::UiSystem::Current();
+    platform::Button* accept = ui ? ui->FindButtonCalling("MainMenu", "AcceptPolicy") : nullptr;
+    if (!hands.CloseAd() && accept) hands.Tap(accept->gameObject());
+    d.AdvanceFrame();
+  }
   prefs.SetInt("Mode", 1);
   prefs.SetInt("CurrentLevel", level);
   if (prefs.GetInt("LevelsUnlocked", 0) < level) prefs.SetInt("LevelsUnlocked", level);
   d.Load("game");
-  Opened o;
+  OpenedLevel o;
   if (GameManager* gm = GameManager::instance.get().get()) {
     o.levels = gm->levelsPrefabs.size();
     if (gm->levelObjective.get()) o.twoJobs = gm->levelObjective.get()->taskHandler.hasTwoOptions;
@@ -39,11 +46,11 @@ Opened Open(Driver& d, int level) {
   return o;
 }
 
-AutoplayResult PlayOpened(Driver& d, const bot::RoadGraph& roads, int level, int job) {
+AutoplayResult PlayLevel(Driver& d, const bot::RoadGraph& roads, int level, int job) {
   AutoplayResult r;
   r.level = level;
-  r.job = job + 1;
-  bot::LevelBot player(d.process().pointer(), roads, job);
+  r.job = job;
+  bot::LevelBot player(d.process().pointer(), roads, job - 1);
   const float dt = float(d.dt());
   double played = 0, limit = 0;
   while (player.outcome() == bot::Outcome::Playing) {
@@ -68,8 +75,6 @@ AutoplayResult PlayOpened(Driver& d, const bot::RoadGraph& roads, int level, int
   return r;
 }
 
-}  // namespace
-
 std::string Describe(const AutoplayResult& r) {
   std::string head = "level " + std::to_string(r.level) + " job " + std::to_string(r.job) + ": ";
   if (r.won) return head + "won, " + std::to_string(r.timeLeft) + " s left";
@@ -82,15 +87,15 @@ std::vector<AutoplayResult> Autoplay(Driver& d, std::optional<int> level, std::o
   int first = level.value_or(0);
   size_t count = 1;
   for (int n = first; n < first + int(count); ++n) {
-    Opened o = Open(d, n);
+    OpenedLevel o = OpenLevel(d, n);
     if (!level) count = o.levels;
     if (size_t(n) >= o.levels) throw ScriptError("autoplay: there is no level " + std::to_string(n) + " (the career has " + std::to_string(o.levels) + ")");
     std::vector<int> jobs;
-    if (job) jobs = {*job - 1};
-    else jobs = o.twoJobs ? std::vector<int>{0, 1} : std::vector<int>{0};
+    if (job) jobs = {*job};
+    else jobs = o.twoJobs ? std::vector<int>{1, 2} : std::vector<int>{1};
     for (size_t k = 0; k < jobs.size(); ++k) {
-      if (k > 0) Open(d, n);
-      results.push_back(PlayOpened(d, roads, n, jobs[k]));
+      if (k > 0) OpenLevel(d, n);
+      results.push_back(PlayLevel(d, roads, n, jobs[k]));
       out << Describe(results.back()) << std::endl;
     }
   }
@@ -125,6 +130,21 @@ int RunAutoplay(const DriverOptions& options, const std::string& which, std::ost
   }
   out << "autoplay: " << won << " of " << results.size() << " won" << std::endl;
   return won == int(results.size()) ? 0 : 1;
+}
+
+void AddRoadContentRules() {
+  AddContentRule([](platform::Engine& engine) -> std::vector<std::string> {
+    if (engine.activeScene() != "game") return {};
+    try {
+      bot::RoadGraph roads = bot::RoadGraph::Load(engine.contentDir() / "config" / "roads.json");
+      std::vector<std::string> errors;
+      for (const std::string& id : roads.Unreachable())
+        errors.push_back("roads: node \"" + id + "\" is not joined to the rest of the town's roads");
+      return errors;
+    } catch (const std::exception& e) {
+      return {e.what()};
+    }
+  });
 }
 
 std::vector<CommandRow> AutoplayCommands() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/autoplay.h"
 #include "app/game_process.h"
 #include "bot/road_graph.h"
 #include "platform/engine/engine.h"
@@ -58,6 +59,7 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
   if (!rulesAdded) {
     rulesAdded = true;
     AddGameContentRules();
+    AddRoadContentRules();
   }
   auto data = std::filesystem::temp_directory_path() / ("servicebay-check-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);

@@ -1,22 +1,23 @@
 #include "bot/level_bot.h"
 
-#include <cmath>
-#include <limits>
 #include <fmt/format.h>
 
+#include <cmath>
+#include <limits>
+
 #include "level/game_manager.h"
-#include "stations/task_trigger.h"
 #include "platform/input/input.h"
+#include "platform/packages/driving/character_controller_3p.h"
+#include "platform/packages/driving/third_person_camera.h"
 #include "platform/packages/driving/traffic_controller.h"
 #include "platform/packages/driving/traffic_lane.h"
 #include "platform/packages/driving/traffic_vehicle.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/packages/driving/third_person_camera.h"
-#include "platform/sdk/analytics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
+#include "stations/task_trigger.h"
 
 namespace bot {
 
@@ -27,11 +28,6 @@ namespace {
 
 bool Shown(const platform::Ref<SceneObject>& o) { return o.get() && o.get()->activeInHierarchy(); }
 
-int Reports(const char* name) {
-  auto* a = platform::sdk::Analytics::Current();
-  return a ? a->count(name) : 0;
-}
-
 SceneObject* ButtonCalling(const char* method, const std::string* arg = nullptr) {
   auto* ui = platform::UiSystem::Current();
   platform::Button* b = ui ? ui->FindButtonCalling("GameManager", method, arg) : nullptr;
@@ -41,15 +37,6 @@ SceneObject* ButtonCalling(const char* method, const std::string* arg = nullptr)
 std::string NameOfTask(TaskType t) {
   const std::string* name = DescribeEnum(static_cast<TaskType*>(nullptr)).NameOf(int(t));
   return name ? *name : std::to_string(int(t));
-}
-
-std::vector<OtherVehicle> Traffic() {
-  std::vector<OtherVehicle> out;
-  for (auto* t : platform::Engine::Get().FindObjectsOfType<platform::TrafficVehicle>()) {
-    const platform::Transform& tr = t->gameObject().transform();
-    out.push_back({tr.position(), tr.forward() * t->speed});
-  }
-  return out;
 }
 
 // Whether the vehicle could drive straight from a to b: rays at bumper and at roof height, down
@@ -148,23 +135,6 @@ std::vector<Vec3> KeepToLanes(std::vector<Vec3> route, const std::vector<LanePie
   return route;
 }
 
-// On foot (a task the player walks through): the stick that walks the character from its camera
-// towards the zone that ends the task, or none when the task's content has no such zone.
-bool WalkInputs(const SceneObject& content, float& x, float& z) {
-  auto* zone = content.GetComponentInChildren<TaskTrigger>();
-  auto* cam = content.GetComponentInChildren<platform::ThirdPersonCamera>();
-  if (!zone || !cam || !cam->target.get()) return false;
-  Vec3 d = zone->transform().position() - cam->target.get()->position();
-  Vec3 f = cam->transform().forward();
-  d.y = f.y = 0;
-  if (glm::length(d) < 1e-3f || glm::length(f) < 1e-3f) return false;
-  d = glm::normalize(d);
-  f = glm::normalize(f);
-  z = glm::dot(d, f);
-  x = glm::dot(d, Vec3(f.z, 0, -f.x));
-  return true;
-}
-
 }  // namespace
 
 LevelBot::LevelBot(platform::PointerRouter& pointer, const RoadGraph& roads, int job)
@@ -178,6 +148,7 @@ void LevelBot::ReleaseInputs() {
     in->ClearAxisOverride("Vertical");
     in->ClearAxisOverride("Horizontal");
     in->SetKey("Space", false);
+    in->SetKey("LeftShift", false);
   }
 }
 
@@ -196,17 +167,14 @@ void LevelBot::Tick(float dt) {
     activity_ = "waiting for the level to load";
     return;
   }
-  if (!seenLevel_) {
-    seenLevel_ = true;
-    finishesBefore_ = Reports("level_finish");
-    failsBefore_ = Reports("level_fail");
-    levelTime_ = gm->levelObjective.get()->taskHandler.levelTime;
-  }
+  levelTime_ = gm->levelObjective.get()->taskHandler.levelTime;
   timeLeft_ = gm->timeLeft;
   if (gm->isGameOver) {
+    // Over: the result panel that comes up a moment later tells which way (the rating prompt
+    // comes before the results of a win).
     ReleaseInputs();
-    if (Reports("level_finish") > finishesBefore_) outcome_ = Outcome::Won;
-    else if (Reports("level_fail") > failsBefore_) outcome_ = Outcome::Lost;
+    if (Shown(gm->missionCompletePanel) || Shown(gm->rateUsPanel)) outcome_ = Outcome::Won;
+    else if (Shown(gm->missionFailPanel)) outcome_ = Outcome::Lost;
     return;
   }
   tapCooldown_ -= dt;
@@ -230,9 +198,10 @@ void LevelBot::Tick(float dt) {
   const auto& tasks = gm->levelObjective.get()->taskHandler.tasks;
   if (gm->currentTask < 0 || size_t(gm->currentTask) >= tasks.size()) return;
   const Task& task = tasks[size_t(gm->currentTask)];
+  Look(gm->currentTask);
   switch (task.taskType) {
     case TaskType::Park:
-    case TaskType::Wash: Drive(*gm, dt, true); break;
+    case TaskType::Wash: Drive(*gm, dt); break;
     case TaskType::Repair:
       SetDrive({0, 0, true});
       Hold(gm->repairButton.get(), "holding the repair button");
@@ -260,15 +229,10 @@ void LevelBot::Tick(float dt) {
       break;
     }
     case TaskType::Fuel:
+    case TaskType::Brush:
       if (task.controlType == ControlType::Charatcer) {
-        const SceneObject* content = (gm->selectedJob != 0 ? task.optionalTaskObj : task.taskObj).get();
-        float x = 0, z = 0;
-        if (content && WalkInputs(*content, x, z)) {
-          activity_ = "walking to the end of the task";
-          hands_.Release();
-          SetDrive({z, x, false});
-          break;
-        }
+        Walk((gm->selectedJob != 0 ? task.optionalTaskObj : task.taskObj).get());
+        break;
       }
       [[fallthrough]];
     default:
@@ -293,18 +257,42 @@ void LevelBot::Briefing(GameManager& gm) {
   }
 }
 
+void LevelBot::Look(int task) {
+  // The scene is searched a few times a second, not every frame: what it finds moves, but comes
+  // and goes seldom.
+  if (--lookCountdown_ > 0 && task == lookedTask_) return;
+  lookCountdown_ = 10;
+  lookedTask_ = task;
+  traffic_.clear();
+  for (auto* t : platform::Engine::Get().FindObjectsOfType<platform::TrafficVehicle>()) traffic_.push_back(t);
+  markers_.clear();
+  for (SceneObject* o : platform::Engine::Get().FindAllWithTag("ParkingPoint"))
+    if (o->activeInHierarchy()) markers_.push_back(o);
+}
+
+std::vector<OtherVehicle> LevelBot::Traffic() const {
+  std::vector<OtherVehicle> out;
+  for (const auto& ref : traffic_)
+    if (platform::TrafficVehicle* t = ref.get()) {
+      const platform::Transform& tr = t->gameObject().transform();
+      out.push_back({tr.position(), tr.forward() * t->speed});
+    }
+  return out;
+}
+
 SceneObject* LevelBot::Marker(Vec3 from) const {
   SceneObject* best = nullptr;
   float bestDistance = 0;
-  for (SceneObject* o : platform::Engine::Get().FindAllWithTag("ParkingPoint")) {
-    if (!o->activeInHierarchy()) continue;
+  for (const auto& ref : markers_) {
+    SceneObject* o = ref.get();
+    if (!o || !o->activeInHierarchy()) continue;
     float d = glm::length(o->transform().position() - from);
     if (!best || d < bestDistance) best = o, bestDistance = d;
   }
   return best;
 }
 
-void LevelBot::Drive(GameManager& gm, float dt, bool toMarker) {
+void LevelBot::Drive(GameManager& gm, float dt) {
   hands_.Release();
   platform::Transform* vehicle = gm.vehicleTransform.get();
   auto* car = vehicle->gameObject().GetComponent<platform::VehicleController>();
@@ -329,7 +317,7 @@ void LevelBot::Drive(GameManager& gm, float dt, bool toMarker) {
   }
   overturnedTime_ = 0;
 
-  SceneObject* marker = toMarker ? Marker(view.pos) : nullptr;
+  SceneObject* marker = Marker(view.pos);
   if (!marker) {
     activity_ = "looking for the marker";
     SetDrive({0, 0, true});
@@ -354,6 +342,42 @@ void LevelBot::Drive(GameManager& gm, float dt, bool toMarker) {
   DriveInputs in = pilot_.Steer(view, dt, traffic);
   if (stuckBefore > 1.4f && pilot_.stuckTime() == 0) ++recoveries_;
   SetDrive(in);
+}
+
+void LevelBot::Walk(const SceneObject* content) {
+  hands_.Release();
+  SetDrive({});
+  auto& engine = platform::Engine::Get();
+  platform::CharacterController3P* walker = nullptr;
+  for (auto* c : engine.FindObjectsOfType<platform::CharacterController3P>())
+    if (c->usePlayerInput) walker = c;
+  // The zone that ends the task: in the task's own content, else anywhere in the scene.
+  TaskTrigger* goal = content ? content->GetComponentInChildren<TaskTrigger>() : nullptr;
+  if (goal && goal->reported) goal = nullptr;
+  for (auto* t : engine.FindObjectsOfType<TaskTrigger>())
+    if (!goal && !t->reported) goal = t;
+  auto* in = platform::Input::Current();
+  if (!walker || !goal || !in) {
+    activity_ = "looking for where to walk";
+    return;
+  }
+  // The walk keys move the character relative to the heading of the camera that follows it.
+  const platform::Transform* frame = walker->cameraTransform.get();
+  for (auto* cam : engine.FindObjectsOfType<platform::ThirdPersonCamera>())
+    if (!frame && cam->target.get() == &walker->transform()) frame = &cam->transform();
+  Vec3 f = frame ? frame->forward() : Vec3(0, 0, 1);
+  f.y = 0;
+  f = glm::length(f) > 1e-4f ? glm::normalize(f) : Vec3(0, 0, 1);
+  const Vec3 right(f.z, 0, -f.x);
+  Vec3 to = goal->transform().position() - walker->transform().position();
+  to.y = 0;
+  const float distance = glm::length(to);
+  activity_ = fmt::format("walking to {}, {:.0f} m to go", goal->gameObject().name(), distance);
+  if (distance < 0.05f) return;
+  to /= distance;
+  in->SetAxisOverride("Vertical", glm::dot(to, f));
+  in->SetAxisOverride("Horizontal", glm::dot(to, right));
+  in->SetKey("LeftShift", distance > 3);
 }
 
 void LevelBot::Hold(SceneObject* control, const char* what) {

@@ -1,17 +1,22 @@
 // LevelBot: plays the level the "game" scene holds with a player's inputs only. Each frame it
 // looks at what a player sees (the briefing, the task caption and controls, the markers, the
 // vehicle and the traffic around it) and answers with keys, axes and pointer presses: it reads
-// the briefing and picks its job, drives to each marker along the road graph, pays at barriers,
-// holds the repair and water buttons, drags the polish bar, sprays the paint and closes ads.
+// the briefing and picks its job, drives to each marker along the road graph, walks a character
+// to the zone that ends its task, pays at barriers, holds the repair and water buttons, drags the
+// polish bar, sprays the paint and closes ads.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "bot/hands.h"
 #include "bot/pilot.h"
 #include "bot/road_graph.h"
 
 class GameManager;
+namespace platform {
+class TrafficVehicle;
+}
 
 namespace bot {
 
@@ -38,9 +43,12 @@ class LevelBot {
 
  private:
   void Briefing(GameManager& gm);
-  void Drive(GameManager& gm, float dt, bool toMarker);
+  void Drive(GameManager& gm, float dt);
+  void Walk(const platform::SceneObject* content);
   void Hold(platform::SceneObject* control, const char* what);
   void SetDrive(const DriveInputs& in);
+  void Look(int task);
+  std::vector<OtherVehicle> Traffic() const;
   platform::SceneObject* Marker(platform::Vec3 from) const;
 
   Hands hands_;
@@ -50,13 +58,14 @@ class LevelBot {
   Outcome outcome_ = Outcome::Playing;
   int timeLeft_ = 0, levelTime_ = 0;
   std::string activity_ = "waiting for the level";
-  bool seenLevel_ = false;
-  int finishesBefore_ = 0, failsBefore_ = 0;
   float tapCooldown_ = 0;
   platform::Ref<platform::Transform> routedVehicle_;
   platform::Vec3 routedTo_{0, 0, 0};
   float overturnedTime_ = 0;
   int recoveries_ = 0;
+  int lookCountdown_ = 0, lookedTask_ = -1;
+  std::vector<platform::Ref<platform::TrafficVehicle>> traffic_;
+  std::vector<platform::Ref<platform::SceneObject>> markers_;
 };
 
 }  // namespace bot

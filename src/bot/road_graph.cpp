@@ -1,5 +1,6 @@
 #include "bot/road_graph.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -58,19 +59,28 @@ RoadGraph RoadGraph::Load(const std::filesystem::path& file) {
 }
 
 std::vector<std::string> RoadGraph::Unreachable() const {
-  std::vector<bool> seen(nodes_.size(), false);
-  std::vector<int> todo;
-  if (!nodes_.empty()) todo.push_back(0), seen[0] = true;
-  while (!todo.empty()) {
-    int u = todo.back();
-    todo.pop_back();
-    for (const Edge& e : edges_)
-      for (auto [x, y] : {std::pair{e.a, e.b}, std::pair{e.b, e.a}})
-        if (x == u && !seen[size_t(y)]) seen[size_t(y)] = true, todo.push_back(y);
+  // Label each node with its network; the largest network is the town.
+  std::vector<int> network(nodes_.size(), -1);
+  std::vector<size_t> sizes;
+  for (size_t first = 0; first < nodes_.size(); ++first) {
+    if (network[first] >= 0) continue;
+    int label = int(sizes.size());
+    sizes.push_back(0);
+    std::vector<int> todo{int(first)};
+    network[first] = label;
+    while (!todo.empty()) {
+      int u = todo.back();
+      todo.pop_back();
+      ++sizes.back();
+      for (const Edge& e : edges_)
+        for (auto [x, y] : {std::pair{e.a, e.b}, std::pair{e.b, e.a}})
+          if (x == u && network[size_t(y)] < 0) network[size_t(y)] = label, todo.push_back(y);
+    }
   }
+  int town = int(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
   std::vector<std::string> out;
   for (size_t i = 0; i < nodes_.size(); ++i)
-    if (!seen[i]) out.push_back(nodes_[i].id);
+    if (network[i] != town) out.push_back(nodes_[i].id);
   return out;
 }
 

@@ -26,7 +26,7 @@ class RoadGraph {
   static RoadGraph Load(const std::filesystem::path& file);
 
   const std::vector<RoadNode>& nodes() const { return nodes_; }
-  // Ids of the nodes no road joins to the first one (a street left unconnected).
+  // Ids of the nodes no road joins to the largest network of streets (a street left unconnected).
   std::vector<std::string> Unreachable() const;
   size_t edgeCount() const { return edges_.size(); }
 

@@ -59,6 +59,10 @@ TEST(ContentRules, EachFaultIsNamed) {
        "game: level 3 (levels/level3): the showroom offers a Quad but the level needs a Van"},
       {{"templates/levels/level16.json", R"("taskType": "Park")", R"("taskType": "Brush")"},
        "game: level 16 (levels/level16): task 0 (Brush): a stationary station task must be the last of its chain"},
+      {{"config/roads.json", R"(\["ring_s", "main_s30"\])", R"(["ring_s", "nowhere"])"},
+       "game: roads: edge 16 names an unknown node \"nowhere\""},
+      {{"config/roads.json", R"("nodes": \[)", R"("nodes": [{"id": "lonely", "pos": [5, 0, 5]},)"},
+       "game: roads: node \"lonely\" is not joined to the rest of the town's roads"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit.file + ": " + c.edit.pattern);
