@@ -1,12 +1,17 @@
 // Texture painting: a paint stroke on a full-size body texture with its coverage kept up to
-// date, and the full recount a counter falls back on when pixels change behind its back.
+// date and the painted texture uploaded to the GPU as the next frame does, and the full recount a
+// counter falls back on when pixels change behind its back.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/engine/engine.h"
 #include "platform/media/media.h"
 #include "platform/packages/painting/painting.h"
+#include "hidden_window.h"
+#include "platform/render/backend.h"
+#include "platform/render/gpu_cache.h"
 
 using namespace platform;
 
@@ -37,7 +42,13 @@ struct PaintBench {
 };
 
 void BM_PaintStroke30Stamps512(benchmark::State& state) {
+  auto window = bench::HiddenWindow(state);
+  if (!window) return;
   PaintBench b;
+  render::GpuCache cache;
+  std::shared_ptr<Texture> texture = b.paintable->texture();
+  cache.TextureId(texture);
+  const uint64_t uploadsBefore = cache.textureUploads();
   const float step = 8.f / 512;
   bool red = true;
   for (auto _ : state) {
@@ -47,7 +58,10 @@ void BM_PaintStroke30Stamps512(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) b.brush->StrokeTo(*b.paintable, {0.1f + i * step, 0.5f});
     b.brush->EndStroke();
     benchmark::DoNotOptimize(b.counter->count());
+    benchmark::DoNotOptimize(cache.TextureId(texture));
   }
+  state.counters["uploads_per_stroke"] = double(cache.textureUploads() - uploadsBefore) / double(state.iterations());
+  cache.Clear();
 }
 BENCHMARK(BM_PaintStroke30Stamps512)->Unit(benchmark::kMicrosecond);
 

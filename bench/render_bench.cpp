@@ -1,7 +1,7 @@
 // The windowed backend's frame cost: walking the scene into a frame plan (CPU only), and building
-// plus submitting a whole frame to GL, with the frame's draw calls as a counter. The scene is the
-// game's own when it loads, else a service yard of the same make-up (bodies with dirt layers,
-// wheels, props, a HUD). Without a display the window is opened off screen.
+// plus submitting a whole frame to GL, with the frame's draw calls as a counter. The scenes are the
+// game's own (free mode with 20 traffic vehicles) and a service yard of the same make-up (bodies
+// with dirt layers, wheels, props, a HUD). Without a display the window is opened off screen.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,10 +10,12 @@
 
 #include "app/game_process.h"
 #include "platform/media/media.h"
+#include "hidden_window.h"
 #include "platform/render/backend.h"
 #include "platform/render/frame_plan.h"
 #include "platform/render/ui_painter.h"
 #include "platform/ui/ui.h"
+#include "real_game.h"
 
 using namespace platform;
 
@@ -87,29 +89,55 @@ void BuildYard(Engine& e) {
   }
 }
 
+// The free-mode game scene with 20 traffic vehicles about (the real content on a fresh profile),
+// or the yard.
 struct Scene {
-  std::unique_ptr<app::GameProcess> process;
+  std::unique_ptr<bench::RealGame> game;
+  std::unique_ptr<app::GameProcess> yardProcess;
   bool gameScene = false;
+  std::string error;
+  size_t logged = 0;
+
+  app::GameProcess& process() { return game ? game->process() : *yardProcess; }
+  Engine& engine() { return process().engine(); }
+  void Frame() { process().Frame(1.0 / 60); }
 };
 
-// The game's scene when it loads (and is wanted), else the yard.
+constexpr int kTraffic = 20;
+
 Scene MakeScene(bool wantGame) {
   Scene s;
-  auto dir = std::filesystem::temp_directory_path() / "sb-bench-render";
-  std::filesystem::create_directories(dir);
-  app::LaunchOptions o;
-  o.dataFolder = dir;
-  Log::SetEchoLevel(LogLevel::Exception);
-  s.process = std::make_unique<app::GameProcess>(o);
-  s.gameScene = wantGame && s.process->engine().LoadSceneNow("game");
-  if (!s.gameScene) BuildYard(s.process->engine());
+  if (wantGame) {
+    s.game = std::make_unique<bench::RealGame>("render");
+    s.gameScene = s.game->Play("override TrafficController.maxVehicles " + std::to_string(kTraffic) + "\n" +
+                                   bench::RealGame::IntoGame(0, 0) + "until count TrafficVehicle " +
+                                   std::to_string(kTraffic) + " within 120\n",
+                               &s.error);
+  } else {
+    static bench::FreshFolder folder("render-yard");
+    app::LaunchOptions o;
+    o.dataFolder = folder.path();
+    s.yardProcess = std::make_unique<app::GameProcess>(o);
+    BuildYard(s.yardProcess->engine());
+  }
+  s.logged = Log::Lines().size();
   return s;
+}
+
+// Stops the benchmark when the scene did not come up or logged an error while measured.
+bool Broken(benchmark::State& state, const Scene& s) {
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return true;
+  }
+  return bench::FailOnLoggedError(state, s.logged);
 }
 
 void BM_RenderFramePlan(benchmark::State& state) {
   Scene s = MakeScene(state.range(0) == 0);
-  Engine& e = s.process->engine();
-  e.Frame(1.0 / 60);
+  if (Broken(state, s)) return;
+  Engine& e = s.engine();
+  s.Frame();
   render::FrameBuilder builder;
   render::FramePlan plan;
   for (auto _ : state) {
@@ -119,14 +147,16 @@ void BM_RenderFramePlan(benchmark::State& state) {
   state.counters["mesh_draws"] = double(plan.opaque.size() + plan.transparent.size());
   state.counters["culled"] = plan.culled;
   state.SetLabel(s.gameScene ? "game scene" : "service yard");
+  Broken(state, s);
 }
-// 0: the game scene (the yard while it does not load); 1: the yard.
+// 0: the game scene; 1: the yard.
 BENCHMARK(BM_RenderFramePlan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The 2D layer's share: the HUD's graphics and texts turned into batched triangles.
 void BM_RenderUiMesh(benchmark::State& state) {
   Scene s = MakeScene(state.range(0) == 0);
-  s.process->Frame(1.0 / 60);
+  if (Broken(state, s)) return;
+  s.Frame();
   render::GlyphAtlas atlas(2048);
   auto regular = render::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", atlas, nullptr);
   UiSystem* ui = UiSystem::Current();
@@ -144,25 +174,18 @@ void BM_RenderUiMesh(benchmark::State& state) {
   }
   state.counters["ui_batches"] = double(mesh.batches().size());
   state.counters["vertices"] = double(mesh.vertices().size());
+  Broken(state, s);
 }
 BENCHMARK(BM_RenderUiMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // CPU time to build and submit one frame (scene and UI); the GPU is waited for outside the timing.
 void BM_RenderFrameSubmit(benchmark::State& state) {
-  const char* display = std::getenv("DISPLAY");
-  if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  render::WindowOptions wo;
-  wo.hidden = true;
-  wo.audio = false;
-  std::string error;
-  auto window = render::WindowedBackend::Open(wo, &error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
+  auto window = bench::HiddenWindow(state);
+  if (!window) return;
   Scene s = MakeScene(state.range(0) == 0);
-  s.process->Own(window->Attach(s.process->engine(), &s.process->device(), &s.process->ads()));
-  s.process->Frame(1.0 / 60);
+  if (Broken(state, s)) return;
+  s.process().Own(window->Attach(s.engine(), &s.process().device(), &s.process().ads()));
+  s.Frame();
   for (int i = 0; i < 3; ++i) window->DrawFrame(false);  // uploads happen on first use
   window->Finish();
   for (auto _ : state) {
@@ -176,8 +199,11 @@ void BM_RenderFrameSubmit(benchmark::State& state) {
   state.counters["mesh_draws"] = st.meshDraws;
   state.counters["ui_batches"] = st.uiBatches;
   state.counters["culled"] = st.culled;
+  state.counters["instanced_groups"] = st.instancedGroups;
+  state.counters["triangles"] = double(st.triangles);
   state.SetLabel((s.gameScene ? "game scene, " : "service yard, ") + window->rendererName());
-  s.process->Quit();
+  Broken(state, s);
+  s.process().Quit();
 }
 BENCHMARK(BM_RenderFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

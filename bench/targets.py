@@ -1,5 +1,11 @@
-"""Reads Google Benchmark JSON files and prints each target line of bench/targets.json."""
+"""Reads Google Benchmark JSON files and prints each target line of bench/targets.json.
+
+A target reads a benchmark's time (optionally per `per` operations), one of its counters
+(`counter`), or its time against another benchmark's (`against`; with `log_base` the growth
+exponent log(a / b) / log(log_base)). `limit` is an upper bound, `at_least` a lower one. A
+benchmark that stopped with an error prints that error and counts as over."""
 import json
+import math
 import pathlib
 import sys
 
@@ -9,28 +15,39 @@ for f in pathlib.Path(sys.argv[1]).glob("*.json"):
     try:
         data = json.loads(f.read_text())
     except ValueError:
+        print(f"{f.stem}: unreadable benchmark output", file=sys.stderr)
         continue
     for b in data.get("benchmarks", []):
         results[b["name"]] = b
 
 scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 for t in json.loads((here / "targets.json").read_text()):
-    def ns(name):
-        b = results.get(name)
-        if not b:
-            return None
-        v = b["real_time"] * scale[b.get("time_unit", "ns")]
-        return v / t.get("per", 1) if name == t["bench"] else v
-    value = ns(t["bench"])
-    if value is None:
-        print(f"{t['name']}: missing (target {t['limit']} {t['unit']}) over")
+    bound = f"target at least {t['at_least']}" if "at_least" in t else f"target {t['limit']}"
+    unit = f" {t['unit']}" if t["unit"] else ""
+    names = [t["bench"]] + ([t["against"]] if "against" in t else [])
+    missing = [n for n in names if n not in results]
+    errors = [f"{n}: {results[n].get('error_message', 'error')}" for n in names
+              if n in results and results[n].get("error_occurred")]
+    if missing or errors:
+        why = "; ".join(errors) if errors else "missing " + ", ".join(missing)
+        skipped = errors and all("skipped:" in e for e in errors)
+        print(f"{t['name']}: {'skipped' if skipped else 'error'} ({why}) ({bound}) over")
         continue
-    if "against" in t:
+
+    def ns(name):
+        b = results[name]
+        return b["real_time"] * scale[b.get("time_unit", "ns")]
+
+    b = results[t["bench"]]
+    if "counter" in t:
+        value = float(b.get(t["counter"], float("nan")))
+    elif "against" in t:
         other = ns(t["against"])
-        value = value / other if other else float("inf")
-        shown = f"{value:.2f}"
+        value = ns(t["bench"]) / other if other else float("inf")
+        if "log_base" in t:
+            value = math.log(value) / math.log(t["log_base"]) if value > 0 else float("inf")
     else:
-        value = value / scale[t["unit"]]
-        shown = f"{value:.3g}"
-    verdict = "within" if value <= t["limit"] else "over"
-    print(f"{t['name']}: {shown} {t['unit']} (target {t['limit']}) {verdict}")
+        value = ns(t["bench"]) / t.get("per", 1) / scale[t["unit"]]
+    shown = f"{value:.2f}" if "against" in t or t["unit"] in ("x", "") else f"{value:.3g}"
+    ok = value >= t["at_least"] if "at_least" in t else value <= t["limit"]
+    print(f"{t['name']}: {shown}{unit} ({bound}) {'within' if ok else 'over'}")

@@ -1,5 +1,6 @@
 #include "ads/admob_vorn.h"
 
+#include "platform/engine/first_of_run.h"
 #include "platform/services/device.h"
 #include "platform/services/services.h"
 
@@ -39,19 +40,13 @@ void AdMob_Vorn::DestroyBanner() {
 }
 
 void AdMob_Vorn::OnCreate() {
-  // The adapter lives for the whole run; a later copy (the menu loaded again) removes itself.
-  if (instance.get()) {
-    platform::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
+  platform::KeepFirstOfRun(this, instance);
 }
 
 void AdMob_Vorn::OnStart() {
   if (instance.get().get() != this) return;
   sdk::MobileAds::SetiOSAppPauseOnBackground(true);
   sdk::MobileAds::Initialize(appId.get());
-  platform::Engine::Get().DontDestroyOnLoad(&gameObject());
   static const sdk::AdPosition positions[] = {sdk::AdPosition::Bottom,     sdk::AdPosition::Top,
                                               sdk::AdPosition::TopLeft,    sdk::AdPosition::TopRight,
                                               sdk::AdPosition::BottomLeft, sdk::AdPosition::BottomRight,

@@ -7,7 +7,8 @@
 using platform::Log;
 
 namespace {
-// The receivers live in the layers above the ads, so they are called through the type registry.
+// The panel and the store are found by type name, so content may use a type derived from either;
+// the grant runs inside the engine's guard like any other callback.
 bool CallRewardUser(platform::Component* c) {
   const platform::MethodDesc* m = c && c->type() ? c->type()->FindMethod("RewardUser") : nullptr;
   if (!m) return false;
@@ -37,13 +38,13 @@ void Data_Vorn::RewardedAdWatched() {
     CallRewardUser(gm);
     return;
   }
-  // 2
+  // otherwise a pending daily reward takes it
   auto& prefs = platform::Prefs();
   if (prefs.GetInt("IsDailyReward") == 1) {
     prefs.SetInt("IsDailyReward", 0);
     if (!CallRewardUser(FindReceiver("DailyRewards"))) Log::Warning("Rewarded video watched: no daily-reward panel to take it; the grant is dropped");
     return;
   }
-  // 3
+  // otherwise the store
   if (!CallRewardUser(FindReceiver("Store"))) Log::Warning("Rewarded video watched: no store to take it; the grant is dropped");
 }

@@ -2,6 +2,7 @@
 
 #include "ads/admob_vorn.h"
 #include "ads/data_vorn.h"
+#include "platform/engine/first_of_run.h"
 #include "platform/sdk/applovin.h"
 #include "platform/services/device.h"
 #include "platform/services/services.h"
@@ -17,13 +18,7 @@ void RewardedAdsController::Describe(platform::TypeInfo<RewardedAdsController>& 
 }
 
 void RewardedAdsController::OnCreate() {
-  // One controller for the whole run; the one a later menu load brings removes itself.
-  if (Instance.get()) {
-    platform::Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
-  platform::Engine::Get().DontDestroyOnLoad(&gameObject());
+  platform::KeepFirstOfRun(this, Instance);
 }
 
 bool RewardedAdsController::IsRewardedAdAvailable() {

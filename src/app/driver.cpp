@@ -1,135 +1,240 @@
 #include "app/driver.h"
 
-#include <cmath>
+#include <iomanip>
 #include <iostream>
+#include <map>
 #include <sstream>
 
+#include "app/driver_table.h"
 #include "platform/engine/scene_builder.h"
-#include "platform/services/wall_clock.h"
 
 namespace app {
 
 using platform::Json;
 
+std::string ShowJson(const Json& j) {
+  if (j.is_string()) return j.get<std::string>();
+  if (j.is_number_float()) return ShowNumber(j.get<double>());
+  return j.dump();
+}
+
+std::string ShowNumber(double v) {
+  std::ostringstream o;
+  o << std::setprecision(6) << v;
+  return o.str();
+}
+
+// ---- the table -----------------------------------------------------------------------------
+
 namespace {
-std::map<std::string, CommandFn>& Commands() {
-  static std::map<std::string, CommandFn> m;
-  return m;
-}
-std::map<std::string, ConditionFn>& Conditions() {
-  static std::map<std::string, ConditionFn> m;
-  return m;
-}
-}  // namespace
 
-void Driver::AddCommand(std::string name, CommandFn f) { Commands()[std::move(name)] = std::move(f); }
-void Driver::AddCondition(std::string name, ConditionFn f) { Conditions()[std::move(name)] = std::move(f); }
+struct Tables {
+  std::map<std::string, CommandRow, std::less<>> commands;
+  std::map<std::string, ConditionRow, std::less<>> conditions;
+};
 
-std::vector<ScriptLine> ParseScript(const std::string& source) {
-  std::vector<ScriptLine> lines;
-  std::istringstream in(source);
-  std::string text;
-  int number = 0;
-  while (std::getline(in, text)) {
-    ++number;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    ScriptLine line{number, "", {}};
-    size_t i = 0;
-    bool comment = false;
-    while (i < text.size() && !comment) {
-      while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-      if (i >= text.size()) break;
-      if (text[i] == '#') {
-        comment = true;
-        break;
+template <typename R>
+void Join(std::map<std::string, R, std::less<>>& into, std::vector<R> rows) {
+  for (R& r : rows) {
+    std::string name = r.name;
+    if (!into.emplace(name, std::move(r)).second) throw std::logic_error("driver: \"" + name + "\" is in the table twice");
+  }
+}
+
+const Tables& TheTables() {
+  static const Tables tables = [] {
+    Tables t;
+    Join(t.commands, CoreCommands());
+    Join(t.commands, UiCommands());
+    Join(t.commands, InputCommands());
+    Join(t.commands, ServiceCommands());
+    Join(t.conditions, CoreConditions());
+    Join(t.conditions, UiConditions());
+    Join(t.conditions, ServiceConditions());
+    return t;
+  }();
+  return tables;
+}
+
+bool OneOf(std::string_view word, std::string_view choices) {
+  size_t i = 0;
+  while (i <= choices.size()) {
+    size_t bar = choices.find('|', i);
+    if (bar == std::string_view::npos) bar = choices.size();
+    if (choices.substr(i, bar - i) == word) return true;
+    i = bar + 1;
+  }
+  return false;
+}
+
+bool TakesRest(ArgKind k) { return k == ArgKind::Condition || k == ArgKind::TimedCondition || k == ArgKind::Query; }
+
+std::string Arguments(size_t n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); }
+
+template <typename R>
+std::string CountsOf(const R& row) {
+  size_t lo = kToLineEnd, hi = 0;
+  for (const Form& f : row.forms) lo = std::min(lo, f.min), hi = std::max(hi, f.max);
+  if (hi == kToLineEnd) return "at least " + Arguments(lo);
+  if (lo == hi) return Arguments(lo);
+  return std::to_string(lo) + " to " + Arguments(hi);
+}
+
+struct Match {
+  size_t index;
+  const Form* form;
+};
+
+// The first form whose argument count and keywords fit the words.
+template <typename R>
+Match MatchForm(const R& row, const std::vector<Word>& args) {
+  std::string why;
+  size_t whyAt = 0;
+  bool countFits = false;
+  for (size_t i = 0; i < row.forms.size(); ++i) {
+    const Form& f = row.forms[i];
+    if (args.size() < f.min || args.size() > f.max) continue;
+    countFits = true;
+    bool fits = true;
+    for (size_t k = 0; k < args.size() && fits; ++k) {
+      const ArgSpec& s = f.spec(k);
+      if (TakesRest(s.kind)) break;
+      if (s.kind == ArgKind::Keyword && !OneOf(args[k].text, s.choices)) {
+        fits = false;
+        if (why.empty() || k > whyAt)
+          why = "\"" + args[k].text + "\" is not one of " + std::string(s.choices), whyAt = k;
       }
-      std::string word;
-      bool quoted = false;
-      if (text[i] == '"') {
-        quoted = true;
-        ++i;
-        bool closed = false;
-        while (i < text.size()) {
-          char c = text[i++];
-          if (c == '\\' && i < text.size() && (text[i] == '"' || text[i] == '\\')) {
-            word += text[i++];
-          } else if (c == '"') {
-            closed = true;
-            break;
-          } else {
-            word += c;
+    }
+    if (fits) return {i, &f};
+  }
+  if (!countFits) why = "takes " + CountsOf(row) + ", got " + std::to_string(args.size());
+  throw ScriptError(row.name + ": " + why + " (usage: " + row.usage + ")");
+}
+
+// A line (or condition) bound to its row and form.
+template <typename R>
+struct Bound {
+  const R* row;
+  std::vector<Word> args;
+  Match match;
+  auto Run(Driver& d) const { return row->run(d, Args(args, *match.form, match.index)); }
+};
+
+template <typename R>
+Bound<R> Bind(const std::map<std::string, R, std::less<>>& rows, const std::vector<Word>& words, const char* what) {
+  if (words.empty()) throw ScriptError(std::string("a ") + what + " is missing");
+  auto it = rows.find(words[0].text);
+  if (it == rows.end()) throw ScriptError(std::string("unknown ") + what + " \"" + words[0].text + "\"");
+  std::vector<Word> args(words.begin() + 1, words.end());
+  Match m = MatchForm(it->second, args);
+  return {&it->second, std::move(args), m};
+}
+
+Bound<ConditionRow> BindCondition(const std::vector<Word>& words) { return Bind(TheTables().conditions, words, "condition"); }
+Bound<CommandRow> BindCommand(const std::vector<Word>& words) { return Bind(TheTables().commands, words, "command"); }
+
+bool IsClockTime(std::string_view s) {
+  static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
+  if (s.size() != shape.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(s[i])) : s[i] != shape[i]) return false;
+  return true;
+}
+
+void CheckCondition(const std::vector<Word>& words);
+
+// One argument of a kind that stands alone.
+void CheckWord(const ArgSpec& s, const Word& w) {
+  switch (s.kind) {
+    case ArgKind::Number: ReadNumber(w, s.number, s.what); break;
+    case ArgKind::Target: ParseTarget(w.text); break;
+    case ArgKind::FieldPath: ParseFieldPath(w.text); break;
+    case ArgKind::Member: ParseMember(w.text, false); break;
+    case ArgKind::TargetMember: ParseMember(w.text, true); break;
+    case ArgKind::Value: ScriptValue(w); break;
+    case ArgKind::KeyValue:
+      if (w.text.find('=') == std::string::npos || w.text[0] == '=')
+        throw ScriptError(std::string(s.what) + " is key=value, got \"" + w.text + "\"");
+      break;
+    case ArgKind::ClockTime:
+      if (!IsClockTime(w.text)) throw ScriptError("expected YYYY-MM-DDTHH:MM:SS, got \"" + w.text + "\"");
+      break;
+    default: break;
+  }
+}
+
+void CheckArgs(const std::string& name, const Form& form, const std::vector<Word>& args) {
+  for (size_t k = 0; k < args.size(); ++k) {
+    const ArgSpec& s = form.spec(k);
+    std::vector<Word> rest(args.begin() + std::ptrdiff_t(k), args.end());
+    switch (s.kind) {
+      case ArgKind::Condition: CheckCondition(rest); return;
+      case ArgKind::TimedCondition:
+        if (auto within = SplitWithin(rest)) {
+          try {
+            ReadNumber(*within, NumberKind::NonNegative, "within");
+          } catch (const ScriptError& e) {
+            throw ScriptError(name + ": " + e.what());
           }
         }
-        if (!closed) throw ScriptError("line " + std::to_string(number) + ": unterminated quote");
-        if (i < text.size() && text[i] != ' ' && text[i] != '\t')
-          throw ScriptError("line " + std::to_string(number) + ": a quoted word must end at a blank");
-      } else {
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t') word += text[i++];
-      }
-      // Quoted words keep a marker so conditions can tell "null" from null.
-      line.words.push_back(quoted ? "\x01" + word : word);
-    }
-    size_t end = text.find_last_not_of(" \t");
-    line.text = end == std::string::npos ? "" : text.substr(text.find_first_not_of(" \t"), end + 1 - text.find_first_not_of(" \t"));
-    if (comment) {
-      // Keep the command text without its comment for messages.
-      size_t hash = std::string::npos;
-      bool inq = false;
-      for (size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == '"' && (k == 0 || text[k - 1] != '\\')) inq = !inq;
-        if (!inq && text[k] == '#' && (k == 0 || text[k - 1] == ' ' || text[k - 1] == '\t')) {
-          hash = k;
-          break;
+        CheckCondition(rest);
+        return;
+      case ArgKind::Query:
+        if (IsFieldQuery(rest)) ParseFieldPath(rest[0].text);
+        else CheckCondition(rest);
+        return;
+      default:
+        try {
+          CheckWord(s, args[k]);
+        } catch (const ScriptError& e) {
+          throw ScriptError(name + ": " + e.what());
         }
-      }
-      std::string cmd = text.substr(0, hash);
-      size_t e2 = cmd.find_last_not_of(" \t");
-      size_t b2 = cmd.find_first_not_of(" \t");
-      line.text = e2 == std::string::npos ? "" : cmd.substr(b2, e2 + 1 - b2);
     }
-    if (!line.words.empty()) lines.push_back(std::move(line));
   }
-  return lines;
 }
 
-// Words carry a leading \x01 when they were quoted.
-static std::string Plain(const std::string& w) { return !w.empty() && w[0] == '\x01' ? w.substr(1) : w; }
-static bool WasQuoted(const std::string& w) { return !w.empty() && w[0] == '\x01'; }
+void CheckCondition(const std::vector<Word>& words) {
+  Bound<ConditionRow> b = BindCondition(words);
+  CheckArgs(b.row->name, *b.match.form, b.args);
+}
 
-Json ScriptValue(const std::string& word) {
-  if (WasQuoted(word)) return Plain(word);
-  const std::string& w = word;
-  if (w == "true") return true;
-  if (w == "false") return false;
-  if (w == "null") return nullptr;
-  if (!w.empty() && (w[0] == '[' || w[0] == '{')) {
+}  // namespace
+
+std::optional<Word> SplitWithin(std::vector<Word>& condition) {
+  size_t n = condition.size();
+  if (n < 3 || condition[n - 2].quoted || condition[n - 2].text != "within") return std::nullopt;
+  Word within = condition.back();
+  condition.resize(n - 2);
+  return within;
+}
+
+bool IsFieldQuery(const std::vector<Word>& words) {
+  return words.size() == 1 && words[0].text.find('.') != std::string::npos && !TheTables().conditions.count(words[0].text);
+}
+
+std::optional<std::string> Driver::CheckScript(const std::vector<ScriptLine>& lines) {
+  for (const ScriptLine& l : lines) {
     try {
-      return Json::parse(w);
-    } catch (...) {
+      Bound<CommandRow> b = BindCommand(l.words);
+      CheckArgs(b.row->name, *b.match.form, b.args);
+    } catch (const ScriptError& e) {
+      return "line " + std::to_string(l.number) + ": " + e.what();
     }
   }
-  char* end = nullptr;
-  long long i = std::strtoll(w.c_str(), &end, 10);
-  if (!w.empty() && end && *end == '\0') return i;
-  double d = std::strtod(w.c_str(), &end);
-  if (!w.empty() && end && *end == '\0') return d;
-  return w;
+  return std::nullopt;
 }
 
-void RegisterCoreCommands();
-void RegisterServiceCommands();
-void RegisterUiCommands();
-void RegisterInputCommands();
+// ---- the process ---------------------------------------------------------------------------
 
 Driver::Driver(DriverOptions options) : options_(std::move(options)) {
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    RegisterCoreCommands();
-    RegisterServiceCommands();
-    RegisterUiCommands();
-    RegisterInputCommands();
+  if (!options_.launch.ads) {
+    ownAds_ = GameProcess::MakeAds(options_.launch.seed, options_.launch.contentDir);
+    options_.launch.ads = ownAds_.get();
   }
+}
+
+Driver::~Driver() {
+  if (process_) process_->Crash();
 }
 
 void Driver::EndProcess(bool orderly) {
@@ -137,9 +242,6 @@ void Driver::EndProcess(bool orderly) {
   if (orderly) process_->Quit();
   else process_->Crash();
   sceneLoadedByScript_ = false;
-}
-Driver::~Driver() {
-  if (process_) process_->Crash();
 }
 
 GameProcess& Driver::process() {
@@ -166,10 +268,13 @@ void Driver::Start() {
   process_->Launch();
 }
 
-void Driver::AdvanceFrame() {
-  GameProcess& p = process();
-  p.Frame(options_.dt);
+void Driver::Load(const std::string& scene) {
+  platform::Engine& e = engine();
+  sceneLoadedByScript_ = true;
+  if (!e.LoadSceneNow(scene)) throw ScriptError("scene " + scene + " could not be loaded");
 }
+
+void Driver::AdvanceFrame() { process().Frame(options_.dt); }
 
 // ---- targets --------------------------------------------------------------------------------
 
@@ -179,70 +284,48 @@ struct PathCursor {
   const platform::Codec* codec;
 };
 
-// Walks ".sub" and "[i]" steps from a component's field.
-bool WalkField(platform::Component* c, const std::string& path, PathCursor& out, std::string& why, size_t& consumed) {
-  size_t i = 0;
-  auto readName = [&](std::string& name) {
-    size_t s = i;
-    while (i < path.size() && path[i] != '.' && path[i] != '[' && path[i] != '/') ++i;
-    name = path.substr(s, i - s);
-    return !name.empty();
-  };
-  std::string name;
-  if (!readName(name)) {
-    why = "a field name is missing";
-    return false;
-  }
-  const platform::FieldDesc* f = c->type() ? c->type()->FindField(name) : nullptr;
+// Walks the steps of a field path from a component; false (and why) where a step names nothing.
+bool WalkField(platform::Component* c, const std::vector<FieldStep>& steps, PathCursor& out, std::string& why) {
+  const platform::FieldDesc* f = c->type() ? c->type()->FindField(steps[0].name) : nullptr;
   if (!f) {
-    why = std::string(c->typeName()) + " has no field \"" + name + "\"";
+    why = std::string(c->typeName()) + " has no field \"" + steps[0].name + "\"";
     return false;
   }
   PathCursor cur{f->address(c), f->codec};
-  while (i < path.size() && path[i] != '/') {
-    if (path[i] == '.') {
-      ++i;
-      if (!readName(name)) {
-        why = "a field name is missing after \".\"";
-        return false;
-      }
+  for (size_t k = 1; k < steps.size(); ++k) {
+    const FieldStep& s = steps[k];
+    if (!s.name.empty()) {
       const platform::TypeDesc* rec = cur.codec->record();
       void* base = cur.address;
       if (cur.codec->kind() == platform::Codec::Kind::Ref) {
         // Through a reference to a component, into that component's fields.
         platform::Component* target = cur.codec->TargetComponent(cur.address);
         if (!target) {
-          why = "the reference before \"" + name + "\" is absent";
+          why = "the reference before \"" + s.name + "\" is absent";
           return false;
         }
         rec = target->type();
         base = target;
       }
-      const platform::FieldDesc* sub = rec ? rec->FindField(name) : nullptr;
+      const platform::FieldDesc* sub = rec ? rec->FindField(s.name) : nullptr;
       if (!sub) {
-        why = cur.codec->typeName() + " has no field \"" + name + "\"";
+        why = cur.codec->typeName() + " has no field \"" + s.name + "\"";
         return false;
       }
       cur = {sub->address(base), sub->codec};
-    } else if (path[i] == '[') {
-      size_t close = path.find(']', i);
-      if (close == std::string::npos || cur.codec->kind() != platform::Codec::Kind::Array) {
-        why = "\"[\" needs a list field and a closing \"]\"";
-        return false;
-      }
-      size_t idx = std::strtoul(path.substr(i + 1, close - i - 1).c_str(), nullptr, 10);
-      if (idx >= cur.codec->Size(cur.address)) {
-        why = "index " + std::to_string(idx) + " is past the end of a list of " + std::to_string(cur.codec->Size(cur.address));
-        return false;
-      }
-      cur = {cur.codec->At(cur.address, idx), cur.codec->element()};
-      i = close + 1;
     } else {
-      why = "unexpected \"" + path.substr(i, 1) + "\"";
-      return false;
+      if (cur.codec->kind() != platform::Codec::Kind::Array) {
+        why = "\"[" + std::to_string(s.index) + "]\" needs a list field";
+        return false;
+      }
+      size_t size = cur.codec->Size(cur.address);
+      if (s.index >= size) {
+        why = "index " + std::to_string(s.index) + " is past the end of a list of " + std::to_string(size);
+        return false;
+      }
+      cur = {cur.codec->At(cur.address, s.index), cur.codec->element()};
     }
   }
-  consumed = i;
   out = cur;
   return true;
 }
@@ -273,34 +356,27 @@ platform::SceneObject* Driver::TryTarget(const std::string& target, std::string*
     if (why) *why = std::move(w);
     return nullptr;
   };
-  if (target.empty()) return fail("an empty target");
+  TargetPath path = ParseTarget(target);
   platform::Engine& e = engine();
-  if (target[0] == '/') {
-    platform::SceneObject* o = e.FindPath(target);
+  if (!path.rootPath.empty()) {
+    platform::SceneObject* o = e.FindPath(path.rootPath);
     return o ? o : fail("no object at " + target);
   }
-  if (target[0] != '@') return fail("a target starts with / or @");
-  size_t i = 1;
-  while (i < target.size() && target[i] != '.' && target[i] != '/') ++i;
-  std::string typeName = target.substr(1, i - 1);
-  const platform::TypeDesc* t = platform::TypeRegistry::Find(typeName);
-  if (!t) return fail("unknown component type \"" + typeName + "\"");
+  const platform::TypeDesc* t = platform::TypeRegistry::Find(path.type);
+  if (!t) return fail("unknown component type \"" + path.type + "\"");
   platform::Component* c = e.FindComponent(t, true);
-  if (!c) return fail("no live " + typeName);
+  if (!c) return fail("no live " + path.type);
   platform::SceneObject* o = &c->gameObject();
-  std::string rest = target.substr(i);
-  if (!rest.empty() && rest[0] == '.') {
+  if (!path.field.empty()) {
     PathCursor cur{};
     std::string w;
-    size_t consumed = 0;
-    if (!WalkField(c, rest.substr(1), cur, w, consumed)) return fail(w);
+    if (!WalkField(c, path.field, cur, w)) return fail(w);
     if (cur.codec->kind() != platform::Codec::Kind::Ref) return fail("the field is not a reference");
     o = cur.codec->Target(cur.address);
-    if (!o) return fail("the field " + target.substr(0, i + 1 + consumed) + " refers to nothing");
-    rest = rest.substr(1 + consumed);
+    if (!o) return fail("the field " + path.fieldText + " refers to nothing");
   }
-  if (!rest.empty()) {
-    o = platform::FindRelative({}, o, rest.substr(1));
+  if (!path.relative.empty()) {
+    o = platform::FindRelative({}, o, path.relative);
     if (!o) return fail("nothing at " + target);
   }
   return o;
@@ -313,60 +389,22 @@ platform::SceneObject* Driver::Target(const std::string& target) {
   return o;
 }
 
-Driver::FieldRef Driver::Field(const std::string& path) {
-  // "<target>:Type.field..." or "Type.field..."
-  platform::SceneObject* on = nullptr;
-  std::string rest = path;
-  size_t colon = path.find(':');
-  if (colon != std::string::npos && (path[0] == '/' || path[0] == '@')) {
-    on = Target(path.substr(0, colon));
-    rest = path.substr(colon + 1);
-  }
-  size_t dot = rest.find('.');
-  if (dot == std::string::npos) throw ScriptError("a field path is Type.field, got \"" + path + "\"");
-  std::string typeName = rest.substr(0, dot);
-  platform::Component* c = ComponentFor(typeName, "", on);
-  if (!c) throw ScriptError("no live " + typeName + (on ? " on " + on->path() : ""));
+Driver::FieldRef Driver::Field(const std::string& text) {
+  FieldPath path = ParseFieldPath(text);
+  platform::SceneObject* on = path.target.empty() ? nullptr : Target(path.target);
+  platform::Component* c = ComponentFor(path.type, "", on);
+  if (!c) throw ScriptError("no live " + path.type + (on ? " on " + on->path() : ""));
   PathCursor cur{};
   std::string why;
-  size_t consumed = 0;
-  if (!WalkField(c, rest.substr(dot + 1), cur, why, consumed) || consumed != rest.size() - dot - 1)
-    throw ScriptError("field path " + path + ": " + (why.empty() ? "unexpected text after the field" : why));
+  if (!WalkField(c, path.steps, cur, why)) throw ScriptError("field path " + text + ": " + why);
   return {cur.address, cur.codec, c};
 }
 
 // ---- running --------------------------------------------------------------------------------
 
-Observation Driver::Check(const std::vector<std::string>& words) {
-  if (words.empty()) throw ScriptError("a condition is missing");
-  std::string name = Plain(words[0]);
-  if (name == "not") {
-    Observation o = Check(std::vector<std::string>(words.begin() + 1, words.end()));
-    return {!o.holds, "not " + o.expected, o.got};
-  }
-  auto it = Conditions().find(name);
-  if (it == Conditions().end()) throw ScriptError("unknown condition \"" + name + "\"");
-  std::vector<std::string> args(words.begin() + 1, words.end());
-  return it->second(*this, args);
-}
+Observation Driver::Check(const std::vector<Word>& words) { return BindCondition(words).Run(*this); }
 
-void Driver::RunLine(const ScriptLine& line) {
-  std::string cmd = Plain(line.words[0]);
-  std::vector<std::string> args(line.words.begin() + 1, line.words.end());
-  if (cmd == "start") {
-    Start();
-    return;
-  }
-  if (cmd == "load") {
-    if (args.size() != 1) throw ScriptError("load needs a scene name");
-    sceneLoadedByScript_ = true;
-    if (!engine().LoadSceneNow(Plain(args[0]))) throw ScriptError("scene " + Plain(args[0]) + " could not be loaded");
-    return;
-  }
-  auto it = Commands().find(cmd);
-  if (it == Commands().end()) throw ScriptError("unknown command \"" + cmd + "\"");
-  it->second(*this, args);
-}
+void Driver::RunLine(const ScriptLine& line) { BindCommand(line.words).Run(*this); }
 
 int Driver::Run(const std::string& source, std::ostream& out, std::ostream& err) {
   out_ = &out;
@@ -377,13 +415,9 @@ int Driver::Run(const std::string& source, std::ostream& out, std::ostream& err)
     err << e.what() << "\n";
     return 2;
   }
-  // Every command must be known before anything runs.
-  for (auto& l : lines) {
-    std::string c = Plain(l.words[0]);
-    if (c != "start" && c != "load" && !Commands().count(c)) {
-      err << "line " << l.number << ": unknown command \"" << c << "\"\n";
-      return 2;
-    }
+  if (auto why = CheckScript(lines)) {
+    err << *why << "\n";
+    return 2;
   }
   EnsureProcess();
   int count = 0;
@@ -394,12 +428,6 @@ int Driver::Run(const std::string& source, std::ostream& out, std::ostream& err)
     } catch (const ExpectFailure& f) {
       err << "FAIL line " << l.number << ": " << l.text << ": expected " << f.expected << ", got " << f.got << "\n";
       return 1;
-    } catch (const ScriptError& e) {
-      err << "line " << l.number << ": " << e.what() << "\n";
-      return 2;
-    } catch (const platform::LoadError& e) {
-      err << "line " << l.number << ": " << e.what() << "\n";
-      return 2;
     } catch (const std::exception& e) {
       err << "line " << l.number << ": " << e.what() << "\n";
       return 2;

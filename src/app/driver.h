@@ -2,31 +2,17 @@
 // automation contract for every command and condition).
 #pragma once
 
+#include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/driver_script.h"
 #include "app/game_process.h"
 
 namespace app {
-
-// A script line split into words.
-struct ScriptLine {
-  int number = 0;
-  std::string text;
-  std::vector<std::string> words;
-};
-
-// Splits a script into lines of words; "#" at the start of a word begins a comment. Throws
-// ScriptError for an unterminated quote.
-std::vector<ScriptLine> ParseScript(const std::string& source);
-
-struct ScriptError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // An `expect` that did not hold.
 struct ExpectFailure {
@@ -41,13 +27,8 @@ struct Observation {
   std::string got;
 };
 
-class Driver;
-using CommandFn = std::function<void(Driver&, const std::vector<std::string>& args)>;
-// A condition is also a query: `print` calls it and shows `got`.
-using ConditionFn = std::function<Observation(Driver&, const std::vector<std::string>& args)>;
-
 struct DriverOptions {
-  LaunchOptions launch;
+  LaunchOptions launch;  // its backend serves `screenshot`; headless runs have none
   double dt = 1.0 / 60;
 };
 
@@ -58,6 +39,9 @@ class Driver {
 
   // Runs a whole script; returns the exit status (0 ok, 1 failed expect, 2 script cannot run).
   int Run(const std::string& source, std::ostream& out, std::ostream& err);
+  // The checks made before the first command runs: the reason for the first line that cannot
+  // run ("line N: ..."), or nothing.
+  static std::optional<std::string> CheckScript(const std::vector<ScriptLine>& lines);
 
   // ---- for command and condition handlers ----
   GameProcess& process();  // throws ScriptError when the game is not running
@@ -66,6 +50,8 @@ class Driver {
   void AdvanceFrame();
   double dt() const { return options_.dt; }
   const LaunchOptions& launchOptions() const { return options_.launch; }
+  // The ad networks of the whole script: what `ads` sets holds across relaunches.
+  platform::sdk::AdsHub& ads() { return *options_.launch.ads; }
   std::ostream& out() { return *out_; }
 
   // Targets and field paths.
@@ -79,30 +65,26 @@ class Driver {
   FieldRef Field(const std::string& path);  // throws ScriptError
   platform::Component* ComponentFor(const std::string& typeName, const std::string& method, platform::SceneObject* on);
 
-  Observation Check(const std::vector<std::string>& words);
-
-  static void AddCommand(std::string name, CommandFn f);
-  static void AddCondition(std::string name, ConditionFn f);
+  // Runs the condition the words name (already checked by CheckScript).
+  Observation Check(const std::vector<Word>& words);
 
   // State that holds across relaunches for the rest of the script.
-  std::vector<std::function<void(GameProcess&)>>& persistentSetup() { return persistentSetup_; }
   void AddPersistent(std::function<void(GameProcess&)> f);
+  void Start();
+  void Load(const std::string& scene);
   void EndProcess(bool orderly);
 
  private:
   void RunLine(const ScriptLine& line);
-  void Start();
   void EnsureProcess();
 
   DriverOptions options_;
+  std::unique_ptr<platform::sdk::AdsHub> ownAds_;  // outlives every process state of the script
   std::unique_ptr<GameProcess> process_;
   std::vector<std::function<void(GameProcess&)>> persistentSetup_;
   std::ostream* out_ = nullptr;
   bool started_ = false;
   bool sceneLoadedByScript_ = false;
 };
-
-// JSON-ish text form of a script value: numbers, true/false, null, quoted strings, else a string.
-platform::Json ScriptValue(const std::string& word);
 
 }  // namespace app

@@ -3,8 +3,8 @@
 #include <iomanip>
 #include <sstream>
 
-#include "app/driver.h"
-#include "app/driver_words.h"
+#include "app/backend.h"
+#include "app/driver_table.h"
 #include "platform/engine/scene_builder.h"
 #include "platform/services/wall_clock.h"
 
@@ -13,32 +13,17 @@ namespace app {
 using platform::Json;
 
 namespace {
-using namespace words;
 
-
-
-
-std::string Show(const Json& j) {
-  if (j.is_string()) return j.get<std::string>();
-  if (j.is_number_float()) {
-    std::ostringstream o;
-    o << std::setprecision(6) << j.get<double>();
-    return o.str();
-  }
-  return j.dump();
-}
-
-std::string Rest(const std::vector<std::string>& args, size_t from) {
+std::string Rest(const Args& a, size_t from) {
   std::string s;
-  for (size_t i = from; i < args.size(); ++i) s += (i > from ? " " : "") + Plain(args[i]);
+  for (size_t i = from; i < a.size(); ++i) s += (i > from ? " " : "") + a.text(i);
   return s;
 }
 
 // Compares a field's saved value with the word of a script.
-bool SameValue(const Driver::FieldRef& f, const std::string& word, std::string& expectedText) {
+bool SameValue(const Driver::FieldRef& f, const Word& word) {
   Json got = f.codec->Save(f.address);
   Json want = ScriptValue(word);
-  expectedText = Plain(word);
   if (f.codec->kind() == platform::Codec::Kind::Enum && want.is_number_integer()) {
     const std::string* name = f.codec->EnumName(want.get<int>());
     return name && Json(*name) == got;
@@ -48,9 +33,9 @@ bool SameValue(const Driver::FieldRef& f, const std::string& word, std::string& 
     return got.get<long long>() == want.get<long long>();
   }
   if (got.is_null()) return want.is_null();
-  if (got.is_string()) return want.is_string() ? got == want : Show(want) == got.get<std::string>();
+  if (got.is_string()) return want.is_string() ? got == want : ShowJson(want) == got.get<std::string>();
   if (got.is_boolean()) return want.is_boolean() && got == want;
-  return Show(got) == Show(want) || got == want;
+  return ShowJson(got) == ShowJson(want) || got == want;
 }
 
 std::optional<double> FieldNumber(const Driver::FieldRef& f) {
@@ -75,7 +60,7 @@ std::string StoredText(platform::PrefsStore& s, const std::string& key) {
   if (!t) return "absent";
   switch (*t) {
     case platform::PrefType::Int: return std::to_string(s.GetInt(key));
-    case platform::PrefType::Float: return Show(Json(s.GetFloat(key)));
+    case platform::PrefType::Float: return ShowNumber(s.GetFloat(key));
     case platform::PrefType::String: return s.GetString(key);
   }
   return "absent";
@@ -112,273 +97,269 @@ Json DumpObject(platform::SceneObject* o) {
 
 }  // namespace
 
-void RegisterCoreCommands() {
-  // ---- time ----
-  Driver::AddCommand("frames", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "frames N");
-    long n = long(Number(a[0], "frames"));
-    for (long i = 0; i < n; ++i) d.AdvanceFrame();
-  });
-  Driver::AddCommand("seconds", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "seconds T");
-    double t = Number(a[0], "seconds");
-    long n = long(std::ceil(t / d.dt() - 1e-9));
-    for (long i = 0; i < n; ++i) d.AdvanceFrame();
-  });
-  Driver::AddCommand("until", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "until <condition> [within T]");
-    std::vector<std::string> cond = a;
-    double within = 60;
-    if (cond.size() >= 3 && Plain(cond[cond.size() - 2]) == "within") {
-      within = Number(cond.back(), "within");
-      cond.resize(cond.size() - 2);
-    }
-    long maxFrames = long(std::ceil(within / d.dt() - 1e-9));
-    Observation o = d.Check(cond);
-    for (long i = 0; !o.holds && i < maxFrames; ++i) {
-      d.AdvanceFrame();
-      o = d.Check(cond);
-    }
-    if (!o.holds) {
-      std::ostringstream w;
-      w << o.expected << " within " << within << " s";
-      throw ExpectFailure{w.str(), o.got};
-    }
-  });
+std::vector<CommandRow> CoreCommands() {
+  using K = NumberKind;
+  return {
+      // ---- the process ----
+      {"start", "start", {Form()}, [](Driver& d, const Args&) { d.Start(); }},
+      {"load", "load <scene>", {Form({AnyWord("scene")})}, [](Driver& d, const Args& a) { d.Load(a.text(0)); }},
+      {"quit", "quit", {Form()}, [](Driver& d, const Args&) { d.EndProcess(true); }},
+      {"crash", "crash", {Form()}, [](Driver& d, const Args&) { d.EndProcess(false); }},
 
-  // ---- components ----
-  Driver::AddCommand("call", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "call [<target>:]<Type>.<Method> [arg]");
-    std::string desc = Plain(a[0]);
-    platform::SceneObject* on = nullptr;
-    size_t colon = desc.find(':');
-    if (colon != std::string::npos && (desc[0] == '/' || desc[0] == '@')) {
-      on = d.Target(desc.substr(0, colon));
-      desc = desc.substr(colon + 1);
-    }
-    size_t dot = desc.rfind('.');
-    if (dot == std::string::npos) throw ScriptError("call needs Type.Method");
-    std::string type = desc.substr(0, dot), method = desc.substr(dot + 1);
-    platform::Component* c = d.ComponentFor(type, method, on);
-    if (!c) throw ScriptError("no live component " + type + (type == "*" ? " has the method " + method : ""));
-    const platform::MethodDesc* m = c->type() ? c->type()->FindMethod(method) : nullptr;
-    if (!m) throw ScriptError(std::string(c->typeName()) + " has no method \"" + method + "\"");
-    Json arg = a.size() > 1 ? ScriptValue(a[1]) : Json();
-    if (m->arg != platform::ArgKind::None && a.size() < 2) throw ScriptError(method + " needs an argument");
-    d.engine().Guard(c, method.c_str(), [&] {
-      Json r = m->call(c, arg);
-      if (!r.is_null()) d.out() << Show(r) << "\n";
-    });
-  });
-  Driver::AddCommand("set", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 2, "set <field path> <value>");
-    auto f = d.Field(Plain(a[0]));
-    platform::LoadContext ctx;
-    ctx.file = "script";
-    ctx.object = &f.component->gameObject();
-    ctx.templates = &d.engine().templates();
-    platform::Engine* e = &d.engine();
-    ctx.resolveNow = [e](const std::string& p, platform::SceneObject* base) {
-      return p.starts_with("/") ? e->FindPath(p) : platform::FindRelative(e->roots(), base, p);
-    };
-    try {
-      f.codec->Load(f.address, ScriptValue(a[1]), ctx);
-    } catch (const platform::LoadError& err) {
-      throw ScriptError("set " + Plain(a[0]) + ": " + err.what());
-    }
-  });
-  Driver::AddCommand("override", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 2, "override <Type>.<field> <value>");
-    std::string desc = Plain(a[0]);
-    size_t dot = desc.find('.');
-    if (dot == std::string::npos) throw ScriptError("override needs Type.field");
-    const platform::TypeDesc* t = platform::TypeRegistry::Find(desc.substr(0, dot));
-    if (!t) throw ScriptError("unknown component type \"" + desc.substr(0, dot) + "\"");
-    std::string field = desc.substr(dot + 1);
-    if (!t->FindField(field)) throw ScriptError(t->name + " has no field \"" + field + "\"");
-    Json value = ScriptValue(a[1]);
-    d.AddPersistent([t, field, value](GameProcess& p) { p.engine().AddFieldOverride({t, field, value}); });
-  });
-  Driver::AddCommand("show", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "show <target>");
-    d.Target(Plain(a[0]))->SetActive(true);
-  });
-  Driver::AddCommand("hide", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "hide <target>");
-    d.Target(Plain(a[0]))->SetActive(false);
-  });
+      // ---- time ----
+      {"frames", "frames N", {Form({Num(K::Count, "N")})},
+       [](Driver& d, const Args& a) {
+         for (int i = 0, n = a.count(0); i < n; ++i) d.AdvanceFrame();
+       }},
+      {"seconds", "seconds T", {Form({Num(K::NonNegative, "T")})},
+       [](Driver& d, const Args& a) {
+         long n = long(std::ceil(a.number(0) / d.dt() - 1e-9));
+         for (long i = 0; i < n; ++i) d.AdvanceFrame();
+       }},
+      {"until", "until <condition> [within T]", {Form({Of(ArgKind::TimedCondition, "condition")}, 1, kToLineEnd)},
+       [](Driver& d, const Args& a) {
+         std::vector<Word> cond = a.words();
+         double within = 60;
+         if (auto w = SplitWithin(cond)) within = ReadNumber(*w, NumberKind::NonNegative, "within");
+         long maxFrames = long(std::ceil(within / d.dt() - 1e-9));
+         Observation o = d.Check(cond);
+         for (long i = 0; !o.holds && i < maxFrames; ++i) {
+           d.AdvanceFrame();
+           o = d.Check(cond);
+         }
+         if (!o.holds) throw ExpectFailure{o.expected + " within " + ShowNumber(within) + " s", o.got};
+       }},
 
-  // ---- store and clock ----
-  Driver::AddCommand("prefs", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 2, "prefs set <key> int|float|string <value> | prefs delete <key>");
-    std::string op = Plain(a[0]), key = Plain(a[1]);
-    auto apply = [&](platform::PrefsStore& s) {
-      if (op == "delete") {
-        s.Delete(key);
-      } else if (op == "set") {
-        Need(a, 4, "prefs set <key> int|float|string <value>");
-        std::string type = Plain(a[2]), value = Plain(a[3]);
-        if (type == "int") s.SetInt(key, int(Number(a[3], "an int value")));
-        else if (type == "float") s.SetFloat(key, float(Number(a[3], "a float value")));
-        else if (type == "string") s.SetString(key, value);
-        else throw ScriptError("prefs set: the type is int, float or string");
-      } else {
-        throw ScriptError("prefs: use set or delete");
-      }
-      return 0;
-    };
-    WithStore(d, d.launchOptions(), [&](platform::PrefsStore& s) { return apply(s); });
-  });
-  Driver::AddCommand("clock", [](Driver&, const std::vector<std::string>& a) {
-    Need(a, 2, "clock advance <seconds> | clock set <YYYY-MM-DDTHH:MM:SS>");
-    auto& clock = platform::WallClock::Get();
-    if (Plain(a[0]) == "advance") clock.Advance(Number(a[1], "clock advance"));
-    else if (Plain(a[0]) == "set") {
-      if (!clock.SetFromLocalText(Plain(a[1]))) throw ScriptError("clock set: expected YYYY-MM-DDTHH:MM:SS, got " + Plain(a[1]));
-    } else {
-      throw ScriptError("clock: use advance or set");
-    }
-  });
+      // ---- components ----
+      {"call", "call [<target>:]<Type>.<Method> [arg]", {Form({Of(ArgKind::TargetMember, "method"), Of(ArgKind::Value, "arg")}, 1, 2)},
+       [](Driver& d, const Args& a) {
+         MemberRef ref = ParseMember(a.text(0), true);
+         platform::SceneObject* on = ref.target.empty() ? nullptr : d.Target(ref.target);
+         platform::Component* c = d.ComponentFor(ref.type, ref.member, on);
+         if (!c) throw ScriptError("no live component " + ref.type + (ref.type == "*" ? " has the method " + ref.member : ""));
+         const platform::MethodDesc* m = c->type() ? c->type()->FindMethod(ref.member) : nullptr;
+         if (!m) throw ScriptError(std::string(c->typeName()) + " has no method \"" + ref.member + "\"");
+         if (m->arg != platform::ArgKind::None && !a.has(1)) throw ScriptError(ref.member + " needs an argument");
+         Json arg = a.has(1) ? a.value(1) : Json();
+         d.engine().Guard(c, ref.member.c_str(), [&] {
+           Json r = m->call(c, arg);
+           if (!r.is_null()) d.out() << ShowJson(r) << "\n";
+         });
+       }},
+      {"set", "set <field path> <value>", {Form({Of(ArgKind::FieldPath, "field path"), Of(ArgKind::Value, "value")})},
+       [](Driver& d, const Args& a) {
+         auto f = d.Field(a.text(0));
+         platform::LoadContext ctx;
+         ctx.file = "script";
+         ctx.object = &f.component->gameObject();
+         ctx.templates = &d.engine().templates();
+         platform::Engine* e = &d.engine();
+         ctx.resolveNow = [e](const std::string& p, platform::SceneObject* base) {
+           return p.starts_with("/") ? e->FindPath(p) : platform::FindRelative(e->roots(), base, p);
+         };
+         try {
+           f.codec->Load(f.address, a.value(1), ctx);
+         } catch (const platform::LoadError& err) {
+           throw ScriptError("set " + a.text(0) + ": " + err.what());
+         }
+       }},
+      {"override", "override <Type>.<field> <value>", {Form({Of(ArgKind::Member, "field"), Of(ArgKind::Value, "value")})},
+       [](Driver& d, const Args& a) {
+         MemberRef ref = ParseMember(a.text(0), false);
+         const platform::TypeDesc* t = platform::TypeRegistry::Find(ref.type);
+         if (!t) throw ScriptError("unknown component type \"" + ref.type + "\"");
+         if (!t->FindField(ref.member)) throw ScriptError(t->name + " has no field \"" + ref.member + "\"");
+         Json value = a.value(1);
+         std::string field = ref.member;
+         d.AddPersistent([t, field, value](GameProcess& p) { p.engine().AddFieldOverride({t, field, value}); });
+       }},
+      {"show", "show <target>", {Form({Of(ArgKind::Target, "target")})},
+       [](Driver& d, const Args& a) { d.Target(a.text(0))->SetActive(true); }},
+      {"hide", "hide <target>", {Form({Of(ArgKind::Target, "target")})},
+       [](Driver& d, const Args& a) { d.Target(a.text(0))->SetActive(false); }},
 
-  // ---- process ----
-  Driver::AddCommand("quit", [](Driver& d, const std::vector<std::string>&) { d.EndProcess(true); });
-  Driver::AddCommand("crash", [](Driver& d, const std::vector<std::string>&) { d.EndProcess(false); });
+      // ---- store and clock ----
+      {"prefs", "prefs set <key> int|float|string <value> | prefs delete <key>",
+       {Form({Keyword("set"), AnyWord("key"), Keyword("int"), Num(K::Int, "an int value")}),
+        Form({Keyword("set"), AnyWord("key"), Keyword("float"), Num(K::Float, "a float value")}),
+        Form({Keyword("set"), AnyWord("key"), Keyword("string"), AnyWord("value")}),
+        Form({Keyword("delete"), AnyWord("key")})},
+       [](Driver& d, const Args& a) {
+         WithStore(d, d.launchOptions(), [&](platform::PrefsStore& s) {
+           const std::string& key = a.text(1);
+           switch (a.form()) {
+             case 0: s.SetInt(key, a.count(3)); break;
+             case 1: s.SetFloat(key, float(a.number(3))); break;
+             case 2: s.SetString(key, a.text(3)); break;
+             default: s.Delete(key); break;
+           }
+           return 0;
+         });
+       }},
+      {"clock", "clock advance <seconds> | clock set <YYYY-MM-DDTHH:MM:SS>",
+       {Form({Keyword("advance"), Num(K::Number, "seconds")}), Form({Keyword("set"), Of(ArgKind::ClockTime, "time")})},
+       [](Driver&, const Args& a) {
+         auto& clock = platform::WallClock::Get();
+         if (a.form() == 0) clock.Advance(a.number(1));
+         else if (!clock.SetFromLocalText(a.text(1)))
+           throw ScriptError("clock set: " + a.text(1) + " is not a time of day on a calendar date");
+       }},
 
-  // ---- looking ----
-  Driver::AddCommand("dump", [](Driver& d, const std::vector<std::string>& a) {
-    Json out = Json::array();
-    if (!a.empty()) out.push_back(DumpObject(d.Target(Plain(a[0]))));
-    else
-      for (auto* r : d.engine().roots()) out.push_back(DumpObject(r));
-    d.out() << out.dump(2) << "\n";
-  });
-  Driver::AddCommand("print", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "print <query>");
-    std::string first = Plain(a[0]);
-    if (first.find('.') != std::string::npos && a.size() == 1 && first != "not") {
-      auto f = d.Field(first);
-      d.out() << Show(f.codec->Save(f.address)) << "\n";
-      return;
-    }
-    d.out() << d.Check(a).got << "\n";
-  });
-  Driver::AddCommand("expect", [](Driver& d, const std::vector<std::string>& a) {
-    Observation o = d.Check(a);
-    if (!o.holds) throw ExpectFailure{o.expected, o.got};
-  });
-
-  // ---- conditions ----
-  Driver::AddCondition("field", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "field <field path> <value> | field <path> between <a> <b>");
-    auto f = d.Field(Plain(a[0]));
-    std::string got = Show(f.codec->Save(f.address));
-    if (a.size() >= 4 && Plain(a[1]) == "between") {
-      double lo = Number(a[2], "between"), hi = Number(a[3], "between");
-      auto v = FieldNumber(f);
-      return Observation{v && *v >= lo - 1e-9 && *v <= hi + 1e-9, "between " + Plain(a[2]) + " and " + Plain(a[3]), got};
-    }
-    if (a.size() < 2) return Observation{false, "a value", got};
-    std::string expected;
-    bool same = SameValue(f, a[1], expected);
-    return Observation{same, expected, got};
-  });
-  Driver::AddCondition("prefs", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "prefs <key> <value>|absent | prefs <key> between <a> <b>");
-    std::string key = Plain(a[0]);
-    LaunchOptions launch = d.launchOptions();
-    return WithStore(d, launch, [&](platform::PrefsStore& s) {
-      std::string got = StoredText(s, key);
-      if (a.size() >= 4 && Plain(a[1]) == "between") {
-        double lo = Number(a[2], "between"), hi = Number(a[3], "between");
-        auto t = s.TypeOf(key);
-        double v = !t ? NAN : (*t == platform::PrefType::Int ? s.GetInt(key) : *t == platform::PrefType::Float ? s.GetFloat(key) : NAN);
-        return Observation{v >= lo - 1e-9 && v <= hi + 1e-9, "between " + Plain(a[2]) + " and " + Plain(a[3]), got};
-      }
-      if (a.size() < 2) return Observation{false, "a value", got};
-      std::string want = Plain(a[1]);
-      bool holds = got == want;
-      if (!holds && got != "absent" && s.TypeOf(key) == platform::PrefType::Float) {
-        char* end = nullptr;
-        double w = std::strtod(want.c_str(), &end);
-        holds = end && !*end && std::fabs(w - s.GetFloat(key)) <= 1e-4;
-      }
-      return Observation{holds, want, got};
-    });
-  });
-  Driver::AddCondition("scene", [](Driver& d, const std::vector<std::string>& a) {
-    std::string got = d.running() ? d.engine().activeScene() : "(not running)";
-    if (got.empty()) got = "(none)";
-    return Observation{!a.empty() && got == Plain(a[0]), a.empty() ? "" : Plain(a[0]), got};
-  });
-  Driver::AddCondition("timescale", [](Driver& d, const std::vector<std::string>& a) {
-    double ts = d.engine().timeScale();
-    bool holds = !a.empty() && std::fabs(ts - Number(a[0], "timescale")) <= 1e-4;
-    return Observation{holds, a.empty() ? "" : Plain(a[0]), Show(Json(ts))};
-  });
-  auto logCond = [](bool want) {
-    return [want](Driver&, const std::vector<std::string>& a) {
-      Need(a, 1, want ? "log \"<s>\"" : "nolog \"<s>\"");
-      std::string s = Plain(a[0]);
-      std::string first;
-      for (auto& l : platform::Log::Lines())
-        if (l.text.find(s) != std::string::npos) {
-          first = l.text;
-          break;
-        }
-      bool found = !first.empty();
-      return Observation{found == want, want ? "a log line containing \"" + s + "\"" : "no log line containing \"" + s + "\"",
-                         found ? "\"" + first + "\"" : "no such line"};
-    };
+      // ---- looking ----
+      {"dump", "dump [target]", {Form({Of(ArgKind::Target, "target")}, 0, 1)},
+       [](Driver& d, const Args& a) {
+         Json out = Json::array();
+         if (a.has(0)) out.push_back(DumpObject(d.Target(a.text(0))));
+         else
+           for (auto* r : d.engine().roots()) out.push_back(DumpObject(r));
+         d.out() << out.dump(2) << "\n";
+       }},
+      {"print", "print <query>", {Form({Of(ArgKind::Query, "query")}, 1, kToLineEnd)},
+       [](Driver& d, const Args& a) {
+         if (IsFieldQuery(a.words())) {
+           auto f = d.Field(a.text(0));
+           d.out() << ShowJson(f.codec->Save(f.address)) << "\n";
+           return;
+         }
+         d.out() << d.Check(a.words()).got << "\n";
+       }},
+      {"expect", "expect <condition>", {Form({Of(ArgKind::Condition, "condition")}, 1, kToLineEnd)},
+       [](Driver& d, const Args& a) {
+         Observation o = d.Check(a.words());
+         if (!o.holds) throw ExpectFailure{o.expected, o.got};
+       }},
+      {"screenshot", "screenshot <file.png>", {Form({AnyWord("file")})},
+       [](Driver& d, const Args& a) {
+         Backend* backend = d.launchOptions().backend;
+         if (!backend)
+           throw ScriptError("screenshot needs the windowed backend: run the script without --headless "
+                             "(under xvfb-run where there is no display)");
+         d.process();  // a screenshot of no game is a script error
+         std::string error;
+         if (!backend->Screenshot(a.text(0), &error)) throw ScriptError("screenshot: " + error);
+       }},
   };
-  Driver::AddCondition("log", logCond(true));
-  Driver::AddCondition("nolog", logCond(false));
-  Driver::AddCondition("exists", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "exists <target>");
-    std::string why;
-    auto* o = d.TryTarget(Plain(a[0]), &why);
-    return Observation{o != nullptr, Plain(a[0]) + " to exist", o ? o->path() : why};
-  });
-  Driver::AddCondition("missing", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "missing <target>");
-    std::string why;
-    auto* o = d.TryTarget(Plain(a[0]), &why);
-    return Observation{o == nullptr, Plain(a[0]) + " to name nothing", o ? o->path() : "nothing"};
-  });
-  Driver::AddCondition("position", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "position <target> <x> <y> <z> [tol]");
-    auto p = d.Target(Plain(a[0]))->transform().position();
-    std::ostringstream got;
-    got << std::setprecision(5) << p.x << " " << p.y << " " << p.z;
-    if (a.size() < 4) return Observation{false, "a position", got.str()};
-    double tol = a.size() > 4 ? Number(a[4], "tolerance") : 0.01;
-    platform::Vec3 want(float(Number(a[1], "x")), float(Number(a[2], "y")), float(Number(a[3], "z")));
-    bool holds = std::fabs(p.x - want.x) <= tol && std::fabs(p.y - want.y) <= tol && std::fabs(p.z - want.z) <= tol;
-    return Observation{holds, Rest(a, 1), got.str()};
-  });
-  Driver::AddCondition("near", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 2, "near <target> <target> <d>");
-    auto p = d.Target(Plain(a[0]))->transform().position();
-    auto q = d.Target(Plain(a[1]))->transform().position();
-    double dist = glm::length(p - q);
-    bool holds = a.size() > 2 && dist <= Number(a[2], "distance");
-    return Observation{holds, "at most " + (a.size() > 2 ? Plain(a[2]) : std::string("?")) + " apart", Show(Json(dist)) + " apart"};
-  });
-  Driver::AddCondition("active", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "active <target> true|false");
-    std::string why;
-    auto* o = d.TryTarget(Plain(a[0]), &why);
-    if (!o) throw ScriptError("target " + Plain(a[0]) + " names nothing: " + why);
-    std::string got = o->activeInHierarchy() ? "true" : "false";
-    return Observation{a.size() > 1 && got == Plain(a[1]), a.size() > 1 ? Plain(a[1]) : "", got};
-  });
-  Driver::AddCondition("count", [](Driver& d, const std::vector<std::string>& a) {
-    Need(a, 1, "count <Type> <n>");
-    const platform::TypeDesc* t = platform::TypeRegistry::Find(Plain(a[0]));
-    if (!t) throw ScriptError("unknown component type \"" + Plain(a[0]) + "\"");
-    size_t n = d.engine().CountComponents(t);
-    bool holds = a.size() > 1 && double(n) == Number(a[1], "count");
-    return Observation{holds, a.size() > 1 ? Plain(a[1]) : "", std::to_string(n)};
-  });
+}
+
+std::vector<ConditionRow> CoreConditions() {
+  using K = NumberKind;
+  auto logRow = [](bool want) {
+    return ConditionRow{want ? "log" : "nolog", want ? "log \"<s>\"" : "nolog \"<s>\"", {Form({AnyWord("text")})},
+                        [want](Driver&, const Args& a) {
+                          const std::string& s = a.text(0);
+                          std::string first;
+                          for (auto& l : platform::Log::Lines())
+                            if (l.text.find(s) != std::string::npos) {
+                              first = l.text;
+                              break;
+                            }
+                          bool found = !first.empty();
+                          return Observation{found == want,
+                                             want ? "a log line containing \"" + s + "\"" : "no log line containing \"" + s + "\"",
+                                             found ? "\"" + first + "\"" : "no such line"};
+                        }};
+  };
+  return {
+      {"not", "not <condition>", {Form({Of(ArgKind::Condition, "condition")}, 1, kToLineEnd)},
+       [](Driver& d, const Args& a) {
+         Observation o = d.Check(a.words());
+         return Observation{!o.holds, "not " + o.expected, o.got};
+       }},
+      {"field", "field <field path> <value> | field <field path> between <a> <b>",
+       {Form({Of(ArgKind::FieldPath, "field path"), Keyword("between"), Num(K::Number, "a"), Num(K::Number, "b")}),
+        Form({Of(ArgKind::FieldPath, "field path"), Of(ArgKind::Value, "value")})},
+       [](Driver& d, const Args& a) {
+         auto f = d.Field(a.text(0));
+         std::string got = ShowJson(f.codec->Save(f.address));
+         if (a.form() == 0) {
+           double lo = a.number(2), hi = a.number(3);
+           auto v = FieldNumber(f);
+           return Observation{v && *v >= lo - 1e-9 && *v <= hi + 1e-9, "between " + a.text(2) + " and " + a.text(3), got};
+         }
+         return Observation{SameValue(f, a[1]), a.text(1), got};
+       }},
+      {"prefs", "prefs <key> <value>|absent | prefs <key> between <a> <b>",
+       {Form({AnyWord("key"), Keyword("between"), Num(K::Number, "a"), Num(K::Number, "b")}),
+        Form({AnyWord("key"), AnyWord("value")})},
+       [](Driver& d, const Args& a) {
+         const std::string& key = a.text(0);
+         LaunchOptions launch = d.launchOptions();
+         return WithStore(d, launch, [&](platform::PrefsStore& s) {
+           std::string got = StoredText(s, key);
+           if (a.form() == 0) {
+             double lo = a.number(2), hi = a.number(3);
+             auto t = s.TypeOf(key);
+             double v = !t ? NAN : (*t == platform::PrefType::Int ? s.GetInt(key) : *t == platform::PrefType::Float ? s.GetFloat(key) : NAN);
+             return Observation{v >= lo - 1e-9 && v <= hi + 1e-9, "between " + a.text(2) + " and " + a.text(3), got};
+           }
+           const std::string& want = a.text(1);
+           bool holds = got == want;
+           if (!holds && got != "absent" && s.TypeOf(key) == platform::PrefType::Float) {
+             char* end = nullptr;
+             double w = std::strtod(want.c_str(), &end);
+             holds = end && !*end && std::fabs(w - s.GetFloat(key)) <= 1e-4;
+           }
+           return Observation{holds, want, got};
+         });
+       }},
+      {"scene", "scene <name>", {Form({AnyWord("name")})},
+       [](Driver& d, const Args& a) {
+         std::string got = d.running() ? d.engine().activeScene() : "(not running)";
+         if (got.empty()) got = "(none)";
+         return Observation{got == a.text(0), a.text(0), got};
+       }},
+      {"timescale", "timescale <x>", {Form({Num(K::Number, "x")})},
+       [](Driver& d, const Args& a) {
+         double ts = d.engine().timeScale();
+         return Observation{std::fabs(ts - a.number(0)) <= 1e-4, a.text(0), ShowNumber(ts)};
+       }},
+      logRow(true),
+      logRow(false),
+      {"exists", "exists <target>", {Form({Of(ArgKind::Target, "target")})},
+       [](Driver& d, const Args& a) {
+         std::string why;
+         auto* o = d.TryTarget(a.text(0), &why);
+         return Observation{o != nullptr, a.text(0) + " to exist", o ? o->path() : why};
+       }},
+      {"missing", "missing <target>", {Form({Of(ArgKind::Target, "target")})},
+       [](Driver& d, const Args& a) {
+         auto* o = d.TryTarget(a.text(0));
+         return Observation{o == nullptr, a.text(0) + " to name nothing", o ? o->path() : "nothing"};
+       }},
+      {"position", "position <target> <x> <y> <z> [tol]",
+       {Form({Of(ArgKind::Target, "target"), Num(K::Number, "x"), Num(K::Number, "y"), Num(K::Number, "z"),
+              Num(K::NonNegative, "tol")},
+             4, 5)},
+       [](Driver& d, const Args& a) {
+         auto p = d.Target(a.text(0))->transform().position();
+         std::ostringstream got;
+         got << std::setprecision(5) << p.x << " " << p.y << " " << p.z;
+         double tol = a.has(4) ? a.number(4) : 0.01;
+         platform::Vec3 want(float(a.number(1)), float(a.number(2)), float(a.number(3)));
+         bool holds = std::fabs(p.x - want.x) <= tol && std::fabs(p.y - want.y) <= tol && std::fabs(p.z - want.z) <= tol;
+         return Observation{holds, Rest(a, 1), got.str()};
+       }},
+      {"near", "near <target> <target> <d>",
+       {Form({Of(ArgKind::Target, "target"), Of(ArgKind::Target, "target"), Num(K::NonNegative, "d")})},
+       [](Driver& d, const Args& a) {
+         auto p = d.Target(a.text(0))->transform().position();
+         auto q = d.Target(a.text(1))->transform().position();
+         double dist = glm::length(p - q);
+         return Observation{dist <= a.number(2), "at most " + a.text(2) + " apart", ShowNumber(dist) + " apart"};
+       }},
+      {"active", "active <target> true|false", {Form({Of(ArgKind::Target, "target"), Keyword("true|false")})},
+       [](Driver& d, const Args& a) {
+         std::string got = d.Target(a.text(0))->activeInHierarchy() ? "true" : "false";
+         return Observation{got == a.text(1), a.text(1), got};
+       }},
+      {"count", "count <Type> <n>", {Form({AnyWord("Type"), Num(K::Count, "n")})},
+       [](Driver& d, const Args& a) {
+         const platform::TypeDesc* t = platform::TypeRegistry::Find(a.text(0));
+         if (!t) throw ScriptError("unknown component type \"" + a.text(0) + "\"");
+         size_t n = d.engine().CountComponents(t);
+         return Observation{n == size_t(a.count(1)), a.text(1), std::to_string(n)};
+       }},
+  };
 }
 
 }  // namespace app

@@ -1,19 +1,11 @@
 #include "app/game_process.h"
 
+#include "app/backend.h"
 #include "platform/services/wall_clock.h"
 
 namespace app {
 
 void InstallLayers(GameProcess& p);
-
-namespace {
-std::vector<LayerFactory>& Factories() {
-  static std::vector<LayerFactory> f;
-  return f;
-}
-}  // namespace
-
-void AddLayerFactory(LayerFactory f) { Factories().push_back(std::move(f)); }
 
 // Polls the services once a frame and commits the store at the end of every frame.
 class GameProcess::Pump final : public platform::EngineService {
@@ -48,7 +40,12 @@ GameProcess::GameProcess(const LaunchOptions& options)
   services_.remote = &remote_;
   services_.device = &device_;
   platform::SetServices(&services_);
-  ads_ = &SharedAds(options_.seed, options_.contentDir);
+  if (options_.ads) {
+    ads_ = options_.ads;
+  } else {
+    ownAds_ = MakeAds(options_.seed, options_.contentDir);
+    ads_ = ownAds_.get();
+  }
   ads_->ResetProcessState();
   platform::sdk::AdsHub::SetCurrent(ads_);
   ads_->SetAppLovinSink([](const std::string& listener, const std::string& text) {
@@ -69,25 +66,21 @@ GameProcess::GameProcess(const LaunchOptions& options)
   pump_ = std::make_unique<Pump>(*this);
   engine_->AddService(pump_.get());
   InstallLayers(*this);
-  for (auto& f : Factories()) f(*this);
+  if (options_.backend) Own(options_.backend->Join(*this));
 }
 
 GameProcess::~GameProcess() {
   if (!ended_) Crash();
 }
 
-platform::sdk::AdsHub& GameProcess::SharedAds(uint32_t seed, const std::filesystem::path& contentDir) {
-  static std::unique_ptr<platform::sdk::AdsHub> hub;
-  if (!hub) {
-    platform::sdk::AdsConfig config;
-    try {
-      config = platform::sdk::AdsConfig::LoadFile(contentDir / "config" / "ads.json");
-    } catch (const std::exception& e) {
-      platform::Log::Error("ads: {}", e.what());
-    }
-    hub = std::make_unique<platform::sdk::AdsHub>(std::move(config), seed);
+std::unique_ptr<platform::sdk::AdsHub> GameProcess::MakeAds(uint32_t seed, const std::filesystem::path& contentDir) {
+  platform::sdk::AdsConfig config;
+  try {
+    config = platform::sdk::AdsConfig::LoadFile(contentDir / "config" / "ads.json");
+  } catch (const std::exception& e) {
+    platform::Log::Error("ads: {}", e.what());
   }
-  return *hub;
+  return std::make_unique<platform::sdk::AdsHub>(std::move(config), seed);
 }
 
 void GameProcess::Launch() { engine_->LoadSceneNow(engine_->buildList().at(0)); }
@@ -117,8 +110,10 @@ void GameProcess::End() {
   layers_.clear();
   engine_.reset();
   pump_.reset();
+  pointer_ = nullptr;
   platform::SetServices(nullptr);
   platform::sdk::Analytics::SetCurrent(nullptr);
+  if (platform::sdk::AdsHub::Current() == ads_) platform::sdk::AdsHub::SetCurrent(nullptr);
   ended_ = true;
 }
 

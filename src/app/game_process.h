@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/pointer/pointer_router.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/device.h"
 #include "platform/services/network.h"
@@ -23,11 +24,16 @@
 
 namespace app {
 
+class Backend;
+
 struct LaunchOptions {
   std::filesystem::path contentDir = SB_CONTENT_DIR;
   std::filesystem::path dataFolder;
   uint32_t seed = 0;
-  bool headless = true;
+  Backend* backend = nullptr;  // null: headless
+  // Ad networks that outlive the process state (the driver keeps one for a whole script, so its
+  // overrides hold across relaunches); null: the state makes its own.
+  platform::sdk::AdsHub* ads = nullptr;
 };
 
 // Registers every component and record type of every layer and of the game (idempotent).
@@ -57,13 +63,19 @@ class GameProcess {
   platform::DataFiles& files() { return files_; }
   platform::sdk::AdsHub& ads() { return *ads_; }
   platform::sdk::Analytics& analytics() { return analytics_; }
-  // The ad networks outlive relaunches (their script overrides hold for the whole run).
-  static platform::sdk::AdsHub& SharedAds(uint32_t seed, const std::filesystem::path& contentDir);
+  // The primary pointer's one path (ad overlays, input, UI), for the window and scripts alike.
+  platform::PointerRouter& pointer() { return *pointer_; }
+  // The ad networks as content configures them, with every random choice from `seed`.
+  static std::unique_ptr<platform::sdk::AdsHub> MakeAds(uint32_t seed, const std::filesystem::path& contentDir);
   const LaunchOptions& options() const { return options_; }
   bool ended() const { return ended_; }
 
   // Layers add themselves here; they are torn down in reverse order.
   void Own(std::shared_ptr<void> layer) { layers_.push_back(std::move(layer)); }
+  void UsePointer(std::shared_ptr<platform::PointerRouter> router) {
+    pointer_ = router.get();
+    Own(std::move(router));
+  }
 
  private:
   class Pump;
@@ -76,16 +88,14 @@ class GameProcess {
   platform::RemoteSettings remote_;
   platform::Device device_;
   platform::PlatformServices services_;
+  std::unique_ptr<platform::sdk::AdsHub> ownAds_;
   platform::sdk::AdsHub* ads_ = nullptr;
+  platform::PointerRouter* pointer_ = nullptr;
   platform::sdk::Analytics analytics_;
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<Pump> pump_;
   std::vector<std::shared_ptr<void>> layers_;
   bool ended_ = false;
 };
-
-// Hooks through which layers join every new process state (physics world, input, UI, audio...).
-using LayerFactory = std::function<void(GameProcess&)>;
-void AddLayerFactory(LayerFactory f);
 
 }  // namespace app

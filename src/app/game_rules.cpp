@@ -2,6 +2,8 @@
 #include "app/content_check.h"
 #include "core/level_data.h"
 #include "level/game_manager.h"
+#include "menus/localization_data.h"
+#include "menus/localized_text.h"
 
 namespace app {
 
@@ -20,6 +22,15 @@ void AddGameContentRules() {
       if (level) engine.Destroy(level);
     }
     engine.Frame(0);
+    return errors;
+  });
+  AddContentRule([](platform::Engine& engine) {
+    std::vector<std::string> used;
+    for (LocalizedText* t : engine.FindObjectsOfType<LocalizedText>(true)) used.push_back(t->key);
+    if (used.empty()) return std::vector<std::string>();
+    std::vector<std::string> errors;
+    LocalizationData data = LocalizationData::Load(engine.contentDir(), &errors);
+    for (auto& e : data.Check(used)) errors.push_back(e);
     return errors;
   });
 }

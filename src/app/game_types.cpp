@@ -9,9 +9,41 @@
 #include "level/auto_hide.h"
 #include "level/game_manager.h"
 #include "level/level_info.h"
+#include "menus/achievements_manager.h"
+#include "menus/daily_reward_panel.h"
+#include "menus/level_selection.h"
+#include "menus/localization_manager.h"
+#include "menus/localized_text.h"
+#include "menus/main_menu.h"
+#include "menus/menu_back_key.h"
+#include "menus/pointer_feedback.h"
+#include "menus/screen_fit.h"
+#include "menus/settings.h"
 #include "menus/sound_manager.h"
+#include "menus/store.h"
+#include "menus/strip_pager.h"
+#include "menus/vehicle_selection.h"
+#include "promo/item_loader.h"
+#include "promo/item_view.h"
+#include "promo/more_apps_drag_scroll.h"
+#include "promo/more_apps_handler.h"
+#include "promo/more_apps_scroll_controller.h"
+#include "promo/panel_handlers.h"
+#include "promo/promo_page_switch.h"
+#include "stations/animator_ik.h"
+#include "stations/blades.h"
+#include "stations/coins_rotator.h"
+#include "stations/damage_obj_script.h"
 #include "stations/denting_vehicle.h"
+#include "stations/fuel_station_handler.h"
 #include "stations/polish_vehicle_info.h"
+#include "stations/tyre_shop.h"
+#include "stations/wash_store_handler.h"
+#include "stations/washing_handler.h"
+#include "stations/worker_repair.h"
+#include "vehicles/cam_rotate.h"
+#include "vehicles/camera_orbit.h"
+#include "vehicles/camera_rotate.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/cut_scene_camera.h"
 #include "vehicles/touch_vehicle_rotate.h"
@@ -35,10 +67,52 @@ void RegisterGameTypes() {
   TypeRegistry::Register<AutoHide>("AutoHide");
   TypeRegistry::Register<LevelInfo>("LevelInfo");
   TypeRegistry::Register<PolishVehicleInfo>("PolishVehicleInfo");
+  TypeRegistry::Register<DentingVehicle::originalMeshVerts>("originalMeshVerts");
   TypeRegistry::Register<DentingVehicle>("DentingVehicle");
+  TypeRegistry::Register<DamageObjScript>("DamageObjScript");
+  TypeRegistry::Register<WorkerRepair>("WorkerRepair");
+  TypeRegistry::Register<WashingHandler>("WashingHandler");
+  TypeRegistry::Register<WashStoreHandler>("WashStoreHandler");
+  TypeRegistry::Register<Blades>("Blades");
+  TypeRegistry::Register<AnimatorIK>("AnimatorIK");
+  TypeRegistry::Register<FuelStationHandler>("FuelStationHandler");
+  TypeRegistry::Register<CoinsRotator>("CoinsRotator");
+  TypeRegistry::Register<TyreShop>("TyreShop");
   TypeRegistry::Register<TouchVehicleRotate>("TouchVehicleRotate");
   TypeRegistry::Register<RewardedAdsController>("RewardedAdsController");
   TypeRegistry::Register<Data_Vorn>("Data_Vorn");
+  TypeRegistry::Register<SelfCrossPromotionHandler>("SelfCrossPromotionHandler");
+  TypeRegistry::Register<GameLink2Handler>("GameLink2Handler");
+  TypeRegistry::Register<GameLink3Handler>("GameLink3Handler");
+  TypeRegistry::Register<IconLinkHandler>("IconLinkHandler");
+  TypeRegistry::Register<NativeAdsHandler>("NativeAdsHandler");
+  TypeRegistry::Register<MoreAppsHandler>("MoreAppsHandler");
+  TypeRegistry::Register<Marlix::MoreAppsPage::ItemElement>("ItemElement");
+  TypeRegistry::Register<Marlix::MoreAppsPage::ItemLoader>("ItemLoader");
+  TypeRegistry::Register<Marlix::MoreAppsPage::ItemView>("ItemView");
+  TypeRegistry::Register<Marlix::MoreAppsPage::MoreAppsScrollController>("MoreAppsScrollController");
+  TypeRegistry::Register<MoreAppsDragScroll>("MoreAppsDragScroll");
+  TypeRegistry::Register<PromoPageSwitch>("PromoPageSwitch");
+  TypeRegistry::Register<CameraRotate>("CameraRotate");
+  TypeRegistry::Register<CameraOrbit>("CameraOrbit");
+  TypeRegistry::Register<CamRotate>("CamRotate");
+  TypeRegistry::Register<MainMenu>("MainMenu");
+  TypeRegistry::Register<Settings>("Settings");
+  TypeRegistry::Register<LevelSelection>("LevelSelection");
+  TypeRegistry::Register<VehicleSelection>("VehicleSelection");
+  TypeRegistry::Register<Store>("Store");
+  TypeRegistry::Register<Achievements>("Achievements");
+  TypeRegistry::Register<AchievementsManager>("AchievementsManager");
+  TypeRegistry::Register<DailyRewardPanel>("DailyRewardPanel");
+  TypeRegistry::Register<LocalizationItem>("LocalizationItem");
+  TypeRegistry::Register<LocalizationData>("LocalizationData");
+  TypeRegistry::Register<LocalizationManager>("LocalizationManager");
+  TypeRegistry::Register<LocalizedText>("LocalizedText");
+  TypeRegistry::Register<BackStep>("BackStep");
+  TypeRegistry::Register<MenuBackKey>("MenuBackKey");
+  TypeRegistry::Register<PointerFeedback>("PointerFeedback");
+  TypeRegistry::Register<ScreenFit>("ScreenFit");
+  TypeRegistry::Register<StripPager>("StripPager");
 }
 
 }  // namespace app

@@ -44,10 +44,12 @@ void RegisterAllTypes() {
 
 void InstallLayers(GameProcess& p) {
   p.Own(std::make_shared<platform::PhysicsWorld>());
-  p.Own(std::make_shared<platform::Input>());
+  auto input = std::make_shared<platform::Input>();
+  p.Own(input);
   auto ui = std::make_shared<platform::UiSystem>(p.engine());
   ui->SetScreenSize(p.device().screenSize().width, p.device().screenSize().height);
   p.Own(ui);
+  p.UsePointer(std::make_shared<platform::PointerRouter>(&p.ads(), input.get(), ui.get()));
   p.Own(std::make_shared<platform::AudioMixer>());
 }
 

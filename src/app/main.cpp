@@ -43,10 +43,15 @@ int main(int argc, char** argv) {
   app::LaunchOptions launch;
   launch.contentDir = contentDir;
   launch.seed = seed;
-  launch.headless = headless;
   launch.dataFolder = platform::ResolveDataFolder(dataDir.empty() ? std::nullopt : std::optional<std::string>(dataDir));
 
-  if (headless) {
+  // The backend is chosen here, once: every process state of the run joins it.
+  std::unique_ptr<app::WindowBackend> window;
+  if (!headless) {
+    window = app::WindowBackend::Open(fullscreen);
+    if (!window) return 1;
+    launch.backend = window.get();
+  } else {
     // Headless time is exact: the wall clock moves only with the frames.
     platform::WallClock::Get().UseManualTime(std::chrono::system_clock::now());
     platform::Log::SetEchoLevel(platform::LogLevel::Warning);
@@ -68,12 +73,15 @@ int main(int argc, char** argv) {
       ss << in.rdbuf();
       source = ss.str();
     }
-    if (!headless) return app::RunWindowedScript(launch, dt, source, fullscreen);
-    app::Driver driver({launch, dt});
+    if (window) window->PaceFrames(dt);
+    app::DriverOptions options;
+    options.launch = launch;
+    options.dt = dt;
+    app::Driver driver(options);
     return driver.Run(source, std::cout, std::cerr);
   }
 
-  if (!headless) return app::RunWindowed(launch, fullscreen);
+  if (window) return window->RunRealTime(launch);
 
   app::GameProcess game(launch);
   game.Launch();

@@ -1,5 +1,6 @@
 #include "core/database_manager.h"
 
+#include "platform/engine/first_of_run.h"
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
@@ -40,15 +41,9 @@ void DatabaseManager::Describe(platform::TypeInfo<DatabaseManager>& t) {
 }
 
 void DatabaseManager::OnCreate() {
-  // The first profile of the run lives for the whole run; a later one (the menu loaded again) removes itself.
-  if (instance.get()) {
-    platform::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
+  if (!platform::KeepFirstOfRun(this, instance)) return;
   coins = Prefs().GetInt("Coins", 0);
   cash = Prefs().GetInt("Cash", 0);
-  platform::Engine::Get().DontDestroyOnLoad(&gameObject());
 }
 
 void DatabaseManager::AddCoins(int i) {

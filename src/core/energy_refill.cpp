@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/first_of_run.h"
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 #include "platform/services/wall_clock.h"
@@ -17,13 +18,10 @@ void EnergyRefill::Describe(platform::TypeInfo<EnergyRefill>& t) {
 }
 
 void EnergyRefill::OnCreate() {
-  if (instance.get()) {
+  if (!platform::KeepFirstOfRun(this, instance)) {
     duplicate_ = true;
-    platform::Destroy(&gameObject());
     return;
   }
-  instance = this;
-  platform::Engine::Get().DontDestroyOnLoad(&gameObject());
 
   energyPoints = Prefs().GetInt("EnergyPoints", kMaxEnergy);
   if (energyPoints >= kMaxEnergy) return;

@@ -30,6 +30,9 @@ std::vector<std::string> CheckTaskChain(const TaskHandler& h) {
     bool needsCamera = t.taskType == TaskType::Repair || t.taskType == TaskType::Polish || t.taskType == TaskType::Paint ||
                        t.taskType == TaskType::WaterSupply;
     if (needsCamera && !t.cameraPos) out.push_back(at + "needs a cameraPos");
+    // The Vehicle control type would put the follow camera back on the vehicle right after the
+    // task moved the camera to its cameraPos.
+    if (needsCamera && t.controlType == ControlType::Vehicle) out.push_back(at + "a stationary task must not use controlType Vehicle");
     bool needsVehicle = t.taskType == TaskType::Repair || t.taskType == TaskType::Polish || t.taskType == TaskType::Paint ||
                         t.taskType == TaskType::Wash;
     if (needsVehicle && !t.vehicleToDrive) out.push_back(at + "needs a vehicleToDrive");

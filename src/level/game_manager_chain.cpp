@@ -2,6 +2,7 @@
 // paint and repair interactions, and the controller's every-frame duties.
 #include "core/static_objects.h"
 #include "level/game_manager.h"
+#include "level/show.h"
 #include "menus/sound_manager.h"
 #include "platform/input/input.h"
 #include "platform/packages/driving/follow_camera.h"
@@ -20,19 +21,11 @@ using platform::Engine;
 using platform::Log;
 using platform::SceneObject;
 
+using level_view::Show;
+using level_view::ShowBox;
+using level_view::ShowFirstChild;
+
 namespace {
-void Show(const platform::Ref<SceneObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-// Hints sit as the first child of the control they explain.
-void ShowFirstChild(const platform::Ref<SceneObject>& o, bool on) {
-  if (o && o->transform().childCount() > 0) o->transform().GetChild(0)->gameObject().SetActive(on);
-}
-// Bars and counters are shown inside a box: their parent object.
-template <typename C>
-void ShowBox(const platform::Ref<C>& c, bool on) {
-  if (c && c->transform().parent()) c->transform().parent()->gameObject().SetActive(on);
-}
 void SetAlpha(const std::shared_ptr<platform::Material>& m, float a) {
   if (!m) return;
   platform::Color c = m->GetColor(StaticObjects::_Color);

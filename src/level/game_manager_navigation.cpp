@@ -9,6 +9,7 @@
 #include "core/money.h"
 #include "core/static_objects.h"
 #include "level/game_manager.h"
+#include "level/show.h"
 #include "menus/main_menu.h"
 #include "menus/sound_manager.h"
 #include "platform/packages/driving/follow_camera.h"
@@ -22,10 +23,9 @@
 using platform::Engine;
 using platform::Log;
 
+using level_view::Show;
+
 namespace {
-void Show(const platform::Ref<platform::SceneObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
 void PlayClick() {
   if (SoundManager* sound = SoundManager::instance.get().get()) sound->PlayOneShotClip(sound->buttonClickClip);
 }

@@ -6,6 +6,7 @@
 #include "core/database_manager.h"
 #include "core/money.h"
 #include "level/game_manager.h"
+#include "level/show.h"
 #include "menus/sound_manager.h"
 #include "platform/media/audio_source.h"
 #include "platform/services/prefs_store.h"
@@ -15,10 +16,9 @@
 using platform::Engine;
 using platform::Log;
 
+using level_view::Show;
+
 namespace {
-void Show(const platform::Ref<platform::SceneObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
 // Marks an achievement claimable unless it has been claimed already.
 void OfferAchievement(int n) {
   auto& prefs = platform::Prefs();

@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "level/atm_pay.h"
 #include "level/game_manager.h"
+#include "level/show.h"
 #include "menus/sound_manager.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/camera_shake.h"
@@ -18,13 +19,10 @@
 
 using platform::Engine;
 
+using level_view::Show;
+using level_view::ShowBox;
+
 namespace {
-void Show(const platform::Ref<platform::SceneObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-void ShowBox(const platform::Ref<platform::Text>& t, bool on) {
-  if (t && t->transform().parent()) t->transform().parent()->gameObject().SetActive(on);
-}
 SoundManager* Sound() { return SoundManager::instance.get().get(); }
 }  // namespace
 

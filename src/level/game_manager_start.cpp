@@ -7,6 +7,7 @@
 #include "core/energy_refill.h"
 #include "core/money.h"
 #include "level/game_manager.h"
+#include "level/show.h"
 #include "menus/sound_manager.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/traffic.h"
@@ -21,14 +22,10 @@ using platform::Engine;
 using platform::Log;
 using platform::SceneObject;
 
+using level_view::Show;
+using level_view::ShowBox;
+
 namespace {
-void Show(const platform::Ref<SceneObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-// The box a HUD text sits in is its parent object.
-void ShowBox(const platform::Ref<platform::Text>& t, bool on) {
-  if (t && t->transform().parent()) t->transform().parent()->gameObject().SetActive(on);
-}
 template <typename T>
 T* CameraComponent(const platform::Ref<platform::FollowCamera>& cam) {
   return cam ? cam->gameObject().GetComponent<T>() : nullptr;

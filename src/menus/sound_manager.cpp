@@ -1,5 +1,7 @@
 #include "menus/sound_manager.h"
 
+#include "platform/engine/first_of_run.h"
+
 void SoundManager::Describe(platform::TypeInfo<SoundManager>& t) {
   t.field("bgAudioSource", &SoundManager::bgAudioSource).field("soundsAudioSource", &SoundManager::soundsAudioSource);
   t.field("buttonClickClip", &SoundManager::buttonClickClip)
@@ -27,12 +29,7 @@ void SoundManager::Describe(platform::TypeInfo<SoundManager>& t) {
 }
 
 void SoundManager::OnCreate() {
-  if (instance.get()) {
-    platform::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
-  platform::Engine::Get().DontDestroyOnLoad(&gameObject());
+  platform::KeepFirstOfRun(this, instance);
 }
 
 void SoundManager::PlayOneShotClip(const Clip& clip) {

@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 #include "platform/media/material.h"
+#include "stations/washing_handler.h"
 
 class CarController final : public platform::Component {
  public:
@@ -23,7 +24,7 @@ class CarController final : public platform::Component {
   platform::Vec3 trailerStartPos{0, 0, 0};
   platform::Quat trailerStartRot{1, 0, 0, 0};
   VehicleType vehicleType = VehicleType::Van;
-  platform::Ref<platform::Component> washingHandler;
+  platform::Ref<WashingHandler> washingHandler;
   std::shared_ptr<platform::Material> bodyMat;
   platform::Ref<platform::SceneObject> parkingPoint;
   float fillSpeed = 0.02f;

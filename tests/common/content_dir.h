@@ -1,19 +1,21 @@
-// A throw-away content folder for tests that load scene data.
+// A throw-away folder (content, data or files a test writes), removed with everything in it.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <stdexcept>
 #include <string>
 
 namespace testing_support {
 
 class TempDir {
  public:
+  // mkdtemp creates the folder under a fresh name in one step, so parallel tests never share one.
   TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("sb-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "sb-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a folder from " + pattern);
+    path_ = pattern;
   }
   ~TempDir() {
     std::error_code ec;
@@ -23,10 +25,12 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  void Write(const std::string& rel, const std::string& text) const {
-    auto p = path_ / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p) << text;
+  // Writes the bytes as given, making the folders on the way; returns the file's path.
+  std::filesystem::path Write(const std::string& relative, const std::string& bytes) const {
+    auto file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
   }
 
  private:

@@ -317,8 +317,12 @@ TEST_F(ChainTest, AWashTaskBringsTheNextVehicleToTheServiceTruck) {
   auto* truck = engine().Instantiate(gm->trucksPrefabs[0]);
   auto* truckCar = truck->GetComponent<CarController>();
   truckCar->parkingPoint = Panel("TruckParkingPoint");
-  auto* handler = engine().CreateObject("HandWash")->AddComponent<platform::Animator>();
+  auto* crew = engine().CreateObject("HandWash");
+  crew->SetActive(false);
+  crew->AddComponent<platform::Animator>();
+  auto* handler = crew->AddComponent<WashingHandler>();
   handler->SetEnabled(false);
+  crew->SetActive(true);
   truckCar->washingHandler = handler;
   gm->truckTransform = &truck->transform();
   platform::Transform* first = gm->vehicleTransform.get();

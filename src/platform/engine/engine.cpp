@@ -77,20 +77,12 @@ void Engine::Frame(double dt) {
   for (auto* s : services_) s->OnInput();
   RunStarts();
 
-  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
-    Component* c = updaters_[i];
-    if (c->runnable_) Guard(c, "Update", [c] { c->Update(); });
-  }
-  DropUnusedHooks(updaters_, kHookUpdate);
+  RunFrameHook(updaters_, kHookUpdate, "Update", &Component::Update);
   RunWaits(WaitKind::NextFrame);
   RunWaits(WaitKind::Seconds);
   RunWaits(WaitKind::Until);
   RunInvokes();
-  for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
-    Component* c = lateUpdaters_[i];
-    if (c->runnable_) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
-  }
-  DropUnusedHooks(lateUpdaters_, kHookLateUpdate);
+  RunFrameHook(lateUpdaters_, kHookLateUpdate, "LateUpdate", &Component::LateUpdate);
   for (auto* s : services_) s->OnRender();
   RunWaits(WaitKind::EndOfFrame);
   DestroyPending();
@@ -115,6 +107,15 @@ void Engine::Frame(double dt) {
   }
 }
 
+void Engine::RunFrameHook(std::vector<Component*>& list, uint32_t hook, const char* name, void (Component::*run)()) {
+  // Components added by a hook wait for the next pass.
+  for (size_t i = 0, n = list.size(); i < n; ++i) {
+    Component* c = list[i];
+    if (c->runnable_) Guard(c, name, [c, run] { (c->*run)(); });
+  }
+  DropUnusedHooks(list, hook);
+}
+
 void Engine::DropUnusedHooks(std::vector<Component*>& list, uint32_t hook) {
   if (!(unusedSeen_ & hook)) return;
   unusedSeen_ &= ~hook;
@@ -128,11 +129,7 @@ void Engine::FixedSteps() {
     fixedAccumulator_ -= fixedDeltaTime_;
     ++steps;
     inFixedStep_ = true;
-    for (size_t i = 0, n = fixedUpdaters_.size(); i < n; ++i) {
-      Component* c = fixedUpdaters_[i];
-      if (c->runnable_) Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
-    }
-    DropUnusedHooks(fixedUpdaters_, kHookFixedUpdate);
+    RunFrameHook(fixedUpdaters_, kHookFixedUpdate, "FixedUpdate", &Component::FixedUpdate);
     for (auto* s : services_) s->OnFixedStep(fixedDeltaTime_);
     inFixedStep_ = false;
     ++physicsSteps_;
@@ -193,12 +190,17 @@ void Engine::ApplyOverrides(Component* c) {
   }
 }
 
-void Engine::RegisterComponent(Component* c) {
+void Engine::JoinFrameLists(Component* c) {
+  // A component of a type the registry does not know may override any hook.
   uint32_t hooks = c->type_ ? c->type_->hooks : (kHookUpdate | kHookLateUpdate | kHookFixedUpdate);
   if (hooks & kHookUpdate) updaters_.push_back(c);
   if (hooks & kHookLateUpdate) lateUpdaters_.push_back(c);
   if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(c);
   ApplyOverrides(c);
+}
+
+void Engine::RegisterComponent(Component* c) {
+  JoinFrameLists(c);
   SceneObject* o = c->object_;
   if (!o->activeInHierarchy_) return;
   c->created_ = true;
@@ -289,13 +291,7 @@ void Engine::Activate(const std::vector<SceneObject*>& newRoots) {
     if (!p) roots_.push_back(r);
     join(r, p ? p->gameObject().persistent_ : false);
   }
-  for (Component* c : comps) {
-    uint32_t hooks = c->type_ ? c->type_->hooks : (kHookUpdate | kHookLateUpdate | kHookFixedUpdate);
-    if (hooks & kHookUpdate) updaters_.push_back(c);
-    if (hooks & kHookLateUpdate) lateUpdaters_.push_back(c);
-    if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(c);
-    ApplyOverrides(c);
-  }
+  for (Component* c : comps) JoinFrameLists(c);
   for (SceneObject* r : newRoots) {
     Transform* p = r->transform_->parent_;
     if (!p || p->gameObject().activeInHierarchy_) SetActiveRecursive(r, true);
@@ -346,17 +342,17 @@ void Engine::DestroyPending() {
   std::vector<std::unique_ptr<Component>> deadComponents;
   std::unordered_set<const Component*> dying;
 
+  auto tearDown = [&](Component* c) {
+    c->destroyed_ = true;
+    if (c->enabledCalled_) DisableComponent(c);
+    c->runnable_ = false;
+    if (c->created_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+    StopAllRoutines(c);
+    CancelInvoke(c, {});
+    dying.insert(c);
+  };
   std::function<void(SceneObject*)> hooks = [&](SceneObject* o) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
-      c->destroyed_ = true;
-      if (c->enabledCalled_) DisableComponent(c);
-      c->runnable_ = false;
-      if (c->created_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
-      StopAllRoutines(c);
-      CancelInvoke(c, {});
-      dying.insert(c);
-    }
+    for (size_t i = 0; i < o->components_.size(); ++i) tearDown(o->components_[i].get());
     for (size_t i = 0; i < o->transform_->children_.size(); ++i) hooks(&o->transform_->children_[i]->gameObject());
   };
 
@@ -368,11 +364,7 @@ void Engine::DestroyPending() {
     pendingComponentDestroy_.clear();
     for (Component* c : comps) {
       if (dying.count(c)) continue;
-      if (c->enabledCalled_) DisableComponent(c);
-      if (c->created_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
-      StopAllRoutines(c);
-      CancelInvoke(c, {});
-      dying.insert(c);
+      tearDown(c);
       auto& list = c->object_->components_;
       for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {
@@ -463,6 +455,35 @@ void Engine::ForEachComponent(const std::function<bool(Component*)>& f, bool inc
   };
   for (size_t i = 0; i < roots_.size(); ++i)
     if (!walk(roots_[i])) return;
+}
+
+namespace {
+// Sibling indices from the root down to the object; the root's own index comes first.
+bool ScenePath(const std::vector<SceneObject*>& roots, const SceneObject& o, std::vector<size_t>& out) {
+  out.clear();
+  const Transform* t = &o.transform();
+  for (const Transform* p = t->parent(); p; t = p, p = p->parent()) {
+    const auto& kids = p->children();
+    out.push_back(size_t(std::find(kids.begin(), kids.end(), t) - kids.begin()));
+  }
+  auto it = std::find(roots.begin(), roots.end(), &t->gameObject());
+  if (it == roots.end()) return false;
+  out.push_back(size_t(it - roots.begin()));
+  std::reverse(out.begin(), out.end());
+  return true;
+}
+}  // namespace
+
+bool Engine::Precedes(const SceneObject& a, const SceneObject& b) const {
+  thread_local std::vector<size_t> pa, pb;
+  if (!ScenePath(roots_, a, pa) || !ScenePath(roots_, b, pb)) return false;
+  return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
+}
+
+bool Engine::Holds(const SceneObject& o) const {
+  const Transform* t = &o.transform();
+  while (t->parent()) t = t->parent();
+  return std::find(roots_.begin(), roots_.end(), &t->gameObject()) != roots_.end();
 }
 
 Component* Engine::FindComponent(const TypeDesc* type, bool includeInactive) const {
@@ -575,23 +596,25 @@ int Engine::activeSceneIndex() const {
   return -1;
 }
 
-void Engine::LoadScene(std::string_view nameOrIndex) {
-  int idx = 0;
-  auto [p, ec] = std::from_chars(nameOrIndex.data(), nameOrIndex.data() + nameOrIndex.size(), idx);
-  if (ec == std::errc() && p == nameOrIndex.data() + nameOrIndex.size()) {
-    LoadScene(idx);
-    return;
+std::optional<std::string> Engine::SceneName(std::string_view nameOrIndex) const {
+  // A whole number is a build index, however large; anything else is taken as a name.
+  const char* end = nameOrIndex.data() + nameOrIndex.size();
+  long long idx = 0;
+  auto [p, ec] = std::from_chars(nameOrIndex.data(), end, idx);
+  bool number = !nameOrIndex.empty() && p == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+  if (!number) return std::string(nameOrIndex);
+  if (ec != std::errc() || idx < 0 || static_cast<unsigned long long>(idx) >= buildList_.size()) {
+    Log::Error("LoadScene: no scene has build index {}", nameOrIndex);
+    return std::nullopt;
   }
-  pendingScene_ = std::string(nameOrIndex);
+  return buildList_[size_t(idx)];
 }
 
-void Engine::LoadScene(int buildIndex) {
-  if (buildIndex < 0 || size_t(buildIndex) >= buildList_.size()) {
-    Log::Error("LoadScene: no scene has build index {}", buildIndex);
-    return;
-  }
-  pendingScene_ = buildList_[size_t(buildIndex)];
+void Engine::LoadScene(std::string_view nameOrIndex) {
+  if (auto name = SceneName(nameOrIndex)) pendingScene_ = std::move(*name);
 }
+
+void Engine::LoadScene(int buildIndex) { LoadScene(std::to_string(buildIndex)); }
 
 std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(std::string_view name) {
   auto op = std::make_shared<SceneLoadOperation>();
@@ -610,15 +633,9 @@ void Engine::UnloadScene() {
 }
 
 bool Engine::DoLoadScene(const std::string& nameOrIndex) {
-  std::string name = nameOrIndex;
-  if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) {
-    size_t i = std::stoul(name);
-    if (i >= buildList_.size()) {
-      Log::Error("LoadScene: no scene has build index {}", i);
-      return false;
-    }
-    name = buildList_[i];
-  }
+  std::optional<std::string> resolved = SceneName(nameOrIndex);
+  if (!resolved) return false;
+  const std::string& name = *resolved;
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
     Log::Error("LoadScene: bad scene name \"{}\"", name);
     return false;

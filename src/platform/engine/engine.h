@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -116,6 +117,11 @@ class Engine {
   SceneObject* FindPath(std::string_view path) const;
   SceneObject* FindWithTag(std::string_view tag) const;
   std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+  // Depth-first scene order of two objects of this engine (a parent comes before its children);
+  // false when either is not in this engine's tree.
+  bool Precedes(const SceneObject& a, const SceneObject& b) const;
+  // The object is in this engine's tree (under one of its roots).
+  bool Holds(const SceneObject& o) const;
   // Live components in scene order (depth first from the roots).
   void ForEachComponent(const std::function<bool(Component*)>& f, bool includeInactive = true) const;
   template <typename T>
@@ -191,14 +197,16 @@ class Engine {
   void RunWaits(WaitKind kind);
   void RunInvokes();
   void DestroyPending();
-  void DestroyNow(SceneObject* o);
-  void CompactLists();
   void UnloadScene();
-  bool DoLoadScene(const std::string& name);
+  bool DoLoadScene(const std::string& nameOrIndex);
+  // The scene a name or a build index stands for; an index outside the build list is logged.
+  std::optional<std::string> SceneName(std::string_view nameOrIndex) const;
   void SetActiveRecursive(SceneObject* o, bool parentActive);
   void EnableComponent(Component* c);
   void DisableComponent(Component* c);
   void UpdateRunnable(Component* c);
+  void JoinFrameLists(Component* c);
+  void RunFrameHook(std::vector<Component*>& list, uint32_t hook, const char* name, void (Component::*run)());
   void DropUnusedHooks(std::vector<Component*>& list, uint32_t hook);
  public:
   // A default hook ran: its component leaves that hook's list at the end of the pass.

@@ -141,9 +141,16 @@ void AudioMixer::MixInto(float* out, int frames, int sampleRate, int channels) {
   std::fill(out, out + size_t(frames) * channels, 0.f);
   if (sampleRate <= 0) return;
   float master = master_;
+  // Clips are made on their first mix; making one must not hold up the game thread's calls.
+  std::vector<std::shared_ptr<AudioClip>> clips;
+  {
+    std::lock_guard lock(mutex_);
+    for (const Voice& v : voices_) clips.push_back(v.clip);
+  }
+  for (auto& c : clips) c->samples();
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_) {
-    const auto& s = v.clip->samples;
+    const auto& s = v.clip->samples();
     size_t n = s.size();
     if (v.drained || n == 0) continue;
     double step = double(v.clip->sampleRate) / sampleRate;

@@ -12,12 +12,35 @@ namespace platform {
 
 using namespace media_detail;
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int sampleRate) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, Samples samples, int sampleRate) {
   auto c = std::make_shared<AudioClip>();
   c->name = std::move(name);
-  c->samples = std::move(samples);
+  c->count_ = samples.size();
+  c->samples_ = std::make_shared<const Samples>(std::move(samples));
   c->sampleRate = sampleRate;
   return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, size_t count, Maker make, int sampleRate) {
+  auto c = std::make_shared<AudioClip>();
+  c->name = std::move(name);
+  c->count_ = count;
+  c->make_ = std::move(make);
+  c->sampleRate = sampleRate;
+  return c;
+}
+
+const AudioClip::Samples& AudioClip::samples() const {
+  std::call_once(made_, [this] {
+    if (make_ && !samples_) samples_ = make_();
+    if (!samples_ || samples_->size() != count_) {
+      // A maker that disagrees with the length it promised would shift every position read.
+      auto fixed = std::make_shared<Samples>(samples_ ? *samples_ : Samples{});
+      fixed->resize(count_);
+      samples_ = std::move(fixed);
+    }
+  });
+  return *samples_;
 }
 
 namespace {
@@ -29,6 +52,7 @@ struct SynthParams {
   float duration, frequency, volume, repeat, bpm;
   int bars;
   uint32_t seed;
+  size_t count;  // samples the clip holds
 };
 
 // Deterministic white noise: the same description always gives the same samples.
@@ -70,7 +94,7 @@ float Envelope(float t, float length, float attack, float release) {
 size_t Count(float seconds) { return size_t(std::ceil(seconds * kRate)); }
 
 std::vector<float> Ring(const SynthParams& p) {
-  std::vector<float> s(Count(p.duration));
+  std::vector<float> s(p.count);
   float f2 = p.frequency * 1.0909f;  // the classic two-tone ring (440 + 480 Hz)
   for (size_t i = 0; i < s.size(); ++i) {
     float t = i / kRate;
@@ -85,7 +109,7 @@ std::vector<float> Ring(const SynthParams& p) {
 }
 
 std::vector<float> Click(const SynthParams& p) {
-  std::vector<float> s(Count(p.duration));
+  std::vector<float> s(p.count);
   Noise noise(p.seed);
   float period = p.repeat > 0 ? 1 / p.repeat : p.duration + 1;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -98,7 +122,7 @@ std::vector<float> Click(const SynthParams& p) {
 }
 
 std::vector<float> Coin(const SynthParams& p) {
-  std::vector<float> s(Count(p.duration));
+  std::vector<float> s(p.count);
   float split = std::min(0.08f, p.duration / 3);
   for (size_t i = 0; i < s.size(); ++i) {
     float t = i / kRate;
@@ -111,7 +135,7 @@ std::vector<float> Coin(const SynthParams& p) {
 }
 
 std::vector<float> Water(const SynthParams& p) {
-  std::vector<float> s(Count(p.duration));
+  std::vector<float> s(p.count);
   Noise noise(p.seed);
   LowPass lp;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -124,7 +148,7 @@ std::vector<float> Water(const SynthParams& p) {
 }
 
 std::vector<float> Whoosh(const SynthParams& p) {
-  std::vector<float> s(Count(p.duration));
+  std::vector<float> s(p.count);
   Noise noise(p.seed);
   LowPass lp;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -136,7 +160,7 @@ std::vector<float> Whoosh(const SynthParams& p) {
 }
 
 std::vector<float> Beep(const SynthParams& p) {
-  std::vector<float> s(Count(p.duration));
+  std::vector<float> s(p.count);
   for (size_t i = 0; i < s.size(); ++i) {
     float t = i / kRate;
     s[i] = Envelope(t, p.duration, 0.005f, 0.02f) * Sine(p.frequency * t);
@@ -145,7 +169,7 @@ std::vector<float> Beep(const SynthParams& p) {
 }
 
 std::vector<float> Horn(const SynthParams& p) {
-  std::vector<float> s(Count(p.duration));
+  std::vector<float> s(p.count);
   LowPass lp;
   for (size_t i = 0; i < s.size(); ++i) {
     float t = i / kRate;
@@ -157,7 +181,7 @@ std::vector<float> Horn(const SynthParams& p) {
 }
 
 std::vector<float> Thud(const SynthParams& p) {
-  std::vector<float> s(Count(p.duration));
+  std::vector<float> s(p.count);
   Noise noise(p.seed);
   LowPass lp;
   float phase = 0;
@@ -173,7 +197,7 @@ std::vector<float> Thud(const SynthParams& p) {
 }
 
 std::vector<float> Notes(const SynthParams& p, const std::vector<float>& ratios, bool saw) {
-  std::vector<float> s(Count(p.duration));
+  std::vector<float> s(p.count);
   float step = p.duration / (ratios.size() + 1);  // the last note rings twice as long
   for (size_t i = 0; i < s.size(); ++i) {
     float t = i / kRate;
@@ -191,7 +215,7 @@ std::vector<float> Music(const SynthParams& p) {
   // I - V - vi - IV, one chord per bar of four beats; semitones above the root.
   static const int chords[4][3] = {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}};
   float beat = 60 / p.bpm, bar = beat * 4;
-  std::vector<float> s(Count(bar * p.bars));
+  std::vector<float> s(p.count);
   // Semitones from -12 to +28 above the root, computed once rather than per sample.
   float tones[41];
   for (int k = 0; k < 41; ++k) tones[k] = p.frequency * std::pow(2.f, (k - 12) / 12.f);
@@ -239,6 +263,28 @@ const std::map<std::string, SynthKind>& Kinds() {
   return kinds;
 }
 
+// Clips made so far in this process, by kind and parameters: a description is synthesised once
+// however often scenes that name it load.
+std::shared_ptr<const AudioClip::Samples> Made(const std::string& kind, const SynthParams& p, const Synth& make) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const AudioClip::Samples>> made;
+  std::string key = kind;
+  auto add = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  add(p.duration), add(p.frequency), add(p.volume), add(p.repeat), add(p.bpm), add(p.bars), add(p.seed), add(p.count);
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+  }
+  std::vector<float> samples = make(p);
+  float peak = 0;
+  for (float v : samples) peak = std::max(peak, std::abs(v));
+  if (peak > 0)
+    for (float& v : samples) v *= p.volume / peak;
+  auto shared = std::make_shared<const AudioClip::Samples>(std::move(samples));
+  std::lock_guard lock(mutex);
+  return made.emplace(std::move(key), std::move(shared)).first->second;
+}
+
 std::shared_ptr<AudioClip> Synthesize(const Json& desc) {
   CheckKeys(desc, {"name", "synth", "duration", "frequency", "volume", "repeat", "bpm", "bars", "seed"}, "clip");
   if (!desc.contains("synth")) throw LoadError("a clip needs a \"synth\" kind");
@@ -260,36 +306,21 @@ std::shared_ptr<AudioClip> Synthesize(const Json& desc) {
     int fromDuration = desc.contains("duration") ? std::max(1, int(std::lround(Number(desc, "duration", 0, 0.01f, 600) / bar))) : 8;
     p.bars = Integer(desc, "bars", fromDuration, 1, 256);
     p.duration = bar * p.bars;
+    float beat = 60 / p.bpm;
+    p.count = Count(beat * 4 * p.bars);
   } else {
     p.duration = Number(desc, "duration", it->second.duration, 0.005f, 120);
+    p.count = Count(p.duration);
   }
-  std::vector<float> samples = it->second.make(p);
-  float peak = 0;
-  for (float v : samples) peak = std::max(peak, std::abs(v));
-  if (peak > 0)
-    for (float& v : samples) v *= p.volume / peak;
-  return AudioClip::Create({}, std::move(samples));
+  Synth make = it->second.make;
+  return AudioClip::Deferred({}, p.count, [kind, p, make] { return Made(kind, p, make); });
 }
 
 std::shared_ptr<Asset> LoadClip(const Json& desc, LoadContext& ctx, std::string* error) {
-  try {
-    if (desc.is_string()) {
-      std::string name = desc.get<std::string>();
-      try {
-        auto c = Synthesize(ReadContentJson(ContentFile("clips", name, ".json")));
-        c->name = name;
-        return c;
-      } catch (const LoadError& e) {
-        throw LoadError("clip \"" + name + "\": " + e.what());
-      }
-    }
-    auto c = Synthesize(desc);
-    c->name = InlineName(desc, "clip", ctx);
-    return c;
-  } catch (const LoadError& e) {
-    if (error) *error = e.what();
-    return nullptr;
-  }
+  return LoadNamedOrInline<AudioClip>(
+      desc, ctx, error, "clip",
+      [](const std::string& name) { return Synthesize(ReadContentJson(ContentFile("clips", name, ".json"))); },
+      [](const Json& d) { return Synthesize(d); });
 }
 
 }  // namespace

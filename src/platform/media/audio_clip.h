@@ -8,7 +8,9 @@
 // sting (failure), music (a looping I-V-vi-IV chord progression).
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,27 @@ namespace platform {
 class AudioClip : public Asset {
  public:
   static constexpr int kSampleRate = 44100;
+  using Samples = std::vector<float>;  // mono, -1..1
+  using Maker = std::function<std::shared_ptr<const Samples>()>;
 
-  std::vector<float> samples;  // mono, -1..1
   int sampleRate = kSampleRate;
 
-  double length() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0; }
+  // The samples. A synthesised clip makes them the first time they are read (nothing reads them
+  // where no audio device plays); safe from any thread.
+  const Samples& samples() const;
+  size_t sampleCount() const { return count_; }
+  double length() const { return sampleRate > 0 ? double(count_) / sampleRate : 0; }
 
-  static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int sampleRate = kSampleRate);
+  static std::shared_ptr<AudioClip> Create(std::string name, Samples samples, int sampleRate = kSampleRate);
+  // A clip of `count` samples that `make` produces on first read.
+  static std::shared_ptr<AudioClip> Deferred(std::string name, size_t count, Maker make, int sampleRate = kSampleRate);
   static std::vector<std::string> SynthNames();
+
+ private:
+  size_t count_ = 0;
+  Maker make_;
+  mutable std::once_flag made_;
+  mutable std::shared_ptr<const Samples> samples_;
 };
 template <>
 struct AssetTraits<AudioClip> {

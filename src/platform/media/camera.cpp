@@ -14,23 +14,31 @@ ProcessStatic<Vec2> gScreenSize{Vec2(1280, 720)};
 Vec2 Camera::ScreenSize() { return gScreenSize.get(); }
 void Camera::SetScreenSize(Vec2 size) { gScreenSize = size; }
 
+namespace {
+// Every camera alive in the process: there are one or two, so main() looks through these rather
+// than through the scene.
+std::vector<Camera*>& LiveCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+}  // namespace
+
+Camera::Camera() { LiveCameras().push_back(this); }
+Camera::~Camera() { std::erase(LiveCameras(), this); }
+
 Camera* Camera::main() {
   Engine* e = Engine::TryGet();
   if (!e) return nullptr;
   Camera* first = nullptr;
   Camera* tagged = nullptr;
-  e->ForEachComponent(
-      [&](Component* c) {
-        auto* cam = dynamic_cast<Camera*>(c);
-        if (!cam || !cam->isActiveAndEnabled()) return true;
-        if (cam->gameObject().CompareTag("MainCamera")) {
-          tagged = cam;
-          return false;
-        }
-        if (!first) first = cam;
-        return true;
-      },
-      /*includeInactive=*/false);
+  for (Camera* cam : LiveCameras()) {
+    if (!cam->isActiveAndEnabled() || !e->Holds(cam->gameObject())) continue;
+    if (cam->gameObject().CompareTag("MainCamera")) {
+      if (!tagged || e->Precedes(cam->gameObject(), tagged->gameObject())) tagged = cam;
+    } else if (!first || e->Precedes(cam->gameObject(), first->gameObject())) {
+      first = cam;
+    }
+  }
   return tagged ? tagged : first;
 }
 

@@ -20,6 +20,9 @@ class Camera final : public Component {
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
   int depth = 0;  // cameras draw in increasing depth
 
+  Camera();
+  ~Camera() override;
+
   // First active and enabled camera whose object is tagged "MainCamera", else the first active
   // and enabled camera, in scene order; null when there is none.
   static Camera* main();

@@ -154,24 +154,10 @@ std::shared_ptr<Material> FromDescription(const Json& desc, LoadContext& ctx) {
 }
 
 std::shared_ptr<Asset> LoadMaterial(const Json& desc, LoadContext& ctx, std::string* error) {
-  try {
-    if (desc.is_string()) {
-      std::string name = desc.get<std::string>();
-      try {
-        auto m = FromDescription(ReadContentJson(ContentFile("materials", name, ".json")), ctx);
-        m->name = name;
-        return m;
-      } catch (const LoadError& e) {
-        throw LoadError("material \"" + name + "\": " + e.what());
-      }
-    }
-    auto m = FromDescription(desc, ctx);
-    m->name = InlineName(desc, "material", ctx);
-    return m;
-  } catch (const LoadError& e) {
-    if (error) *error = e.what();
-    return nullptr;
-  }
+  return LoadNamedOrInline<Material>(
+      desc, ctx, error, "material",
+      [&](const std::string& name) { return FromDescription(ReadContentJson(ContentFile("materials", name, ".json")), ctx); },
+      [&](const Json& d) { return FromDescription(d, ctx); });
 }
 
 }  // namespace

@@ -315,29 +315,16 @@ std::shared_ptr<Mesh> BuiltIn(const std::string& name) {
 }
 
 std::shared_ptr<Asset> LoadMesh(const Json& desc, LoadContext& ctx, std::string* error) {
-  try {
-    if (desc.is_string()) {
-      std::string name = desc.get<std::string>();
-      try {
+  return LoadNamedOrInline<Mesh>(
+      desc, ctx, error, "mesh",
+      [](const std::string& name) {
         auto file = ContentFile("meshes", name, ".json");
-        std::shared_ptr<Mesh> m;
-        if (std::filesystem::exists(file)) m = FromDescription(ReadContentJson(file));
-        else if (!(m = BuiltIn(name)))
-          throw LoadError("no meshes/" + name + ".json under " + ContentDir().string() +
-                          " and no primitive of that name (box, cube, sphere, cylinder, plane)");
-        m->name = name;
-        return m;
-      } catch (const LoadError& e) {
-        throw LoadError("mesh \"" + name + "\": " + e.what());
-      }
-    }
-    auto m = FromDescription(desc);
-    m->name = InlineName(desc, "mesh", ctx);
-    return m;
-  } catch (const LoadError& e) {
-    if (error) *error = e.what();
-    return nullptr;
-  }
+        if (std::filesystem::exists(file)) return FromDescription(ReadContentJson(file));
+        if (auto m = BuiltIn(name)) return m;
+        throw LoadError("no meshes/" + name + ".json under " + ContentDir().string() +
+                        " and no primitive of that name (box, cube, sphere, cylinder, plane)");
+      },
+      [](const Json& d) { return FromDescription(d); });
 }
 
 }  // namespace

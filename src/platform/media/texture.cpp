@@ -165,55 +165,28 @@ std::shared_ptr<Sprite> SpriteFromDescription(const Json& desc, LoadContext& ctx
 }
 
 std::shared_ptr<Asset> LoadTexture(const Json& desc, LoadContext& ctx, std::string* error) {
-  try {
-    if (desc.is_string()) {
-      std::string name = desc.get<std::string>();
-      try {
-        auto t = NamedTexture(name, ctx);
-        t->name = name;
-        return t;
-      } catch (const LoadError& e) {
-        throw LoadError("texture \"" + name + "\": " + e.what());
-      }
-    }
-    auto t = TextureFromDescription(desc, ctx);
-    t->name = InlineName(desc, "texture", ctx);
-    return t;
-  } catch (const LoadError& e) {
-    if (error) *error = e.what();
-    return nullptr;
-  }
+  return LoadNamedOrInline<Texture>(
+      desc, ctx, error, "texture", [&](const std::string& name) { return NamedTexture(name, ctx); },
+      [&](const Json& d) { return TextureFromDescription(d, ctx); });
 }
 
 std::shared_ptr<Asset> LoadSprite(const Json& desc, LoadContext& ctx, std::string* error) {
-  try {
-    if (desc.is_string()) {
-      std::string name = desc.get<std::string>();
-      try {
-        std::shared_ptr<Sprite> s;
-        if (auto file = ContentFile("sprites", name, ".json"); std::filesystem::exists(file)) {
-          s = SpriteFromDescription(ReadContentJson(file), ctx);
-        } else if (auto png = ContentFile("sprites", name, ".png"); std::filesystem::exists(png)) {
-          s = Sprite::Create(LoadImageFile(png));
-          s->texture->wrap = TextureWrap::Clamp;
-        } else {
-          throw LoadError("no sprites/" + name + ".json or sprites/" + name + ".png under " + ContentDir().string());
+  auto s = LoadNamedOrInline<Sprite>(
+      desc, ctx, error, "sprite",
+      [&](const std::string& name) {
+        if (auto file = ContentFile("sprites", name, ".json"); std::filesystem::exists(file))
+          return SpriteFromDescription(ReadContentJson(file), ctx);
+        if (auto png = ContentFile("sprites", name, ".png"); std::filesystem::exists(png)) {
+          auto image = Sprite::Create(LoadImageFile(png));
+          image->texture->wrap = TextureWrap::Clamp;
+          return image;
         }
-        s->name = name;
-        if (s->texture->name.empty()) s->texture->name = name;
-        return s;
-      } catch (const LoadError& e) {
-        throw LoadError("sprite \"" + name + "\": " + e.what());
-      }
-    }
-    auto s = SpriteFromDescription(desc, ctx);
-    s->name = InlineName(desc, "sprite", ctx);
-    if (s->texture->name.empty()) s->texture->name = s->name;
-    return s;
-  } catch (const LoadError& e) {
-    if (error) *error = e.what();
-    return nullptr;
-  }
+        throw LoadError("no sprites/" + name + ".json or sprites/" + name + ".png under " + ContentDir().string());
+      },
+      [&](const Json& d) { return SpriteFromDescription(d, ctx); });
+  // A sprite's own texture goes by the sprite's name unless its description named it.
+  if (s && s->texture->name.empty()) s->texture->name = s->name;
+  return s;
 }
 
 }  // namespace

@@ -110,6 +110,19 @@ struct BodyRecord {
   btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
 };
 
+inline BodyRecord* BodyOf(const btCollisionObject* o) {
+  return o ? static_cast<BodyRecord*>(o->getUserPointer()) : nullptr;
+}
+
+// Contact points and ray hits on a compound name the child by index.
+inline ColliderRecord* ChildRecord(const BodyRecord* b, int index) {
+  if (!b) return nullptr;
+  if (b->kind != BodyKind::Rigid) return b->single;
+  if (b->children.size() == 1) return b->children[0];
+  if (index >= 0 && size_t(index) < b->children.size()) return b->children[size_t(index)];
+  return nullptr;
+}
+
 struct PairKey {
   uint64_t lo = 0, hi = 0;
   auto operator<=>(const PairKey&) const = default;
@@ -146,6 +159,7 @@ class PhysicsWorldImpl {
 
   struct Dispatcher final : btCollisionDispatcher {
     explicit Dispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {}
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
     PhysicsWorldImpl* impl = nullptr;
   };
 
@@ -196,7 +210,9 @@ class PhysicsWorldImpl {
   void ConfigureRigid(BodyRecord* b, double dt);
   void DestroyBody(BodyRecord* b);
   void AddToWorld(BodyRecord* b);
-  void RemoveFromWorld(BodyRecord* b);
+  void RemoveFromWorld(BodyRecord* b);  // and wakes what rested on it
+  void LeaveBullet(BodyRecord* b);      // without waking anything
+  static void ReleaseRigid(BodyRecord& b);
   void Readd(BodyRecord* b);
   void WakeTouching(const btCollisionObject* o);
   bool BuildShape(ColliderRecord* rec, bool hull);
@@ -211,6 +227,7 @@ class PhysicsWorldImpl {
   Event MakeStart(size_t first, size_t end) const;
   Vec3 ContactVelocity(const ColliderRecord* rec) const;
   PairState* FindPair(const PairKey& k);
+  void QueueExit(const PairState& p);
   // Callbacks.
   void Drain();
   void Deliver(Event& e);

@@ -18,10 +18,12 @@
 #include "platform/render/frame_plan.h"
 #include "platform/render/gl_util.h"
 #include "platform/render/gpu_cache.h"
-#include "platform/render/input_feed.h"
+#include "platform/input/input.h"
+#include "platform/pointer/pointer_router.h"
 #include "platform/render/png.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screenshot_taker.h"
+#include "platform/render/sdl_events.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/sdk/ads_hub.h"
@@ -35,30 +37,6 @@ namespace {
 WindowedBackend* gCurrent = nullptr;
 
 double Seconds(uint64_t ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
-
-// Script names of the keys the game and the developer tools listen to.
-std::string KeyName(SDL_Keycode k) {
-  switch (k) {
-    case SDLK_UP: return "Up";
-    case SDLK_DOWN: return "Down";
-    case SDLK_LEFT: return "Left";
-    case SDLK_RIGHT: return "Right";
-    case SDLK_ESCAPE: return "Escape";
-    case SDLK_SPACE: return "Space";
-    case SDLK_RETURN: return "Return";
-    case SDLK_TAB: return "Tab";
-    case SDLK_BACKSPACE: return "Backspace";
-    case SDLK_LSHIFT: return "LeftShift";
-    case SDLK_RSHIFT: return "RightShift";
-    case SDLK_LCTRL: return "LeftControl";
-    case SDLK_RCTRL: return "RightControl";
-    default: break;
-  }
-  if (k >= SDLK_a && k <= SDLK_z) return std::string(1, char('A' + (k - SDLK_a)));
-  if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, char('0' + (k - SDLK_0)));
-  if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
-  return {};
-}
 
 }  // namespace
 
@@ -76,8 +54,7 @@ struct WindowedBackend::Impl {
   std::string audioProblem;
   bool audioReported = false;
   AudioMixer* mixer = nullptr;  // read on the audio thread, written under the device lock
-  std::map<SDL_JoystickID, SDL_GameController*> pads;
-  float stickY = 0, throttle = 0, brake = 0;
+  SdlEvents events;
 
   // GL owners: reset while the context is still current.
   std::unique_ptr<GpuCache> cache = std::make_unique<GpuCache>();
@@ -98,24 +75,13 @@ struct WindowedBackend::Impl {
   std::vector<std::filesystem::path> captures;
   RenderLayer* layer = nullptr;
 
-  bool mouseDown = false;
-  bool fingerDown = false;
-  SDL_FingerID primaryFinger = 0;
-  bool overlayPress = false;  // the press landed on an ad card or banner, not the game
-  PressState press;
   std::vector<Toast> toasts;
   int toastsSeen = 0;
   uint64_t framesDrawn = 0;
 
   void UpdateSize();
   void Pump();
-  void HandleEvent(const SDL_Event& e);
-  Vec2 FromWindow(float x, float y) const;
-  void PointerDown(Vec2 p);
-  void PointerMove(Vec2 p);
-  void PointerUp(Vec2 p);
   void F12();
-  void Rumble(int ms);
   void Pace(double period);
   void Draw(bool present);
   bool Read(int& w, int& h, std::vector<uint8_t>& rgba, std::string* error);
@@ -127,18 +93,22 @@ struct WindowedBackend::Impl {
 
 class RenderLayer final : public EngineService {
  public:
-  RenderLayer(WindowedBackend::Impl& b, Engine& e, Device* d, sdk::AdsHub* ads) : b_(b), engine_(e), device_(d), ads_(ads) {
+  RenderLayer(WindowedBackend::Impl& b, Engine& e, Device* d, sdk::AdsHub* ads, PointerRouter* router)
+      : b_(b), engine_(e), device_(d), ads_(ads), router_(router) {
     if (!UiSystem::Current()) ownUi_ = std::make_unique<UiSystem>(e);
     if (!AudioMixer::Current()) ownMixer_ = std::make_unique<AudioMixer>();
+    if (!router_) {
+      ownRouter_ = std::make_unique<PointerRouter>(ads, Input::Current(), UiSystem::Current());
+      router_ = ownRouter_.get();
+    }
     e.AddService(this);
     b_.layer = this;
     b_.toasts.clear();
     b_.toastsSeen = device_ ? device_->toastCount() : 0;
-    b_.press = {};
     b_.UpdateSize();
     if (device_) {
       device_->SetDesktopOpen(true);
-      device_->SetHapticListener([&b](int ms) { b.Rumble(ms); });
+      device_->SetHapticListener([&b](int ms) { b.events.Rumble(ms); });
     }
     b_.SetMixer(AudioMixer::Current());
     if (!b_.audioProblem.empty() && !b_.audioReported) {
@@ -151,8 +121,8 @@ class RenderLayer final : public EngineService {
     if (Engine::TryGet() == &engine_) engine_.RemoveService(this);
     if (device_) device_->SetHapticListener(nullptr);
     if (b_.layer == this) b_.layer = nullptr;
-    b_.press = {};
     b_.toasts.clear();
+    ownRouter_.reset();
     ownMixer_.reset();
     ownUi_.reset();
   }
@@ -160,6 +130,7 @@ class RenderLayer final : public EngineService {
   Engine& engine() { return engine_; }
   Device* device() { return device_; }
   sdk::AdsHub* ads() { return ads_; }
+  PointerRouter& router() { return *router_; }
 
   void OnFrameBegin() override {
     if (b_.fixedPace > 0) {
@@ -188,8 +159,10 @@ class RenderLayer final : public EngineService {
   Engine& engine_;
   Device* device_;
   sdk::AdsHub* ads_;
+  PointerRouter* router_;
   std::unique_ptr<UiSystem> ownUi_;
   std::unique_ptr<AudioMixer> ownMixer_;
+  std::unique_ptr<PointerRouter> ownRouter_;  // a state that brought none (tests)
 };
 
 // ---- impl ------------------------------------------------------------------------------------
@@ -225,68 +198,6 @@ void WindowedBackend::Impl::UpdateSize() {
   }
 }
 
-Vec2 WindowedBackend::Impl::FromWindow(float x, float y) const {
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(window, &ww, &wh);
-  float kx = ww > 0 ? float(width) / float(ww) : 1.f, ky = wh > 0 ? float(height) / float(wh) : 1.f;
-  return {x * kx, float(height) - y * ky};
-}
-
-namespace {
-// The object of the first selectable above (or on) the graphic under the pointer.
-SceneObject* SelectableUnder(UiSystem& ui, Vec2 p) {
-  Graphic* g = ui.Raycast(p);
-  for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
-    for (auto& c : t->gameObject().components())
-      if (dynamic_cast<Selectable*>(c.get())) return &t->gameObject();
-  return nullptr;
-}
-}  // namespace
-
-void WindowedBackend::Impl::PointerDown(Vec2 p) {
-  sdk::AdsHub* ads = layer ? layer->ads() : nullptr;
-  OverlayLayout l = LayoutOverlays({float(width), float(height)}, ads);
-  if (l.card) {
-    // The card covers the game: a press there never reaches the UI below.
-    overlayPress = true;
-    if (l.closeButton.Contains(p)) ads->SkipShownAd();
-    else if (l.cardRect.Contains(p)) ads->ClickShownAd();
-    return;
-  }
-  for (const UiRect& r : l.banners)
-    if (r.Contains(p)) {
-      overlayPress = true;
-      ads->ClickBanner();
-      return;
-    }
-  overlayPress = false;
-  input_feed::Pointer(0, input_feed::Phase::Down, p);
-  if (UiSystem* ui = UiSystem::Current()) {
-    press.pressed = SelectableUnder(*ui, p);
-    press.over = true;
-    ui->PointerDown(p);
-  }
-}
-
-void WindowedBackend::Impl::PointerMove(Vec2 p) {
-  input_feed::Pointer(0, input_feed::Phase::Move, p);
-  if (overlayPress || !(mouseDown || fingerDown)) return;
-  if (UiSystem* ui = UiSystem::Current()) {
-    if (SceneObject* o = press.pressed.get()) press.over = ui->ScreenRectOf(*o).Contains(p);
-    ui->PointerMove(p);
-  }
-}
-
-void WindowedBackend::Impl::PointerUp(Vec2 p) {
-  if (overlayPress) {
-    overlayPress = false;
-    return;
-  }
-  input_feed::Pointer(0, input_feed::Phase::Up, p);
-  if (UiSystem* ui = UiSystem::Current()) ui->PointerUp(p);
-  press = {};
-}
-
 void WindowedBackend::Impl::F12() {
   if (!layer) return;
   if (auto* taker = layer->engine().FindObjectOfType<ScreenshotTaker>()) {
@@ -301,119 +212,18 @@ void WindowedBackend::Impl::F12() {
   captures.push_back(Services().dataFolder / (std::string("screenshot-") + stamp + ".png"));
 }
 
-void WindowedBackend::Impl::Rumble(int ms) {
-  for (auto& [id, pad] : pads) SDL_GameControllerRumble(pad, 0xA000, 0xE000, Uint32(std::clamp(ms, 1, 2000)));
-}
-
-void WindowedBackend::Impl::HandleEvent(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_QUIT: close = true; break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) close = true;
-      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
-      break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      if (e.key.repeat) break;
-      std::string name = KeyName(e.key.keysym.sym);
-      if (name.empty()) break;
-      bool down = e.type == SDL_KEYDOWN;
-      input_feed::Key(name, down);
-      if (down && name == "F12") F12();
-      break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown) break;
-      mouseDown = true;
-      PointerDown(FromWindow(float(e.button.x), float(e.button.y)));
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown) break;
-      PointerMove(FromWindow(float(e.motion.x), float(e.motion.y)));
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
-      mouseDown = false;
-      PointerUp(FromWindow(float(e.button.x), float(e.button.y)));
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      Vec2 p{e.tfinger.x * float(width), float(height) - e.tfinger.y * float(height)};
-      // The first finger is the primary pointer; later fingers are extra touches.
-      bool primary = fingerDown ? e.tfinger.fingerId == primaryFinger : (e.type == SDL_FINGERDOWN && !mouseDown);
-      if (e.type == SDL_FINGERDOWN && primary) {
-        fingerDown = true;
-        primaryFinger = e.tfinger.fingerId;
-        PointerDown(p);
-      } else if (primary && e.type == SDL_FINGERMOTION) {
-        PointerMove(p);
-      } else if (primary && e.type == SDL_FINGERUP) {
-        fingerDown = false;
-        PointerUp(p);
-      } else {
-        int id = 1 + int(std::abs(e.tfinger.fingerId) % 15);
-        input_feed::Pointer(id,
-                            e.type == SDL_FINGERDOWN   ? input_feed::Phase::Down
-                            : e.type == SDL_FINGERUP   ? input_feed::Phase::Up
-                                                       : input_feed::Phase::Move,
-                            p);
-      }
-      break;
-    }
-    case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-        if (pads.count(id)) SDL_GameControllerClose(pad);
-        else pads[id] = pad;
-      }
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED: {
-      auto it = pads.find(e.cdevice.which);
-      if (it != pads.end()) {
-        SDL_GameControllerClose(it->second);
-        pads.erase(it);
-        stickY = throttle = brake = 0;
-        for (const char* axis : {"LeftStickX", "LeftStickY", "Throttle", "Brake"}) input_feed::Axis(axis, 0);
-      }
-      break;
-    }
-    case SDL_CONTROLLERAXISMOTION: {
-      float v = std::clamp(float(e.caxis.value) / 32767.f, -1.f, 1.f);
-      switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: input_feed::Axis("LeftStickX", v); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: stickY = -v; break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: throttle = std::max(v, 0.f); input_feed::Axis("Throttle", throttle); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: brake = std::max(v, 0.f); input_feed::Axis("Brake", brake); break;
-        default: return;
-      }
-      // The triggers drive forwards and back where the stick is idle.
-      float pedals = throttle - brake;
-      input_feed::Axis("LeftStickY", std::fabs(stickY) >= std::fabs(pedals) ? stickY : pedals);
-      break;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-      switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_START: input_feed::Key("Escape", down); break;
-        case SDL_CONTROLLER_BUTTON_BACK: input_feed::Key("P", down); break;
-        case SDL_CONTROLLER_BUTTON_A: input_feed::Key("Space", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: input_feed::Key("Up", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input_feed::Key("Down", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input_feed::Key("Left", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input_feed::Key("Right", down); break;
-        default: break;
-      }
-      break;
-    }
-    default: break;
-  }
-}
-
 void WindowedBackend::Impl::Pump() {
+  SdlEvents::Targets to;
+  if (layer) to = {&layer->router(), Input::Current()};
   SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  while (SDL_PollEvent(&e)) {
+    switch (events.Handle(e, to, window, {float(width), float(height)})) {
+      case SdlEvents::WindowAction::Close: close = true; break;
+      case SdlEvents::WindowAction::Resized: UpdateSize(); break;
+      case SdlEvents::WindowAction::ScreenshotKey: F12(); break;
+      case SdlEvents::WindowAction::None: break;
+    }
+  }
 }
 
 void WindowedBackend::Impl::Pace(double period) {
@@ -444,7 +254,7 @@ void WindowedBackend::Impl::Draw(bool present) {
 
   uiMesh.Clear({float(width), float(height)}, atlas.whiteUv());
   if (engine && Engine::TryGet() == engine) {
-    if (UiSystem* u = UiSystem::Current()) painter->PaintUi(*u, press, uiMesh);
+    if (UiSystem* u = UiSystem::Current()) painter->PaintUi(*u, layer->router().press(), uiMesh);
     painter->PaintOverlays(layer->ads(), toasts, engine->unscaledTime(), uiMesh);
   }
   ui->Draw(uiMesh, atlas, *cache, width, height, stats);
@@ -508,8 +318,7 @@ WindowedBackend::~WindowedBackend() {
       SDL_CloseAudioDevice(impl_->audio);
       impl_->audio = 0;
     }
-    for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
-    impl_->pads.clear();
+    impl_->events.ClosePads();
     if (impl_->window) SDL_DestroyWindow(impl_->window);
   }
   impl_.reset();
@@ -619,8 +428,8 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
   return b;
 }
 
-std::shared_ptr<void> WindowedBackend::Attach(Engine& engine, Device* device, sdk::AdsHub* ads) {
-  return std::make_shared<RenderLayer>(*impl_, engine, device, ads);
+std::shared_ptr<void> WindowedBackend::Attach(Engine& engine, Device* device, sdk::AdsHub* ads, PointerRouter* router) {
+  return std::make_shared<RenderLayer>(*impl_, engine, device, ads, router);
 }
 
 void WindowedBackend::SetFixedPace(double dt) { impl_->fixedPace = dt; }

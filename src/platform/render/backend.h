@@ -15,6 +15,7 @@
 namespace platform {
 class Engine;
 class Device;
+class PointerRouter;
 }  // namespace platform
 namespace platform::sdk {
 class AdsHub;
@@ -43,9 +44,10 @@ class WindowedBackend {
   static WindowedBackend* Current();
 
   // Joins a process state: its input, drawing and sound go through this window from its next
-  // frame on. Creates the UI system and the audio mixer when the state has none. The returned
+  // frame on, and the window's pointer events through `router` (the state's own path for them).
+  // Creates the UI system, the audio mixer and the router when the state has none. The returned
   // layer must live exactly as long as the process state (GameProcess::Own).
-  std::shared_ptr<void> Attach(Engine& engine, Device* device, sdk::AdsHub* ads);
+  std::shared_ptr<void> Attach(Engine& engine, Device* device, sdk::AdsHub* ads, PointerRouter* router = nullptr);
 
   // Scripted runs: every frame is shown `dt` seconds after the previous one, and a window
   // closed by the player ends the script at the next frame (the frame throws).

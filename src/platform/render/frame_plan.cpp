@@ -52,6 +52,71 @@ void TransformBounds(const Mat4& m, const Bounds& b, Vec3& center, Vec3& extents
 
 FrameBuilder::FrameBuilder() = default;
 
+namespace {
+template <typename T>
+void HashBytes(uint64_t& h, const std::vector<T>& v) {
+  const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+  for (size_t i = 0, n = v.size() * sizeof(T); i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  h = (h ^ v.size()) * 1099511628211ull;
+}
+
+bool SameGeometry(const Mesh& a, const Mesh& b) {
+  return a.vertices == b.vertices && a.normals == b.normals && a.uvs == b.uvs && a.indices == b.indices;
+}
+
+template <typename T>
+void AppendBytes(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+}  // namespace
+
+FrameBuilder::MeshPrint& FrameBuilder::PrintOf(const std::shared_ptr<Mesh>& mesh) {
+  MeshPrint& p = prints_[mesh.get()];
+  if (p.owner.lock() != mesh || p.revision != mesh->revision() || p.hash == 0) {
+    p = MeshPrint{};
+    p.owner = mesh;
+    p.revision = mesh->revision();
+    uint64_t h = 1469598103934665603ull;
+    HashBytes(h, mesh->vertices);
+    HashBytes(h, mesh->normals);
+    HashBytes(h, mesh->uvs);
+    HashBytes(h, mesh->indices);
+    p.hash = h | 1;
+  }
+  return p;
+}
+
+const std::shared_ptr<Mesh>* FrameBuilder::BatchMesh(const std::shared_ptr<Mesh>& mesh) {
+  MeshPrint& p = PrintOf(mesh);
+  auto& seen = framesMeshes_[p.hash];
+  for (const std::shared_ptr<Mesh>* other : seen) {
+    if (other->get() == mesh.get()) return other;
+    // Equal fingerprints are checked once, then remembered until either mesh changes.
+    const std::shared_ptr<Mesh>& o = *other;
+    if (p.twin.lock() == o && p.twinRevision == o->revision()) return other;
+    if (SameGeometry(*mesh, *o)) {
+      p.twin = o;
+      p.twinRevision = o->revision();
+      return other;
+    }
+  }
+  seen.push_back(&mesh);
+  return &mesh;
+}
+
+// Everything the lit pass reads of a material, so that equal keys draw the same pixels.
+const Material* FrameBuilder::BatchMaterial(const Material* m) {
+  if (!m) return nullptr;
+  std::string key;
+  const Color c = m->color();
+  AppendBytes(key, c);
+  AppendBytes(key, m->GetTextureScale("_MainTex"));
+  AppendBytes(key, m->mainTextureOffset());
+  AppendBytes(key, m->mainTexture().get());
+  key += m->shader();
+  return framesLooks_.emplace(std::move(key), m).first->second;
+}
+
 void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   out.opaque.clear();
   out.transparent.clear();
@@ -114,6 +179,12 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
       },
       false);
 
+  for (auto& [hash, list] : framesMeshes_) list.clear();
+  if (framesMeshes_.size() > 4096) framesMeshes_.clear();
+  framesLooks_.clear();
+  if (prints_.size() > 4096)
+    std::erase_if(prints_, [](const auto& kv) { return kv.second.owner.expired(); });
+
   uint32_t order = 0;
   for (MeshRenderer* r : renderers) {
     MeshFilter* f = r->gameObject().GetComponent<MeshFilter>();
@@ -148,16 +219,20 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     }
     bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     float dist = glm::length(center - v.eye);
+    const std::shared_ptr<Mesh>* batchMesh = BatchMesh(mesh);
     if (r->materials.empty()) {
-      out.opaque.push_back({&mesh, nullptr, model, dist, 2000, order++, mirrored});
+      out.opaque.push_back({&mesh, nullptr, batchMesh, nullptr, model, dist, 2000, order++, mirrored});
       continue;
     }
     // Every material slot draws the whole mesh: extra slots are layers over the body.
     for (const auto& m : r->materials) {
       const std::shared_ptr<Material>* mat = m ? &m : nullptr;
       int queue = m ? m->renderQueue : 2000;
-      MeshDraw d{&mesh, mat, model, dist, queue, order++, mirrored};
-      if (m && m->transparent) out.transparent.push_back(d);
+      bool transparent = m && m->transparent;
+      // Layers keep their own material: they are drawn one by one, in order.
+      const Material* look = transparent ? m.get() : BatchMaterial(m.get());
+      MeshDraw d{&mesh, mat, transparent ? &mesh : batchMesh, look, model, dist, queue, order++, mirrored};
+      if (transparent) out.transparent.push_back(d);
       else out.opaque.push_back(d);
     }
   }
@@ -182,9 +257,11 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
 
   std::stable_sort(out.opaque.begin(), out.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.batchMaterial != b.batchMaterial) return std::less<const Material*>()(a.batchMaterial, b.batchMaterial);
+    if (a.batchMeshPtr() != b.batchMeshPtr()) return std::less<const Mesh*>()(a.batchMeshPtr(), b.batchMeshPtr());
+    if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
     if (a.materialPtr() != b.materialPtr()) return std::less<const Material*>()(a.materialPtr(), b.materialPtr());
-    if (a.meshPtr() != b.meshPtr()) return std::less<const Mesh*>()(a.meshPtr(), b.meshPtr());
-    return a.mirrored < b.mirrored;
+    return std::less<const Mesh*>()(a.meshPtr(), b.meshPtr());
   });
   std::stable_sort(out.transparent.begin(), out.transparent.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.queue != b.queue) return a.queue < b.queue;

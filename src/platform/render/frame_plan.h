@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -52,6 +54,10 @@ struct SunSetup {
 struct MeshDraw {
   const std::shared_ptr<Mesh>* mesh = nullptr;
   const std::shared_ptr<Material>* material = nullptr;  // null: the default grey
+  // What the draw is batched and drawn with: the first mesh of the frame with the same geometry
+  // and the first material that draws the same (content gives every object its own copies).
+  const std::shared_ptr<Mesh>* batchMesh = nullptr;
+  const Material* batchMaterial = nullptr;
   Mat4 model{1.f};
   float distance = 0;  // from the eye, for the transparent order
   int queue = 2000;
@@ -60,6 +66,7 @@ struct MeshDraw {
 
   const Material* materialPtr() const { return material ? material->get() : nullptr; }
   const Mesh* meshPtr() const { return mesh->get(); }
+  const Mesh* batchMeshPtr() const { return batchMesh ? batchMesh->get() : meshPtr(); }
 };
 
 // A soft dark ellipse on the surface under a body, turned with the body's heading.
@@ -73,7 +80,7 @@ struct ShadowBlob {
 struct FramePlan {
   ViewSetup view;
   SunSetup sun;
-  std::vector<MeshDraw> opaque;       // grouped by material, then mesh
+  std::vector<MeshDraw> opaque;       // grouped by batch material, then batch mesh
   std::vector<MeshDraw> transparent;  // by queue, then far to near
   std::vector<ShadowBlob> shadows;
   std::vector<const ParticleSystem*> particles;
@@ -93,8 +100,23 @@ class FrameBuilder {
     Vec3 localMin, localMax;
     bool any = false;
   };
+  // Geometry fingerprints, kept while the mesh lives and keeps its revision.
+  struct MeshPrint {
+    std::weak_ptr<Mesh> owner;
+    uint64_t revision = 0;
+    uint64_t hash = 0;
+    std::weak_ptr<Mesh> twin;  // a mesh found equal to this one, at these revisions
+    uint64_t twinRevision = 0;
+  };
+  const std::shared_ptr<Mesh>* BatchMesh(const std::shared_ptr<Mesh>& mesh);
+  const Material* BatchMaterial(const Material* m);
+  MeshPrint& PrintOf(const std::shared_ptr<Mesh>& mesh);
+
   std::vector<const TypeDesc*> casterTypes_;
   std::vector<Caster> casters_;
+  std::unordered_map<const Mesh*, MeshPrint> prints_;
+  std::unordered_map<uint64_t, std::vector<const std::shared_ptr<Mesh>*>> framesMeshes_;
+  std::unordered_map<std::string, const Material*> framesLooks_;
 };
 
 }  // namespace platform::render

@@ -80,6 +80,9 @@ void GpuCache::UploadTexture(TextureEntry& e, const Texture& t) {
   if (!e.id) glGenTextures(1, &e.id);
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // A texture that changes after its first upload (painting) is sampled without mip levels:
+  // rebuilding them on every change costs more than the copy itself.
+  e.changing = e.changing || e.width != 0;
   bool valid = t.width > 0 && t.height > 0 && t.rgba.size() >= size_t(t.width) * size_t(t.height) * 4;
   static const uint8_t kMagenta[4] = {255, 0, 255, 255};
   int w = valid ? t.width : 1, h = valid ? t.height : 1;
@@ -90,7 +93,7 @@ void GpuCache::UploadTexture(TextureEntry& e, const Texture& t) {
   e.width = w;
   e.height = h;
   bool point = t.filter == TextureFilter::Point;
-  bool mips = !point && t.wrap == TextureWrap::Repeat;
+  bool mips = !point && t.wrap == TextureWrap::Repeat && !e.changing;
   if (mips) glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
@@ -107,6 +110,7 @@ GLuint GpuCache::TextureId(const std::shared_ptr<Texture>& texture) {
   if (!SameOwner(e.owner, texture.get())) {
     e.owner = texture;
     e.width = e.height = 0;
+    e.changing = false;
     UploadTexture(e, *texture);
   } else if (e.revision != texture->revision) {
     UploadTexture(e, *texture);

@@ -25,6 +25,7 @@ class GpuCache {
     uint64_t revision = 0;
     GLuint id = 0;
     int width = 0, height = 0;
+    bool changing = false;  // re-uploaded since the first upload
   };
 
   GpuCache() = default;

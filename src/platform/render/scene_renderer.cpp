@@ -65,31 +65,38 @@ void main() {
 }
 )";
 
-const char* kSkyVs = R"(
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
+// The sky is shaded at the corners of a coarse screen grid and blended in between, and drawn at
+// the far plane after the bodies, so that only the pixels it shows are filled and each costs a
+// blend of two colours.
+constexpr int kSkyCells = 16;
 
-const char* kSkyFs = R"(
-in vec2 vNdc;
+const char* kSkyVs = R"(
 uniform mat4 uInvViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-layout(location = 0) out vec4 oColor;
+uniform float uCells;
+out vec3 vColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+  int cx = cell % int(uCells), cy = cell / int(uCells);
+  // Two triangles per cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 p = vec2(float(cx + dx), float(cy + dy)) / uCells * 2.0 - 1.0;
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 c;
-  if (dir.y >= 0.0) c = mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55));
-  else c = mix(uHorizon, uGround, clamp(-dir.y * 12.0, 0.0, 1.0));
-  oColor = vec4(c, 1.0);
+  if (dir.y >= 0.0) vColor = mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55));
+  else vColor = mix(uHorizon, uGround, clamp(-dir.y * 12.0, 0.0, 1.0));
+  gl_Position = vec4(p, 1.0, 1.0);
 }
+)";
+
+const char* kSkyFs = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 const char* kDynVs = R"(
@@ -174,6 +181,7 @@ bool SceneRenderer::Init(std::string* error) {
   skyTop_ = glGetUniformLocation(sky_, "uTop");
   skyHorizon_ = glGetUniformLocation(sky_, "uHorizon");
   skyGround_ = glGetUniformLocation(sky_, "uGround");
+  skyCells_ = glGetUniformLocation(sky_, "uCells");
   blobViewProj_ = glGetUniformLocation(blob_, "uViewProj");
   particleViewProj_ = glGetUniformLocation(particle_, "uViewProj");
 
@@ -205,8 +213,9 @@ void SceneRenderer::DrawBackdrop(const FramePlan& plan) {
   Vec3 h = Horizon(bg);
   glUniform3f(skyHorizon_, h.x, h.y, h.z);
   glUniform3f(skyGround_, 0.34f, 0.36f, 0.33f);
+  glUniform1f(skyCells_, float(kSkyCells));
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kSkyCells * kSkyCells * 6);
 }
 
 void SceneRenderer::SetMaterial(const Material* m, GpuCache& cache) {
@@ -270,10 +279,17 @@ void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<MeshDraw
     size_t j = i + 1;
     // Transparent layers keep their own order; opaque runs of one mesh and material go at once.
     if (!transparent)
-      while (j < draws.size() && draws[j].meshPtr() == first.meshPtr() && draws[j].materialPtr() == first.materialPtr() &&
-             draws[j].mirrored == first.mirrored)
+      while (j < draws.size() && draws[j].batchMeshPtr() == first.batchMeshPtr() &&
+             draws[j].batchMaterial == first.batchMaterial && draws[j].mirrored == first.mirrored)
         ++j;
-    const Material* mat = first.materialPtr();
+    const Material* mat = first.batchMaterial;
+    // A layer of zero alpha (dirt washed off, no soap yet) blends to nothing: its colour scales
+    // the texture's alpha, and it writes no depth.
+    if (transparent && mat && mat->color().a <= 0) {
+      stats.meshDraws += int(j - i);
+      i = j;
+      continue;
+    }
     if (mat != currentMat) {
       SetMaterial(mat, cache);
       currentMat = mat;
@@ -282,7 +298,7 @@ void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<MeshDraw
       glFrontFace(first.mirrored ? kMirroredFrontFace : kFrontFace);
       currentMirror = first.mirrored;
     }
-    const GpuCache::MeshEntry& e = cache.BindMesh(*first.mesh);
+    const GpuCache::MeshEntry& e = cache.BindMesh(first.batchMesh ? *first.batchMesh : *first.mesh);
     GLsizei count = GLsizei(j - i);
     if (e.indexCount > 0) {
       glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -370,16 +386,21 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  DrawBackdrop(plan);
-  ++stats.drawCalls;
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   UploadInstances(plan);
   DrawMeshes(plan, plan.opaque, 0, false, cache, stats);
+
+  // The sky fills what the bodies left at the cleared depth.
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  DrawBackdrop(plan);
+  ++stats.drawCalls;
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 
   // Everything after the bodies blends and leaves the depth buffer as the bodies wrote it.
   glEnable(GL_BLEND);

@@ -39,7 +39,7 @@ class SceneRenderer {
 
   Lit lit_;
   GLuint sky_ = 0;
-  GLint skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1;
+  GLint skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyCells_ = -1;
   GLuint blob_ = 0;
   GLint blobViewProj_ = -1;
   GLuint particle_ = 0;

@@ -12,6 +12,8 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 #include "platform/media/texture.h"
+#include "platform/pointer/overlay_layout.h"
+#include "platform/pointer/pointer_router.h"
 #include "platform/render/font.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
@@ -78,25 +80,10 @@ struct WidgetTint {
   static constexpr Color kDisabled{0.784f, 0.784f, 0.784f, 0.502f};
 };
 
-// What the backend's pointer is holding down, for the pressed look.
-struct PressState {
-  Ref<SceneObject> pressed;
-  bool over = false;
-};
-
 struct Toast {
   std::string text;
   double shownAt = 0;  // seconds on the backend's clock
 };
-
-// Where the overlays sit on a screen of this size (also the pointer's hit areas).
-struct OverlayLayout {
-  bool card = false;
-  UiRect cardRect;
-  UiRect closeButton;
-  std::vector<UiRect> banners;
-};
-OverlayLayout LayoutOverlays(Vec2 screen, const sdk::AdsHub* ads);
 
 class UiPainter {
  public:

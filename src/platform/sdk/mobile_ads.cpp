@@ -199,53 +199,34 @@ const std::string& BannerView::AdUnitId() const { return slot_->unit; }
 AdSize BannerView::Size() const { return slot_->size; }
 AdPosition BannerView::Position() const { return slot_->position; }
 
-// ---- InterstitialAd ----
+// ---- InterstitialAd, RewardedAd ----
 
-InterstitialAd::InterstitialAd(std::string adUnitId)
-    : slot_(detail::Make<detail::FullScreenSlot>(Network::AdMob, Format::Interstitial, std::move(adUnitId))),
-      OnAdLoaded(slot_->onLoaded),
-      OnAdFailedToLoad(slot_->onFailedToLoad),
-      OnAdOpening(slot_->onOpening),
-      OnAdClosed(slot_->onClosed),
-      OnAdLeavingApplication(slot_->onLeaving),
-      OnAdFailedToShow(slot_->onFailedToShow) {}
-
-InterstitialAd::~InterstitialAd() = default;
-
-void InterstitialAd::LoadAd(const AdRequest&) {
-  if (auto* st = detail::Owner(*slot_)) st->Load(slot_);
-}
-bool InterstitialAd::IsLoaded() const { return detail::Owner(*slot_) && slot_->state == detail::LoadState::Loaded; }
-void InterstitialAd::Show() { detail::ShowFullScreen(slot_); }
-void InterstitialAd::Destroy() {
-  slot_->destroyed = true;
-  slot_->state = detail::LoadState::Idle;
-}
-const std::string& InterstitialAd::AdUnitId() const { return slot_->unit; }
-
-// ---- RewardedAd ----
-
-RewardedAd::RewardedAd(std::string adUnitId)
-    : slot_(detail::Make<detail::FullScreenSlot>(Network::AdMob, Format::Rewarded, std::move(adUnitId))),
+detail::FullScreenAd::FullScreenAd(Format format, std::string adUnitId)
+    : slot_(Make<FullScreenSlot>(Network::AdMob, format, std::move(adUnitId))),
       OnAdLoaded(slot_->onLoaded),
       OnAdFailedToLoad(slot_->onFailedToLoad),
       OnAdFailedToShow(slot_->onFailedToShow),
       OnAdOpening(slot_->onOpening),
-      OnAdClosed(slot_->onClosed),
-      OnUserEarnedReward(slot_->onEarned) {}
+      OnAdClosed(slot_->onClosed) {}
 
-RewardedAd::~RewardedAd() = default;
+detail::FullScreenAd::~FullScreenAd() = default;
 
-void RewardedAd::LoadAd(const AdRequest&) {
-  if (auto* st = detail::Owner(*slot_)) st->Load(slot_);
+void detail::FullScreenAd::LoadAd(const AdRequest&) {
+  if (auto* st = Owner(*slot_)) st->Load(slot_);
 }
-bool RewardedAd::IsLoaded() const { return detail::Owner(*slot_) && slot_->state == detail::LoadState::Loaded; }
-void RewardedAd::Show() { detail::ShowFullScreen(slot_); }
-void RewardedAd::Destroy() {
+bool detail::FullScreenAd::IsLoaded() const { return Owner(*slot_) && slot_->state == LoadState::Loaded; }
+void detail::FullScreenAd::Show() { ShowFullScreen(slot_); }
+void detail::FullScreenAd::Destroy() {
   slot_->destroyed = true;
-  slot_->state = detail::LoadState::Idle;
+  slot_->state = LoadState::Idle;
 }
-const std::string& RewardedAd::AdUnitId() const { return slot_->unit; }
+const std::string& detail::FullScreenAd::AdUnitId() const { return slot_->unit; }
+
+InterstitialAd::InterstitialAd(std::string adUnitId)
+    : FullScreenAd(Format::Interstitial, std::move(adUnitId)), OnAdLeavingApplication(slot_->onLeaving) {}
+
+RewardedAd::RewardedAd(std::string adUnitId)
+    : FullScreenAd(Format::Rewarded, std::move(adUnitId)), OnUserEarnedReward(slot_->onEarned) {}
 
 // ---- NativeAd ----
 

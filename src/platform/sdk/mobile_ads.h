@@ -104,18 +104,20 @@ class BannerView {
   Event<>& OnAdLeavingApplication;
 };
 
-// Shown ad events come as opening, then closed when it leaves the screen. A Show without a loaded
-// ad, or while another ad is on screen, raises OnAdFailedToShow. A destroyed ad raises nothing,
-// even when it is still on screen.
-class InterstitialAd {
- private:
-  std::shared_ptr<detail::FullScreenSlot> slot_;
+namespace detail {
+// An ad that covers the screen, interstitial or rewarded. Shown ad events come as opening, then
+// closed when it leaves the screen. A Show without a loaded ad, or while another ad is on screen,
+// raises OnAdFailedToShow. A destroyed ad raises nothing, even when it is still on screen.
+class FullScreenAd {
+ protected:
+  std::shared_ptr<FullScreenSlot> slot_;
+
+  FullScreenAd(Format format, std::string adUnitId);
+  ~FullScreenAd();
 
  public:
-  explicit InterstitialAd(std::string adUnitId);
-  ~InterstitialAd();
-  InterstitialAd(const InterstitialAd&) = delete;
-  InterstitialAd& operator=(const InterstitialAd&) = delete;
+  FullScreenAd(const FullScreenAd&) = delete;
+  FullScreenAd& operator=(const FullScreenAd&) = delete;
 
   void LoadAd(const AdRequest& request);
   // Loaded until shown: a show uses the ad up.
@@ -126,34 +128,24 @@ class InterstitialAd {
 
   Event<>& OnAdLoaded;
   Event<const AdError&>& OnAdFailedToLoad;
+  Event<const AdError&>& OnAdFailedToShow;
   Event<>& OnAdOpening;
   Event<>& OnAdClosed;
+};
+}  // namespace detail
+
+class InterstitialAd : public detail::FullScreenAd {
+ public:
+  explicit InterstitialAd(std::string adUnitId);
+
   Event<>& OnAdLeavingApplication;
-  Event<const AdError&>& OnAdFailedToShow;
 };
 
-// As InterstitialAd; a video watched to the end raises OnUserEarnedReward just before OnAdClosed.
-class RewardedAd {
- private:
-  std::shared_ptr<detail::FullScreenSlot> slot_;
-
+// A video watched to the end raises OnUserEarnedReward just before OnAdClosed.
+class RewardedAd : public detail::FullScreenAd {
  public:
   explicit RewardedAd(std::string adUnitId);
-  ~RewardedAd();
-  RewardedAd(const RewardedAd&) = delete;
-  RewardedAd& operator=(const RewardedAd&) = delete;
 
-  void LoadAd(const AdRequest& request);
-  bool IsLoaded() const;
-  void Show();
-  void Destroy();
-  const std::string& AdUnitId() const;
-
-  Event<>& OnAdLoaded;
-  Event<const AdError&>& OnAdFailedToLoad;
-  Event<const AdError&>& OnAdFailedToShow;
-  Event<>& OnAdOpening;
-  Event<>& OnAdClosed;
   Event<const Reward&>& OnUserEarnedReward;
 };
 

@@ -110,6 +110,9 @@ std::shared_ptr<WebRequest> WebClient::Get(std::string url, WebOptions opts) {
   // libcurl reads 0 as "no limit"; the write callback still holds a zero cap.
   if (opts.maxBytes > 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(opts.maxBytes));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A transfer still resolving its host when the game ends must not hold the exit up until the
+  // lookup times out.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "servicebay/0.1");
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->curlError_.data());
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());

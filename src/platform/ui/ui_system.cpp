@@ -111,17 +111,23 @@ Graphic* UiSystem::Raycast(Vec2 p) {
 
 void UiSystem::RefreshLayouts() {
   std::vector<VerticalLayoutGroup*> groups;
-  engine_.ForEachComponent(
-      [&](Component* c) {
-        if (auto* g = dynamic_cast<VerticalLayoutGroup*>(c); g && g->isActiveAndEnabled()) groups.push_back(g);
-        return true;
-      },
-      false);
+  for (VerticalLayoutGroup* g : VerticalLayoutGroup::Live())
+    if (g->isActiveAndEnabled() && engine_.Holds(g->gameObject())) groups.push_back(g);
+  std::sort(groups.begin(), groups.end(), [&](VerticalLayoutGroup* a, VerticalLayoutGroup* b) {
+    return engine_.Precedes(a->gameObject(), b->gameObject());
+  });
+  // A layout is the same for the same inputs: with no group changed since the last pass, the
+  // pass would write what is already there.
+  bool changed = groups != laidOut_;
+  for (size_t i = 0; !changed && i < groups.size(); ++i) changed = groups[i]->ChangedSinceRemembered();
+  if (!changed) return;
   // Inner groups first, so that fitted heights are known when the outer ones stack them; then
   // outer first, so that inner groups lay out at the widths the outer ones gave them.
   for (auto it = groups.rbegin(); it != groups.rend(); ++it) (*it)->LayoutNow();
   if (groups.size() > 1)
     for (auto* g : groups) g->LayoutNow();
+  for (auto* g : groups) g->Remember();
+  laidOut_ = std::move(groups);
 }
 
 // ---- pointer ------------------------------------------------------------------------------------
@@ -208,12 +214,22 @@ UiRect UiSystem::ScreenRectOf(const SceneObject& o) {
 
 Vec2 UiSystem::ScreenCenterOf(const SceneObject& o) { return ScreenRectOf(o).center(); }
 
-UiResult UiSystem::Click(SceneObject& o) {
+UiResult UiSystem::Clickable(const SceneObject& o) const {
   if (!o.activeInHierarchy()) return {Named(o) + " is not active"};
   auto* b = o.GetComponent<Button>();
   if (!b) return {Named(o) + " has no Button"};
   if (!b->enabled()) return {"the Button of " + Named(o) + " is disabled"};
   if (!b->interactable) return {"the Button of " + Named(o) + " is not interactable"};
+  return {};
+}
+
+SceneObject* UiSystem::PressTargetAt(Vec2 p, bool drag) {
+  Graphic* g = Raycast(p);
+  return g ? HandlerAbove(&g->gameObject(), drag) : nullptr;
+}
+
+UiResult UiSystem::Click(SceneObject& o) {
+  if (UiResult r = Clickable(o); !r) return r;
   Vec2 c = ScreenCenterOf(o);
   PointerEventData e{c, {0, 0}, c, false};
   Deliver(&o, &PointerHandler::OnPointerDown, e);

@@ -1,7 +1,8 @@
 // The UI system: screen size, draw order and hit testing of the canvases, and pointer handling
-// (press, release, click, drag). One per process state; the app forwards the input layer's
-// primary pointer to PointerDown / PointerMove / PointerUp, and the automation driver uses the
-// direct operations on objects (Click, Down, Up, Drag).
+// (press, release, click, drag). One per process state; the pointer router (platform/pointer)
+// hands it the primary pointer through PointerDown / PointerMove / PointerUp, for the window and
+// the automation driver alike. The direct operations on objects (Click, Down, Up, Drag) deliver
+// events without hit testing, for tests of widgets.
 //
 // Screen positions are pixels with (0, 0) at the bottom-left and y up (see rect_transform.h).
 #pragma once
@@ -19,6 +20,7 @@ namespace platform {
 
 class Button;
 class Graphic;
+class VerticalLayoutGroup;
 
 // The outcome of a direct operation: empty error when it ran.
 struct UiResult {
@@ -80,6 +82,13 @@ class UiSystem final : public EngineService {
   // Press and release on the object, then its Button's click. Fails when the object is not active
   // in the hierarchy, has no Button, or the Button is disabled or not interactable.
   UiResult Click(SceneObject& o);
+  // Why Click would fail on the object, without clicking.
+  UiResult Clickable(const SceneObject& o) const;
+  // What a real press at the point presses: the first object at or above the topmost raycast
+  // graphic there that takes presses (or drags), or null.
+  SceneObject* PressTargetAt(Vec2 screenPx, bool drag = false);
+  // The object that takes the presses (or drags) meant for this one: itself or one above it.
+  static SceneObject* PressTargetOf(SceneObject& o, bool drag = false) { return HandlerAbove(&o, drag); }
   // Press or release events of the object (or of the first object above it that takes presses),
   // with the pointer at its centre.
   UiResult Down(SceneObject& o);
@@ -107,6 +116,7 @@ class UiSystem final : public EngineService {
   bool dragging_ = false;
   Ref<SceneObject> pressTarget_;
   Ref<SceneObject> dragTarget_;
+  std::vector<VerticalLayoutGroup*> laidOut_;  // the groups of the last layout pass, in order
 };
 
 }  // namespace platform

@@ -3,6 +3,9 @@
 // expandChildWidth the children take the whole width inside the padding.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/type_registry.h"
 #include "platform/ui/text.h"
@@ -25,6 +28,9 @@ struct RectOffset {
 
 class VerticalLayoutGroup final : public Component {
  public:
+  VerticalLayoutGroup();
+  ~VerticalLayoutGroup() override;
+
   RectOffset padding;
   float spacing = 0;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
@@ -43,6 +49,18 @@ class VerticalLayoutGroup final : public Component {
   // Places the children now. The UI system does this for every group before it draws or
   // hit-tests, so code rarely needs to.
   void LayoutNow();
+
+  // Every group alive in the process, in no particular order (so the UI system need not walk
+  // the scene to find them).
+  static const std::vector<VerticalLayoutGroup*>& Live();
+  // Whether anything the layout reads or writes differs from when Remember() last ran: the
+  // group's own rectangle and settings, its children, their activity and rectangles.
+  bool ChangedSinceRemembered() const;
+  void Remember();
+
+ private:
+  std::string Inputs() const;
+  std::string remembered_;
 };
 
 }  // namespace platform

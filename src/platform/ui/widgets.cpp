@@ -149,6 +149,52 @@ void Toggle::UpdateVisuals() {
 
 // ---- vertical layout ----------------------------------------------------------------------------
 
+namespace {
+std::vector<VerticalLayoutGroup*>& LiveGroups() {
+  static std::vector<VerticalLayoutGroup*> groups;
+  return groups;
+}
+
+template <typename T>
+void Append(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+}  // namespace
+
+VerticalLayoutGroup::VerticalLayoutGroup() { LiveGroups().push_back(this); }
+VerticalLayoutGroup::~VerticalLayoutGroup() { std::erase(LiveGroups(), this); }
+
+const std::vector<VerticalLayoutGroup*>& VerticalLayoutGroup::Live() { return LiveGroups(); }
+
+std::string VerticalLayoutGroup::Inputs() const {
+  const SceneObject& self = gameObject();
+  std::string out;
+  Append(out, FrameOf(self).rect.size());
+  Append(out, padding);
+  Append(out, spacing);
+  Append(out, childAlignment);
+  Append(out, expandChildWidth);
+  Append(out, fitContentHeight);
+  if (auto* own = self.GetComponent<RectTransform>()) Append(out, own->sizeDelta);
+  for (Transform* ch : self.transform().children()) {
+    const SceneObject& c = ch->gameObject();
+    Append(out, &c);
+    Append(out, c.activeSelf());
+    auto* rt = c.GetComponent<RectTransform>();
+    Append(out, rt);
+    if (!rt) continue;
+    Append(out, rt->anchorMin);
+    Append(out, rt->anchorMax);
+    Append(out, rt->pivot);
+    Append(out, rt->sizeDelta);
+    Append(out, rt->anchoredPosition);
+  }
+  return out;
+}
+
+bool VerticalLayoutGroup::ChangedSinceRemembered() const { return remembered_.empty() || Inputs() != remembered_; }
+void VerticalLayoutGroup::Remember() { remembered_ = Inputs(); }
+
 void VerticalLayoutGroup::LayoutNow() {
   SceneObject& self = gameObject();
   Vec2 size = FrameOf(self).rect.size();

@@ -2,6 +2,7 @@
 
 #include "common/content_dir.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/first_of_run.h"
 
 using namespace platform;
 
@@ -63,14 +64,7 @@ struct Probe final : Component {
 struct Singleton final : Component {
   static inline ProcessStatic<Ref<Singleton>> instance;
   static void Describe(TypeInfo<Singleton>&) {}
-  void OnCreate() override {
-    if (instance.get()) {
-      Destroy(&gameObject());
-      return;
-    }
-    instance = this;
-    Engine::Get().DontDestroyOnLoad(&gameObject());
-  }
+  void OnCreate() override { KeepFirstOfRun(this, instance); }
 };
 
 class EngineTest : public ::testing::Test {
@@ -279,6 +273,34 @@ TEST_F(EngineTest, LoadErrorsNameFileObjectAndFieldAndNothingRuns) {
     EXPECT_TRUE(Log::Contains("bad.json")) << c.scene;
     EXPECT_TRUE(events.empty()) << c.scene;
     EXPECT_TRUE(e.roots().empty());
+  }
+}
+
+TEST_F(EngineTest, ScenesAreNamedByNameOrBuildIndex) {
+  struct Case {
+    const char* nameOrIndex;
+    const char* loaded;  // nullptr: refused, the first scene stays
+  };
+  const Case cases[] = {
+      {"second", "second"}, {"1", "second"}, {"0", "first"}, {"2", nullptr},
+      {"-1", nullptr},      {"99999999999999999999", nullptr}, {"missing", nullptr},
+  };
+  testing_support::TempDir dir;
+  dir.Write("scenes/first.json", R"({"objects":[]})");
+  dir.Write("scenes/second.json", R"({"objects":[]})");
+  for (const Case& c : cases) {
+    for (bool deferred : {false, true}) {
+      Engine e({dir.path()});
+      e.SetBuildList({"first", "second"});
+      ASSERT_TRUE(e.LoadSceneNow("first"));
+      if (deferred) {
+        e.LoadScene(std::string_view(c.nameOrIndex));
+        Frames(e, 1);
+      } else {
+        EXPECT_EQ(e.LoadSceneNow(c.nameOrIndex), c.loaded != nullptr) << c.nameOrIndex;
+      }
+      EXPECT_EQ(e.activeScene(), c.loaded ? c.loaded : "first") << c.nameOrIndex << (deferred ? " (deferred)" : "");
+    }
   }
 }
 

@@ -168,7 +168,7 @@ TEST_F(ClipTest, EverySynthKindMakesASoundAtTheAskedPeak) {
       EXPECT_NEAR(clip->length(), 0.3, 1e-3) << kind;
     }
     float peak = 0;
-    for (float s : clip->samples) peak = std::max(peak, std::abs(s));
+    for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
     EXPECT_NEAR(peak, 0.6f, 1e-4f) << kind;
   }
 }
@@ -183,7 +183,7 @@ TEST_F(ClipTest, SameDescriptionSameSamples) {
   Json desc = {{"synth", "water"}, {"duration", 0.2}};
   auto a = Load<AudioClip>(desc), b = Load<AudioClip>(desc);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(a->samples, b->samples);
+  EXPECT_EQ(a->samples(), b->samples());
 }
 
 TEST_F(ClipTest, NamedClipsComeFromTheClipsFolder) {

@@ -3,44 +3,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "common/content_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/media/media.h"
 
 namespace media_test {
-
-// A content folder of its own under the system temp dir, removed afterwards.
-class TempContent {
- public:
-  TempContent() {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sb_media_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(dir_);
-  }
-  ~TempContent() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  TempContent(const TempContent&) = delete;
-  TempContent& operator=(const TempContent&) = delete;
-
-  void Write(const std::string& relative, const std::string& text) const {
-    auto file = dir_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
-  const std::filesystem::path& dir() const { return dir_; }
-
- private:
-  std::filesystem::path dir_;
-};
 
 class MediaTest : public ::testing::Test {
  protected:
@@ -87,13 +59,13 @@ class MediaTest : public ::testing::Test {
 };
 
 struct ScratchFolder {
-  TempContent content;
+  testing_support::TempDir content;
 };
 
 // The same, on a scratch content folder (made before the engine, as the base order ensures).
 class MediaContentTest : protected ScratchFolder, public MediaTest {
  protected:
-  MediaContentTest() : MediaTest(content.dir()) {}
+  MediaContentTest() : MediaTest(content.path()) {}
 };
 
 }  // namespace media_test

@@ -2,26 +2,13 @@
 // scene's canvas exactly where its rect puts it on a 1280 x 720 window.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
-#include "platform/services/image_decode.h"
+#include "common/saved_frames.h"
 
 namespace {
 
-platform::DecodedImage Load(const std::string& name) {
-  const char* dir = std::getenv("SB_SHOT_DIR");
-  EXPECT_TRUE(dir) << "SB_SHOT_DIR names the folder of the saved frames";
-  if (!dir) return {};
-  std::ifstream in(std::filesystem::path(dir) / name, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto img = platform::DecodeImage(bytes, nullptr);
-  EXPECT_TRUE(img) << name << " is missing or not a PNG";
-  return img ? *img : platform::DecodedImage{};
-}
+platform::DecodedImage Load(const std::string& name) { return testing_support::LoadSavedFrame(name); }
 
 // x from the left, y from the top.
 const uint8_t* At(const platform::DecodedImage& img, int x, int y) { return &img.rgba[(size_t(y) * img.width + x) * 4]; }

@@ -1,12 +1,10 @@
-// Fill shapes, batching, and the overlay layout of the 2D layer.
+// Fill shapes and batching of the 2D layer.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/render/png.h"
 #include "platform/render/ui_painter.h"
-#include "platform/sdk/ads_hub.h"
-#include "platform/sdk/mobile_ads.h"
 #include "platform/services/image_decode.h"
 
 namespace platform::render {
@@ -85,40 +83,6 @@ TEST(UiMeshBatches, MergeRunsOfOneSourceAndSplitAtClipsAndTextures) {
   EXPECT_EQ(m.batches()[2].count, 12u);
   EXPECT_EQ(m.batches()[3].texture, other);
   EXPECT_EQ(m.vertices().size(), 42u);
-}
-
-TEST(Overlays, ShownAdGetsACardWithACloseButtonAndBannersSitAtTheirEdge) {
-  sdk::AdsConfig config;
-  sdk::AdsHub hub(config, 1);
-  sdk::AdsHub::SetCurrent(&hub);
-  Vec2 screen{1280, 720};
-  EXPECT_FALSE(LayoutOverlays(screen, &hub).card);
-
-  hub.ForceReady(sdk::Network::AdMob, sdk::Format::Interstitial);
-  hub.ForceReady(sdk::Network::AdMob, sdk::Format::Banner);
-  sdk::InterstitialAd ad("unit");
-  ad.LoadAd(sdk::AdRequest::Builder().Build());
-  sdk::BannerView banner("banner-unit", sdk::AdSize::Banner, sdk::AdPosition::Top);
-  banner.LoadAd(sdk::AdRequest::Builder().Build());
-  for (int i = 0; i < 5; ++i) hub.Tick(1.f / 60);
-  ad.Show();
-  hub.Tick(1.f / 60);
-  ASSERT_TRUE(hub.showing());
-
-  OverlayLayout l = LayoutOverlays(screen, &hub);
-  ASSERT_TRUE(l.card);
-  EXPECT_TRUE(l.cardRect.Contains(screen * 0.5f));
-  EXPECT_TRUE(l.cardRect.Contains(l.closeButton.center()));
-  EXPECT_GT(l.closeButton.center().x, l.cardRect.center().x);
-  ASSERT_EQ(l.banners.size(), 1u);
-  EXPECT_FLOAT_EQ(l.banners[0].max.y, screen.y);
-  EXPECT_FLOAT_EQ(l.banners[0].size().x, 320);
-
-  // The close button is how a player skips: the card goes away.
-  hub.SkipShownAd();
-  hub.Tick(1.f / 60);
-  EXPECT_FALSE(LayoutOverlays(screen, &hub).card);
-  sdk::AdsHub::SetCurrent(nullptr);
 }
 
 TEST(Png, EncodesWhatADecoderReadsBack) {

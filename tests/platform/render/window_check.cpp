@@ -1,6 +1,7 @@
 // The windowed backend in a real (virtual) window with software GL: what reaches the screen,
 // uploads, culling and instancing counts, widget looks, overlays, screenshots and sound.
 // Run under xvfb-run (see this folder's CMakeLists.txt).
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <iterator>
 
 #include "platform/media/media.h"
+#include "platform/pointer/overlay_layout.h"
 #include "platform/render/backend.h"
 #include "platform/render/render.h"
 #include "platform/render/screenshot_taker.h"
@@ -292,8 +294,20 @@ TEST_F(WindowTest, ShownAdIsAFullScreenCardAndToastsShowAtTheBottom) {
   // The card hides the red box under it.
   Rgb centre = Pixel(kW / 2, kH / 2 - 60);
   EXPECT_FALSE(Near(centre, {255, 0, 0}, 40));
-  ads->SkipShownAd();
+  // A click on the card's close button, as the window receives it, skips the ad.
+  Vec2 close = LayoutOverlays({float(kW), float(kH)}, ads.get()).closeButton.center();
+  for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = int(close.x);
+    e.button.y = int(float(kH) - close.y);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  Frame();
   ads->Tick(1.f / 60);
+  EXPECT_FALSE(ads->showing());
   Frame();
   EXPECT_TRUE(Near(Pixel(kW / 2, kH / 2 - 60), {255, 0, 0}));
 

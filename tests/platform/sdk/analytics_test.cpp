@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/content_dir.h"
 #include "platform/engine/log.h"
 
 namespace platform::sdk {
@@ -19,15 +19,7 @@ using ::testing::ElementsAre;
 
 class AnalyticsTest : public ::testing::Test {
  protected:
-  AnalyticsTest()
-      : folder(std::filesystem::temp_directory_path() /
-               ("sb_analytics_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    analytics.SetDataFolder(folder);
-  }
-  ~AnalyticsTest() override { std::filesystem::remove_all(folder); }
+  AnalyticsTest() { analytics.SetDataFolder(folder); }
 
   std::vector<std::string> FileLines() const {
     std::ifstream in(folder / Analytics::kFileName);
@@ -36,7 +28,8 @@ class AnalyticsTest : public ::testing::Test {
     return lines;
   }
 
-  std::filesystem::path folder;
+  testing_support::TempDir temp;
+  std::filesystem::path folder = temp.path();
   Analytics analytics;
 };
 

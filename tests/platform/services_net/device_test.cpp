@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/content_dir.h"
 #include "platform/engine/log.h"
 #include "test_support.h"
 
@@ -68,7 +69,7 @@ TEST_F(DeviceLinkTest, NothingIsHandedOverWhileDesktopOpeningIsOff) {
 
 // The default opener, with a stand-in xdg-open first on PATH that writes down what it was given.
 TEST(DeviceLauncherTest, DefaultOpenerGetsTheArgumentVectorWithoutAShell) {
-  sbtest::TempDir dir;
+  testing_support::TempDir dir;
   const auto record = dir.path() / "args";
   const auto script = dir.Write("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
                                                     record.string() + ".part'\n/bin/mv '" + record.string() + ".part' '" +
@@ -95,7 +96,7 @@ TEST(DeviceLauncherTest, DefaultOpenerGetsTheArgumentVectorWithoutAShell) {
 
 TEST(DeviceLauncherTest, MissingOpenerIsLoggedNotFatal) {
   platform::Log::Clear();
-  sbtest::TempDir dir;
+  testing_support::TempDir dir;
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", dir.path().c_str(), 1);
   Device device;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/content_dir.h"
 #include "platform/engine/log.h"
 #include "test_support.h"
 
@@ -15,8 +16,8 @@ class RemoteSettingsTest : public ::testing::Test {
   void SetUp() override { Log::Clear(); }
   void Load() { settings.Load(data.path(), defaults.path() / "remote-settings.json"); }
 
-  sbtest::TempDir data;
-  sbtest::TempDir defaults;
+  testing_support::TempDir data;
+  testing_support::TempDir defaults;
   RemoteSettings settings;
 };
 

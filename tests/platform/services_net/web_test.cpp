@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/content_dir.h"
 #include "test_support.h"
 
 namespace {
@@ -28,13 +29,8 @@ std::string AllByteValues() {
 class WebTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // A proxy from the environment would take loopback requests elsewhere.
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-      unsetenv(name);
-
-    stopping_ = false;
-    server_ = new httplib::Server;
-    auto& s = *server_;
+    server_ = new sbtest::LoopbackServer;
+    auto& s = server_->server();
     s.Get("/text", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello world", "text/plain"); });
     s.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(AllByteValues(), "application/octet-stream");
@@ -45,7 +41,7 @@ class WebTest : public ::testing::Test {
     });
     s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-      while (!stopping_ && std::chrono::steady_clock::now() < until)
+      while (!server_->stopping() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       res.set_content("late", "text/plain");
     });
@@ -67,22 +63,12 @@ class WebTest : public ::testing::Test {
     s.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
     s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
 
-    port_ = s.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    thread_ = new std::thread([] { server_->listen_after_bind(); });
-    for (int i = 0; i < 5000 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(s.is_running());
+    ASSERT_TRUE(server_->Start());
   }
 
-  static void TearDownTestSuite() {
-    stopping_ = true;
-    server_->stop();
-    thread_->join();
-    delete thread_;
-    delete server_;
-  }
+  static void TearDownTestSuite() { delete server_; }
 
-  static std::string Url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  static std::string Url(const std::string& path) { return server_->Url(path); }
 
   std::shared_ptr<WebRequest> Fetch(const std::string& url, WebOptions opts = {}) {
     auto r = web.Get(url, opts);
@@ -92,10 +78,7 @@ class WebTest : public ::testing::Test {
 
   WebClient web;
 
-  static inline httplib::Server* server_ = nullptr;
-  static inline std::thread* thread_ = nullptr;
-  static inline int port_ = 0;
-  static inline std::atomic<bool> stopping_{false};
+  static inline sbtest::LoopbackServer* server_ = nullptr;
 };
 
 TEST_F(WebTest, TextArrivesInPollWithItsCallback) {
@@ -202,7 +185,7 @@ TEST_F(WebTest, ThrowingCallbackLeavesTheOthersForTheNextPoll) {
 }
 
 TEST_F(WebTest, ServedPrefixAnswersFromFolderOnNextPoll) {
-  sbtest::TempDir dir;
+  testing_support::TempDir dir;
   dir.Write("secret.txt", "outside the served folder");
   dir.Write("site/icons/a.png", std::string("\x89PNG\0data", 9));
   const auto site = dir.path() / "site";
@@ -242,7 +225,7 @@ TEST_F(WebTest, ServedPrefixAnswersFromFolderOnNextPoll) {
 }
 
 TEST_F(WebTest, ServedPrefixTakesOverUntilCleared) {
-  sbtest::TempDir dir;
+  testing_support::TempDir dir;
   dir.Write("text", "from the folder");
   web.Serve(Url("/"), dir.path());
   EXPECT_EQ(Fetch(Url("/text"))->text(), "from the folder");

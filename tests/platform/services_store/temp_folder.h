@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "common/content_dir.h"
 #include "platform/engine/log.h"
 
 namespace sbtest {
@@ -23,16 +23,7 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) 
 
 class TempFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sb-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    platform::Log::Clear();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { platform::Log::Clear(); }
 
   static bool LoggedError(const std::string& fragment) {
     for (const auto& line : platform::Log::Lines())
@@ -40,7 +31,8 @@ class TempFolderTest : public ::testing::Test {
     return false;
   }
 
-  std::filesystem::path dir_;
+  testing_support::TempDir temp_;
+  std::filesystem::path dir_ = temp_.path();
 };
 
 }  // namespace sbtest

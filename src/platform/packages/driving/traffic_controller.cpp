@@ -1,6 +1,7 @@
 #include "platform/packages/driving/traffic_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/packages/driving/driving_math.h"
 #include "platform/packages/driving/traffic_lane.h"
@@ -24,6 +25,13 @@ void TrafficController::Describe(TypeInfo<TrafficController>& t) {
       .method("count", &TrafficController::CountForScripts);
 }
 
+namespace {
+constexpr float kCell = 16;  // metres; about half the distance a vehicle looks ahead
+
+int64_t CellIndex(float v) { return int64_t(std::floor(v / kCell)); }
+uint64_t CellKey(int64_t x, int64_t z) { return (uint64_t(x) << 32) ^ (uint64_t(z) & 0xffffffffu); }
+}  // namespace
+
 const std::vector<TrafficVehicle*>& TrafficController::vehicles() {
   Engine& e = Engine::Get();
   // Vehicles only go away at the end of a frame, or when marked for it: once per frame and
@@ -32,11 +40,37 @@ const std::vector<TrafficVehicle*>& TrafficController::vehicles() {
     std::erase_if(live_, [](const Ref<TrafficVehicle>& r) { return !r || r->gameObject().destroyed(); });
     view_.clear();
     for (auto& r : live_) view_.push_back(r.get());
+    // Vehicles move one by one during a step: each may be a step's drive away from where the grid
+    // saw it.
+    const float dt = static_cast<float>(e.fixedDeltaTime());
+    if (grid_.size() > 4 * view_.size() + 64) grid_.clear();  // cells the traffic has left behind
+    for (auto& [key, cell] : grid_) cell.clear();
+    slack_ = 0;
+    longest_ = 0;
+    for (TrafficVehicle* v : view_) {
+      const Vec3 p = v->transform().position();
+      grid_[CellKey(CellIndex(p.x), CellIndex(p.z))].push_back(v);
+      slack_ = std::max(slack_, (std::max(v->speed, 0.f) + std::max(v->acceleration, 0.f) * dt) * dt);
+      longest_ = std::max(longest_, v->length);
+    }
+    slack_ += 0.01f;
     viewFrame_ = e.frameCount();
     viewStep_ = e.physicsStepCount();
     viewDirty_ = false;
   }
   return view_;
+}
+
+const std::vector<TrafficVehicle*>& TrafficController::Near(const Vec3& p, float radius) {
+  vehicles();
+  near_.clear();
+  const float r = radius + slack_;
+  const int64_t x0 = CellIndex(p.x - r), x1 = CellIndex(p.x + r), z0 = CellIndex(p.z - r), z1 = CellIndex(p.z + r);
+  for (int64_t x = x0; x <= x1; ++x)
+    for (int64_t z = z0; z <= z1; ++z)
+      if (auto it = grid_.find(CellKey(x, z)); it != grid_.end())
+        near_.insert(near_.end(), it->second.begin(), it->second.end());
+  return near_;
 }
 
 std::vector<TrafficLane*> TrafficController::Lanes() {

@@ -4,6 +4,8 @@
 // The TrafficSpawner on the camera decides when and where vehicles come and go.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -30,6 +32,11 @@ class TrafficController final : public Component {
   // Live vehicles, oldest first.
   const std::vector<TrafficVehicle*>& vehicles();
   int count() { return static_cast<int>(vehicles().size()); }
+  // Live vehicles that may be within `radius` (flat) of `p`, from a grid kept with the list: a
+  // superset of those that are, for the caller to test exactly.
+  const std::vector<TrafficVehicle*>& Near(const Vec3& p, float radius);
+  // The longest live vehicle, metres.
+  float longest() { return vehicles(), longest_; }
   std::vector<TrafficLane*> Lanes();
   // The point traffic gathers round: the player, else this object.
   Vec3 Centre() const;
@@ -51,6 +58,10 @@ class TrafficController final : public Component {
   uint64_t viewStep_ = ~0ull;
   bool viewDirty_ = true;
   std::vector<Ref<TrafficLane>> laneCache_;
+  std::unordered_map<uint64_t, std::vector<TrafficVehicle*>> grid_;
+  std::vector<TrafficVehicle*> near_;
+  float slack_ = 0;  // how far a vehicle may have moved since the grid was filled
+  float longest_ = 0;
   bool warnedNoTemplates_ = false;
 };
 

@@ -99,7 +99,9 @@ float TrafficVehicle::MeasureGap(const Vec3& pos, const Vec3& forward) {
     best = std::min(best, along - (length + otherLength) * 0.5f);
   };
   if (TrafficController* c = controller.get()) {
-    for (TrafficVehicle* v : c->vehicles())
+    // Only what can be ahead within reach: the whole traffic is never walked per vehicle.
+    const float reach = lookAhead + c->longest() + width;
+    for (TrafficVehicle* v : c->Near(pos, reach))
       if (v != this) consider(v->transform().position(), v->length);
     if (Transform* p = c->player.get()) consider(p->position(), kPlayerLength);
   }

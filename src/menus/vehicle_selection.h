@@ -1,0 +1,61 @@
+// The showroom: the vehicles of the kind the stored level needs, paged under the orbit camera,
+// with performance bars and prices; buys locked vehicles and starts the level.
+#pragma once
+
+#include <vector>
+
+#include "core/enums.h"
+#include "menus/menu_ui.h"
+#include "platform/ui/slider.h"
+#include "vehicles/camera_rotate.h"
+
+class VehicleSelection final : public platform::Component {
+ public:
+  menu_ui::ObjectRef trucksObj, vansObj, quadsObj;
+  std::vector<menu_ui::ObjectRef> trucks, vans, quadBikes;
+  menu_ui::ObjectRef selectButton, buyButton;
+  menu_ui::ObjectRef modeSelectionPanel, levelSelectionPanel;
+  menu_ui::ObjectRef notEnoughCashPanel;
+  menu_ui::ObjectRef storePanel;
+  menu_ui::ObjectRef nextButton, prevButton;
+  menu_ui::ImageRef raceFillBar, brakeFillBar, handlingFillBar, tractionFillBar;
+  menu_ui::ImageRef currencyImage;
+  menu_ui::SpriteRef coinSprite, cashSprite;
+  menu_ui::TextRef priceText, coinsText, cashText;
+  std::vector<VehicleType> vehicleType;  // per level
+  int currentVehicle = 0;
+  int currentLevel = 0;
+  std::vector<int> vehiclesUnlocked;  // 1: owned (a bool list cannot be a scene-data field)
+  std::vector<int> prices;
+  std::vector<float> race, brake, handling, traction;
+  std::vector<float> trucksDesiredDistance, vansDesiredDistance, quadsDesiredDistance;
+  platform::Ref<CameraRotate> cameraRotate;
+  menu_ui::ObjectRef loadingPanel;
+  platform::Ref<platform::Slider> loadingSlider;
+
+  static void Describe(platform::TypeInfo<VehicleSelection>& t);
+
+  void Next();
+  void Previous();
+  void BuyVehicle();
+  void OpenStore();
+  void Back();
+  void CloseNotEnoughCashPanel();
+  void Continue();
+
+  platform::Routine LoadGame();
+  // The kind shown now: that of the stored level.
+  VehicleType kind() const;
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  const std::vector<menu_ui::ObjectRef>* ShownKind() const;
+  void ShowVehicle(int i, bool on);
+  void ShowBuyOrSelect();
+  void ApplyCameraDistance();
+  int VehicleCount() const { return int(trucks.size()); }
+};

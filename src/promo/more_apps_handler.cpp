@@ -1,0 +1,73 @@
+#include "promo/more_apps_handler.h"
+
+#include <stdexcept>
+
+#include "platform/engine/scene_object.h"
+#include "platform/services/device.h"
+#include "platform/services/services.h"
+
+using Marlix::MoreAppsPage::ItemLoader;
+using Marlix::MoreAppsPage::MoreAppsScrollController;
+using Marlix::MoreAppsPage::Utils;
+
+MoreAppsHandler::MoreAppsHandler()
+    : PromoHandlerBase({"MoreAppsPage: ", &Marlix::MoreAppsPage::kMoreAppsFiles, &_updatesChecked, true, true}) {}
+
+MoreAppsScrollController& MoreAppsHandler::List() const {
+  auto* list = gameObject().GetComponent<MoreAppsScrollController>();
+  if (!list) throw std::runtime_error("MoreAppsHandler: no MoreAppsScrollController on " + gameObject().name());
+  return *list;
+}
+
+void MoreAppsHandler::OnStart() {
+  _moreAppsBtn->gameObject().SetActive(false);
+  loadStaticItems();
+  if (Utils::ConfigFileExists()) {
+    loadConfig();
+    StartRoutine(updateUI(false));
+  } else {
+    checkForUpdates();
+  }
+  LogDataPath();
+}
+
+void MoreAppsHandler::loadStaticItems() {
+  auto* loader = gameObject().GetComponent<ItemLoader>();
+  if (!loader) return;
+  MoreAppsScrollController& list = List();
+  for (const auto& app : loader->AndroidApps)
+    if (app.AppId != platform::DeviceFacts().packageId()) list.AddItem({app.AppIcon, app.AppName, getBtnAction(app.AppId)});
+  if (list.ItemCount() > 0) _moreAppsBtn->gameObject().SetActive(true);
+  platform::Ref<ItemLoader> later;
+  later = loader;
+  StartRoutine(DestroyItemLoader(later));
+}
+
+platform::Routine MoreAppsHandler::DestroyItemLoader(platform::Ref<ItemLoader> loader) {
+  co_await platform::Seconds{0.1};
+  if (ItemLoader* l = loader.get()) platform::Engine::Get().Destroy(l);
+}
+
+platform::Routine MoreAppsHandler::updateUI(bool forceReplace) {
+  const auto desc = _currentDesc;
+  if (!desc) {
+    LogError("desciptor is NULL");
+    co_return;
+  }
+  MoreAppsScrollController& list = List();
+  bool cleared = false;
+  for (int i = 0; i < desc->AppsCount; ++i) {
+    // An app whose icon could not be fetched is not listed.
+    auto fetch = FetchIconIfNeeded(i, forceReplace);
+    if (!co_await fetch) continue;
+    // The static items (or those of an earlier fill) go with the first app whose icon is there.
+    if (!cleared) {
+      list.ClearList();
+      cleared = true;
+    }
+    const auto& app = desc->Items[size_t(i)];
+    if (app.Id != platform::DeviceFacts().packageId()) list.AddItem({Utils::GetSprite(i), app.AppTitle, getBtnAction(app.Id)});
+  }
+  _moreAppsBtn->gameObject().SetActive(list.ItemCount() > 0);
+  if (!forceReplace && !UpdatesChecked()) checkForUpdates();
+}

@@ -1,0 +1,18 @@
+// Where each promotion handler fetches its descriptor and the limits of those downloads, from
+// content/config/promo.json. Addresses are keyed by the handler's type name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/services/web.h"
+
+namespace Marlix::SelfCrossPromo {
+
+// The descriptor address set for a handler type; empty when none is (logged).
+std::string DescriptorAddress(std::string_view handlerType);
+
+// Size cap, time-outs and redirects of every promotion download.
+platform::WebOptions DownloadLimits();
+
+}  // namespace Marlix::SelfCrossPromo

@@ -1,0 +1,171 @@
+#include "stations/wash_store_handler.h"
+
+#include "core/static_objects.h"
+#include "level/game_manager.h"
+#include "platform/physics/physics_world.h"
+#include "stations/blades.h"
+#include "stations/station_steps.h"
+
+using platform::Transform;
+using platform::Vec3;
+
+void WashStoreHandler::Describe(platform::TypeInfo<WashStoreHandler>& t) {
+  t.field("waterAnimator", &WashStoreHandler::waterAnimator)
+      .field("showerAnimator", &WashStoreHandler::showerAnimator)
+      .field("cleanerAnimator", &WashStoreHandler::cleanerAnimator)
+      .field("cleaner1", &WashStoreHandler::cleaner1)
+      .field("cleaner2", &WashStoreHandler::cleaner2)
+      .field("cleaner3", &WashStoreHandler::cleaner3)
+      .field("cleaner1Pos", &WashStoreHandler::cleaner1Pos)
+      .field("cleaner2Pos", &WashStoreHandler::cleaner2Pos)
+      .field("cleaner3Pos", &WashStoreHandler::cleaner3Pos)
+      .field("shineWash", &WashStoreHandler::shineWash)
+      .field("blackScreenColor", &WashStoreHandler::blackScreenColor)
+      .field("dirtColor", &WashStoreHandler::dirtColor)
+      .field("soapColor", &WashStoreHandler::soapColor);
+}
+
+namespace {
+using stations::Child;
+using stations::SetActive;
+
+// The brush's target keeps its starting local position except along the axis the ray measured.
+// The hit point is taken into the brush's parent space, so a gantry placed anywhere in the town
+// brings its brushes against the vehicle rather than towards the world's origin.
+bool CastFrom(const Transform& brush, Vec3 direction, Vec3& hitLocal) {
+  auto* world = platform::PhysicsWorld::Current();
+  if (!world) return false;
+  platform::RaycastHit hit;
+  if (!world->Raycast(brush.position(), direction, hit)) return false;
+  hitLocal = brush.parent() ? brush.parent()->InverseTransformPoint(hit.point) : hit.point;
+  return true;
+}
+
+void SetEffects(const platform::Ref<platform::Animator>& a, bool on, std::initializer_list<std::initializer_list<size_t>> paths) {
+  if (!a) return;
+  for (auto path : paths) SetActive(Child(&a->transform(), path), on);
+}
+}  // namespace
+
+void WashStoreHandler::OnStart() {
+  PrepareBrushTargets();
+  if (GameManager* gm = GameManager::instance.get().get()) {
+    if (gm->dirtMat) dirtColor = gm->dirtMat->GetColor(StaticObjects::_Color);
+    if (gm->soapMat) soapColor = gm->soapMat->GetColor(StaticObjects::_Color);
+  }
+  StartRoutine(WashingProcess());
+}
+
+void WashStoreHandler::PrepareBrushTargets() {
+  if (cleaner1) cleaner1Pos = cleaner1->localPosition();
+  if (cleaner2) cleaner2Pos = cleaner2->localPosition();
+  if (cleaner3) cleaner3Pos = cleaner3->localPosition();
+  // The vehicle has just been put into the bay: the rays must see it where it stands now.
+  if (auto* world = platform::PhysicsWorld::Current()) world->SyncTransforms();
+  Vec3 hit;
+  if (cleaner1 && CastFrom(*cleaner1, cleaner1->right(), hit)) cleaner1Pos.z = hit.z;
+  if (cleaner2 && CastFrom(*cleaner2, -cleaner2->up(), hit)) cleaner2Pos.y = hit.y;
+  if (cleaner3 && CastFrom(*cleaner3, cleaner3->up(), hit)) cleaner3Pos.y = hit.y;
+}
+
+void WashStoreHandler::DirtAlpha(float a) {
+  dirtColor.a = a;
+  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->dirtMat) gm->dirtMat->SetColor(StaticObjects::_Color, dirtColor);
+}
+
+void WashStoreHandler::SoapAlpha(float a) {
+  soapColor.a = a;
+  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->soapMat) gm->soapMat->SetColor(StaticObjects::_Color, soapColor);
+}
+
+void WashStoreHandler::ShowBlackScreen() {
+  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->blackScreen) gm->blackScreen->color = blackScreenColor;
+}
+
+platform::Routine WashStoreHandler::BlackFade() {
+  if (firstFade_) {
+    firstFade_ = false;
+    blackScreenColor.a = 0;
+  }
+  for (int i = 0; i < 50; ++i) {
+    blackScreenColor.a += 0.02f;
+    ShowBlackScreen();
+    co_await waitFrame;
+  }
+  for (int i = 0; i < 50; ++i) {
+    blackScreenColor.a -= 0.02f;
+    ShowBlackScreen();
+    co_await waitFrame;
+  }
+}
+
+platform::Routine WashStoreHandler::WashingProcess() {
+  platform::Routine fade1 = BlackFade();
+  co_await fade1;
+  co_await waitOneSec;
+
+  // Shower on.
+  if (showerAnimator) showerAnimator->SetEnabled(true);
+  SetEffects(showerAnimator, true, {{0, 0}, {1, 0}});
+  co_await waitOneSec;
+  DirtAlpha(0.75f);
+  co_await waitOneSec;
+  DirtAlpha(0.5f);
+  co_await waitOneSec;
+  DirtAlpha(0.25f);
+  co_await waitOneSec;
+  DirtAlpha(0);
+  if (showerAnimator) showerAnimator->SetEnabled(false);
+  SetEffects(showerAnimator, false, {{0, 0}, {1, 0}});
+  platform::Routine fade2 = BlackFade();
+  co_await fade2;
+
+  if (shineWash) {
+    if (waterAnimator) waterAnimator->SetEnabled(true);
+    SetEffects(waterAnimator, true, {{0, 0}});
+    co_await waitOneSec;
+    SoapAlpha(0.25f);
+    co_await waitOneSec;
+    SoapAlpha(0.5f);
+    co_await waitOneSec;
+    SoapAlpha(0.75f);
+    co_await waitOneSec;
+    SoapAlpha(1);
+    if (waterAnimator) waterAnimator->SetEnabled(false);
+    SetEffects(waterAnimator, false, {{0, 0}});
+    platform::Routine fade3 = BlackFade();
+    co_await fade3;
+  }
+
+  // Brushes move in.
+  const platform::NextFrame nextFrame{};
+  for (int i = 0; i < 40; ++i) {
+    if (cleaner1) cleaner1->SetLocalPosition(stations::MoveTowards(cleaner1->localPosition(), cleaner1Pos, kSideBrushStep));
+    if (cleaner2) cleaner2->SetLocalPosition(stations::MoveTowards(cleaner2->localPosition(), cleaner2Pos, kTopBrushStep));
+    if (cleaner3) cleaner3->SetLocalPosition(stations::MoveTowards(cleaner3->localPosition(), cleaner3Pos, kTopBrushStep));
+    co_await nextFrame;
+  }
+
+  // Brushes on; they keep spinning after the wash.
+  for (const auto* brush : {&cleaner1, &cleaner2, &cleaner3})
+    if (*brush)
+      if (auto* blades = (*brush)->gameObject().GetComponent<Blades>()) blades->SetEnabled(true);
+  if (cleaner1) SetActive(Child(cleaner1.get(), {0}), true);
+  if (cleaner2) SetActive(Child(cleaner2.get(), {0, 0}), true);
+  if (cleaner3) SetActive(Child(cleaner3.get(), {0, 0}), true);
+  if (cleanerAnimator) cleanerAnimator->SetEnabled(true);
+  co_await waitOneSec;
+
+  // The soap comes off under the brushes, whether or not foam went on.
+  SoapAlpha(0.75f);
+  co_await waitOneSec;
+  SoapAlpha(0.5f);
+  co_await waitOneSec;
+  SoapAlpha(0.25f);
+  co_await waitOneSec;
+  SoapAlpha(0);
+  if (cleanerAnimator) cleanerAnimator->SetEnabled(false);
+  co_await waitOneSec;
+
+  if (GameManager* gm = GameManager::instance.get().get()) gm->MissionComplete();
+}

@@ -1,0 +1,40 @@
+// The drive-through wash: shower gantry, optional soap foam, three rotating brushes. It runs
+// once, from the moment its object first becomes active, and ends the level itself.
+#pragma once
+
+#include "platform/engine/engine.h"
+#include "platform/media/animator.h"
+
+class WashStoreHandler final : public platform::Component {
+ public:
+  platform::Ref<platform::Animator> waterAnimator;
+  platform::Ref<platform::Animator> showerAnimator;
+  platform::Ref<platform::Animator> cleanerAnimator;
+  platform::Ref<platform::Transform> cleaner1, cleaner2, cleaner3;
+  platform::Vec3 cleaner1Pos{0, 0, 0}, cleaner2Pos{0, 0, 0}, cleaner3Pos{0, 0, 0};
+  bool shineWash = false;
+  platform::Seconds waitOneSec{1};
+  platform::EndOfFrame waitFrame{};
+  platform::Color blackScreenColor{0, 0, 0, 0};
+  platform::Color dirtColor{1, 1, 1, 1};
+  platform::Color soapColor{1, 1, 1, 0};
+
+  static void Describe(platform::TypeInfo<WashStoreHandler>& t);
+
+  platform::Routine WashingProcess();
+
+  // How far a brush may travel per frame while the brushes move in.
+  static constexpr float kSideBrushStep = 0.03f;
+  static constexpr float kTopBrushStep = 0.01f;
+
+ protected:
+  void OnStart() override;
+
+ private:
+  void PrepareBrushTargets();
+  platform::Routine BlackFade();
+  void DirtAlpha(float a);
+  void SoapAlpha(float a);
+  void ShowBlackScreen();
+  bool firstFade_ = true;
+};

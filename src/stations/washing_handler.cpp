@@ -1,0 +1,59 @@
+#include "stations/washing_handler.h"
+
+#include "core/static_objects.h"
+#include "level/game_manager.h"
+#include "menus/sound_manager.h"
+
+namespace {
+void PlayWaterShower() {
+  if (SoundManager* sound = SoundManager::instance.get().get()) sound->PlayOneShotClip(sound->waterShowerClip);
+}
+}  // namespace
+
+void WashingHandler::OnCreate() {
+  animator = gameObject().GetComponent<platform::Animator>();
+  if (animator) animator->SetEnabled(true);
+}
+
+void WashingHandler::OnEnable() {
+  // Every enabling is a fresh wash: the crew starts from its idle pose.
+  if (animator) animator->Rebind();
+  StartRoutine(WashingProcess());
+  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->dirtMat) dirtColor = gm->dirtMat->GetColor(StaticObjects::_Color);
+}
+
+void WashingHandler::DirtAlpha(float a) {
+  dirtColor.a = a;
+  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->dirtMat) gm->dirtMat->SetColor(StaticObjects::_Color, dirtColor);
+}
+
+platform::Routine WashingHandler::WashingProcess() {
+  const auto& wait = StaticObjects::waitOneSecond;
+  if (animator) animator->SetInteger("state", 1);  // the crew starts washing
+  co_await wait;
+  DirtAlpha(0.85f);
+  PlayWaterShower();
+  co_await wait;
+  DirtAlpha(0.75f);
+  co_await wait;
+  DirtAlpha(0.6f);
+  co_await wait;
+  DirtAlpha(0.45f);
+  PlayWaterShower();
+  co_await wait;
+  DirtAlpha(0.3f);
+  co_await wait;
+  DirtAlpha(0.15f);
+  co_await wait;
+  DirtAlpha(0);
+  if (animator) animator->SetInteger("state", 2);  // the crew finishes
+  co_await wait;
+  // The crew packs up before the vehicle is handed back.
+  for (int i = 0; i < 6; ++i) co_await wait;
+  SetEnabled(false);
+  if (GameManager* gm = GameManager::instance.get().get()) {
+    if (gm->rccControlPanel) gm->rccControlPanel->SetActive(true);
+    if (gm->gameplayPanel) gm->gameplayPanel->SetActive(true);
+    gm->TaskCompleted();
+  }
+}

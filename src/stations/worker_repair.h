@@ -1,0 +1,28 @@
+// The repair worker: walks the path authored in the level, stops to work at fixed moments,
+// restores the player's vehicle through its own damage model and completes the level.
+#pragma once
+
+#include "platform/engine/engine.h"
+#include "platform/media/animator.h"
+#include "platform/packages/driving/spline_mover.h"
+
+class WorkerRepair final : public platform::Component {
+ public:
+  platform::Ref<platform::Animator> animator;
+  platform::Ref<platform::SplineMover> splineMove;
+  platform::Seconds wait{1};
+
+  static void Describe(platform::TypeInfo<WorkerRepair>& t) {
+    t.field("animator", &WorkerRepair::animator).field("splineMove", &WorkerRepair::splineMove);
+  }
+
+  platform::Routine MoveCoroutine();
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void State(int s);
+  void Pause();
+  void Resume();
+};

@@ -1,0 +1,23 @@
+// A turntable: turns its target by horizontal drags, or slowly by itself when idle, while a camera
+// pivot follows the target's rotation smoothly.
+#pragma once
+
+#include "platform/engine/engine.h"
+
+class CamRotate final : public platform::Component {
+ public:
+  platform::Ref<platform::Transform> camObj;
+  platform::Ref<platform::Transform> target;
+  float speed = 0;  // idle turn, degrees per second
+  platform::Vec3 prevPos{0, 0, 0};
+
+  static void Describe(platform::TypeInfo<CamRotate>& t) {
+    t.field("camObj", &CamRotate::camObj)
+        .field("target", &CamRotate::target)
+        .field("speed", &CamRotate::speed)
+        .field("prevPos", &CamRotate::prevPos);
+  }
+
+ protected:
+  void Update() override;
+};

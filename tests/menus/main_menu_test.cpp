@@ -1,0 +1,180 @@
+// The menu's start-up, consent, panel switching and the settings panel, on the real menu scene.
+#include <gtest/gtest.h>
+
+#include "menus/home_fixture.h"
+#include "menus/main_menu.h"
+#include "menus/settings.h"
+#include "platform/media/audio_mixer.h"
+#include "platform/packages/driving/vehicle_controller.h"
+#include "platform/services/device.h"
+
+using testing_support::HomeFixture;
+
+namespace {
+
+class MainMenuTest : public HomeFixture {};
+
+TEST_F(MainMenuTest, FirstRunAsksForConsentAndStoresTheDefaults) {
+  engine().SetTimeScale(0);  // as a paused level leaves it
+  LoadHome(false);
+  EXPECT_TRUE(Active("PolicyPanel"));
+  EXPECT_EQ(prefs().GetInt("Controls", -1), 0);
+  EXPECT_EQ(prefs().GetInt("Sound", -1), 1);
+  EXPECT_EQ(prefs().GetInt("QualityLevel", -1), 2);
+  EXPECT_EQ(game->device().qualityLevel(), 3);
+  EXPECT_EQ(engine().timeScale(), 1.0);
+  EXPECT_FLOAT_EQ(platform::AudioMixer::MasterVolume(), 1.f);
+  EXPECT_TRUE(Active("MainPanel"));
+  EXPECT_EQ(TextOf("MainPanel/CoinsBox/CoinsText"), "00");
+
+  Click("PolicyPanel/Window/AcceptButton");
+  EXPECT_FALSE(Active("PolicyPanel"));
+  EXPECT_EQ(prefs().GetInt("PrivacyPolicy"), 1);
+  engine().LoadSceneNow("home");
+  Frames(1);
+  EXPECT_FALSE(Active("PolicyPanel"));
+}
+
+TEST_F(MainMenuTest, DecliningTheConsentQuits) {
+  LoadHome(false);
+  Click("PolicyPanel/Window/DeclineButton");
+  EXPECT_TRUE(game->device().quitRequested());
+  EXPECT_FALSE(prefs().Has("PrivacyPolicy"));
+}
+
+TEST_F(MainMenuTest, AStoredSilenceStartsMutedAndTheToggleTurnsSoundOnAtOnce) {
+  prefs().SetInt("Sound", 0);
+  LoadHome();
+  EXPECT_FLOAT_EQ(platform::AudioMixer::MasterVolume(), 0.f);
+  Get<MainMenu>().OpenSettings();
+  Frames(1);
+  EXPECT_TRUE(Active("SettingsPanel/Window/Sound/SoundButton/OffCursor"));
+  EXPECT_EQ(SpriteOf("SettingsPanel/Window/Sound/SoundButton/Icon"), "ui/sound_off");
+
+  Click("SettingsPanel/Window/Sound/SoundButton");
+  EXPECT_EQ(prefs().GetInt("Sound"), 1);
+  EXPECT_FLOAT_EQ(platform::AudioMixer::MasterVolume(), 1.f);
+  EXPECT_TRUE(Active("SettingsPanel/Window/Sound/SoundButton/OnCursor"));
+  EXPECT_FALSE(Active("SettingsPanel/Window/Sound/SoundButton/OffCursor"));
+  EXPECT_EQ(SpriteOf("SettingsPanel/Window/Sound/SoundButton/Icon"), "ui/sound_on");
+}
+
+TEST_F(MainMenuTest, TheNextLevelFlagOpensTheLevelListOnce) {
+  MainMenu::isLevel = true;
+  LoadHome();
+  EXPECT_TRUE(Active("LevelSelectionPanel"));
+  EXPECT_FALSE(Active("MainPanel"));
+  EXPECT_FALSE(MainMenu::isLevel);
+  engine().LoadSceneNow("home");
+  Frames(1);
+  EXPECT_TRUE(Active("MainPanel"));
+  EXPECT_FALSE(Active("LevelSelectionPanel"));
+}
+
+struct ModeCase {
+  int mode;
+  const char* opens;
+};
+class SelectModeTest : public MainMenuTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(SelectModeTest, TheModeIsStoredAndItsScreenOpens) {
+  LoadHome();
+  Click("MainPanel/PlayButton");
+  EXPECT_TRUE(Active("ModePanel"));
+  EXPECT_FALSE(Active("MainPanel"));
+  Click(GetParam().mode == 1 ? "ModePanel/CareerButton" : "ModePanel/FreeModeButton");
+  EXPECT_EQ(prefs().GetInt("Mode", -1), GetParam().mode);
+  EXPECT_TRUE(Active(GetParam().opens));
+  EXPECT_FALSE(Active("ModePanel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SelectModeTest,
+                         ::testing::Values(ModeCase{1, "LevelSelectionPanel"}, ModeCase{0, "VehicleSelectionPanel"}));
+
+TEST_F(MainMenuTest, LinksAndQuitting) {
+  LoadHome();
+  Click("MainPanel/RateButton");
+  EXPECT_EQ(game->device().lastOpened(), "market://details?id=" + game->device().packageId());
+  Click("MainPanel/MoreGamesButton");
+  EXPECT_EQ(game->device().lastOpened(), profile().moreGamesURL);
+  Click("MainPanel/QuitButton");
+  EXPECT_TRUE(Active("QuitPanel"));
+  Click("QuitPanel/Window/NoButton");
+  EXPECT_FALSE(Active("QuitPanel"));
+  EXPECT_FALSE(game->device().quitRequested());
+  Get<MainMenu>().Quit();
+  Click("QuitPanel/Window/YesButton");
+  EXPECT_TRUE(game->device().quitRequested());
+}
+
+// ---- settings ----
+
+class SettingsTest : public MainMenuTest {
+ protected:
+  Settings& OpenSettings() {
+    Get<MainMenu>().OpenSettings();
+    Frames(1);
+    return Get<Settings>();
+  }
+};
+
+struct ControlsCase {
+  int stored;
+  bool right;
+  int expected;
+  const char* sprite;
+};
+class ControlsWrapTest : public SettingsTest, public ::testing::WithParamInterface<ControlsCase> {};
+
+TEST_P(ControlsWrapTest, TheArrowsWrapRoundTheThreeModes) {
+  const ControlsCase c = GetParam();
+  prefs().SetInt("Controls", c.stored);
+  LoadHome();
+  Settings& s = OpenSettings();
+  if (c.right) s.RightControls();
+  else s.LeftControls();
+  EXPECT_EQ(prefs().GetInt("Controls"), c.expected);
+  EXPECT_EQ(platform::VehicleController::mobileControlMode.get(), c.expected);
+  EXPECT_EQ(SpriteOf("SettingsPanel/Window/Controls/Picture"), c.sprite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wraps, ControlsWrapTest,
+                         ::testing::Values(ControlsCase{2, true, 0, "ui/control_buttons"}, ControlsCase{0, false, 2, "ui/control_steering"},
+                                           ControlsCase{0, true, 1, "ui/control_tilt"}, ControlsCase{1, false, 0, "ui/control_buttons"}));
+
+struct QualityCase {
+  int stored;
+  bool increase;
+  int expected;
+};
+class QualityArrowTest : public SettingsTest, public ::testing::WithParamInterface<QualityCase> {};
+
+TEST_P(QualityArrowTest, TheArrowsStopAtLowAndHigh) {
+  const QualityCase c = GetParam();
+  prefs().SetInt("QualityLevel", c.stored);
+  LoadHome();
+  Settings& s = OpenSettings();
+  EXPECT_EQ(game->device().qualityLevel(), c.stored);  // the stored choice applies again
+  if (c.increase) s.IncreaseQuality();
+  else s.DecreaseQuality();
+  EXPECT_EQ(s.qualityLevel, c.expected);
+  EXPECT_EQ(prefs().GetInt("QualityLevel"), c.expected);
+  EXPECT_EQ(game->device().qualityLevel(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, QualityArrowTest,
+                         ::testing::Values(QualityCase{3, true, 3}, QualityCase{1, false, 1}, QualityCase{2, true, 3}, QualityCase{2, false, 1}));
+
+TEST_F(SettingsTest, AQualityButtonMarksItselfButTheArrowsKeepTheirCount) {
+  LoadHome();
+  Settings& s = OpenSettings();
+  Click("SettingsPanel/Window/Quality/Low");
+  EXPECT_EQ(prefs().GetInt("QualityLevel"), 1);
+  EXPECT_EQ(SpriteOf("SettingsPanel/Window/Quality/Low"), "ui/button_teal");
+  EXPECT_EQ(SpriteOf("SettingsPanel/Window/Quality/Medium"), "ui/button_gray");
+  s.IncreaseQuality();  // counts from the medium read at the panel's start
+  EXPECT_EQ(prefs().GetInt("QualityLevel"), 3);
+  EXPECT_EQ(SpriteOf("SettingsPanel/Window/Quality/High"), "ui/button_teal");
+}
+
+}  // namespace

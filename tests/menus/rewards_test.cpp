@@ -1,0 +1,145 @@
+// Achievements claimed for coins, and the daily rewards with their double-reward video.
+#include <gtest/gtest.h>
+
+#include "ads/admob_vorn.h"
+#include "ads/data_vorn.h"
+#include "core/money.h"
+#include "menus/achievements_manager.h"
+#include "menus/daily_reward_panel.h"
+#include "menus/home_fixture.h"
+#include "menus/main_menu.h"
+#include "platform/sdk/video_ads.h"
+
+using testing_support::HomeFixture;
+namespace sdk = platform::sdk;
+
+namespace {
+
+class AchievementsTest : public HomeFixture {
+ protected:
+  AchievementsManager& Open() {
+    Get<AchievementsManager>().ShowPanel();
+    Frames(1);
+    return Get<AchievementsManager>();
+  }
+  std::string Entry(int j, const char* part) { return "AchievementsPanel/Window/Entry" + std::to_string(j) + "/" + part; }
+};
+
+TEST_F(AchievementsTest, ClaimedWinsOverAvailableAndAvailableShowsItsButton) {
+  prefs().SetInt("Achievement3Available", 1);
+  prefs().SetInt("Achievement3Claimed", 1);
+  prefs().SetInt("Achievement5Available", 1);
+  LoadHome();
+  Open();
+  EXPECT_TRUE(Active(Entry(3, "ClaimedImage")));
+  EXPECT_FALSE(Active(Entry(3, "ClaimButton")));
+  EXPECT_TRUE(Active(Entry(5, "ClaimButton")));
+  EXPECT_FALSE(Active(Entry(5, "ClaimedImage")));
+  EXPECT_FALSE(Active(Entry(1, "ClaimButton")));
+  EXPECT_FALSE(Active(Entry(1, "ClaimedImage")));
+  EXPECT_TRUE(Active("MainPanel/AchievementsButton/Notification"));
+}
+
+TEST_F(AchievementsTest, AClaimPaysItsRewardThroughTheProfile) {
+  prefs().SetInt("Coins", 40);
+  prefs().SetInt("Achievement6Available", 1);
+  prefs().SetInt("Achievement2Available", 1);
+  LoadHome();
+  AchievementsManager& m = Open();
+  const int reward = m.achievements[6].reward;
+  Click(Entry(6, "ClaimButton"));
+  EXPECT_EQ(profile().GetCoins(), 40 + reward);
+  EXPECT_EQ(prefs().GetInt("Coins"), 40 + reward);
+  EXPECT_EQ(prefs().GetInt("Achievement6Claimed"), 1);
+  EXPECT_EQ(prefs().GetInt("Achievement6Available"), 0);
+  EXPECT_TRUE(Active(Entry(6, "ClaimedImage")));
+  EXPECT_FALSE(Active(Entry(6, "ClaimButton")));
+  EXPECT_FALSE(Active("MainPanel/AchievementsButton/Notification"));  // even with number 2 still waiting
+  EXPECT_EQ(TextOf("MainPanel/CoinsBox/CoinsText"), std::to_string(40 + reward));
+  profile().AddCoins(5);  // a later change keeps the claim
+  EXPECT_EQ(prefs().GetInt("Coins"), 45 + reward);
+}
+
+// ---- daily rewards ----
+
+class DailyTest : public HomeFixture {
+ protected:
+  void SetUp() override {
+    HomeFixture::SetUp();
+    LoadHome();
+  }
+  DailyRewardPanel& Panel() { return Get<DailyRewardPanel>(); }
+};
+
+struct DayCase {
+  int day;
+  int coins, cash;
+  const char* owned;  // key set to 1, or ""
+  bool doubleOffered;
+};
+class DayTest : public DailyTest, public ::testing::WithParamInterface<DayCase> {};
+
+TEST_P(DayTest, EachDayCreditsItsReward) {
+  const DayCase c = GetParam();
+  Panel().onClaimPrize.Invoke(c.day);
+  EXPECT_EQ(profile().GetCoins(), c.coins);
+  EXPECT_EQ(profile().GetCash(), c.cash);
+  if (*c.owned) {
+    EXPECT_EQ(prefs().GetInt(c.owned), 1);
+  }
+  EXPECT_EQ(TextOf("MainPanel/CoinsBox/CoinsText"), FormatMoney(c.coins));
+  EXPECT_EQ(TextOf("MainPanel/CashBox/CashText"), FormatMoney(c.cash));
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DayTest,
+                         ::testing::Values(DayCase{1, 5000, 0, "", true}, DayCase{2, 0, 0, "Van4", false}, DayCase{3, 0, 10000, "", true},
+                                           DayCase{4, 20000, 0, "", true}, DayCase{5, 0, 50000, "", true},
+                                           DayCase{6, 0, 0, "Truck2", false}, DayCase{7, 0, 0, "Truck5", false},
+                                           DayCase{0, 0, 0, "", false}, DayCase{8, 0, 0, "", false}));
+
+TEST_F(DailyTest, AClaimOffersTheDoubleOnlyOnCurrencyDays) {
+  const std::string button = "DailyRewardPanel/Window/DoubleRewardButton";
+  for (int day = 1; day <= 7; ++day) {
+    SCOPED_TRACE("day " + std::to_string(day));
+    prefs().SetInt("DailyRewards.NextDay", day);
+    prefs().Delete("DailyRewards.LastClaim");
+    Panel().ShowPanel();
+    Click("DailyRewardPanel/Window/ClaimButton");
+    EXPECT_EQ(Panel().tempDay, day);
+    EXPECT_EQ(Active(button), day == 1 || day == 3 || day == 4 || day == 5);
+  }
+}
+
+TEST_F(DailyTest, TheDoubleRewardVideoPaysTheDayAgainWithItsMessage) {
+  prefs().SetInt("DailyRewards.NextDay", 5);
+  Panel().ShowPanel();
+  Click("DailyRewardPanel/Window/ClaimButton");
+  ASSERT_EQ(profile().GetCash(), 50000);
+
+  sdk::VideoAds::Initialize("test-game", false);
+  game->ads().ForceReady(sdk::Network::ThirdNet, sdk::Format::Rewarded);
+  Frames(1);
+  Click("DailyRewardPanel/Window/DoubleRewardButton");
+  EXPECT_EQ(prefs().GetInt("IsDailyReward"), 1);
+  auto ev = game->analytics().last("rewarded_video_ads").value();
+  EXPECT_EQ(std::get<std::string>(ev.at("placement")), "daily_reward");
+  EXPECT_EQ(std::get<std::string>(ev.at("reward")), "double_daily_reward");
+  EXPECT_TRUE(std::get<bool>(ev.at("status")));
+  Seconds(20);
+  EXPECT_EQ(profile().GetCash(), 100000);
+  EXPECT_EQ(prefs().GetInt("IsDailyReward"), 0);
+  EXPECT_EQ(TextOf("DailyRewardPanel/Window/RewardText"), "You Got 100000 Cash");
+  EXPECT_EQ(TextOf("MainPanel/CashBox/CashText"), "100,000");
+  EXPECT_FALSE(Active("DailyRewardPanel/Window/DoubleRewardButton"));
+}
+
+TEST_F(DailyTest, ADoubleGrantForADayWithoutOneOnlyHidesTheButton) {
+  Panel().tempDay = 2;
+  Panel().RewardUser();
+  EXPECT_EQ(profile().GetCoins(), 0);
+  EXPECT_EQ(profile().GetCash(), 0);
+  EXPECT_EQ(TextOf("DailyRewardPanel/Window/RewardText"), "");
+  EXPECT_FALSE(Active("DailyRewardPanel/Window/DoubleRewardButton"));
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The showroom: the kind of the stored level, ownership and prices, buying, paging, and Continue.
+#include <gtest/gtest.h>
+
+#include "menus/home_fixture.h"
+#include "menus/main_menu.h"
+#include "menus/vehicle_selection.h"
+#include "platform/ui/slider.h"
+
+using testing_support::HomeFixture;
+
+namespace {
+
+class ShowroomTest : public HomeFixture {
+ protected:
+  // Level 0 is a van level, 1 a truck level, 2 a quad level.
+  VehicleSelection& Open(int level) {
+    prefs().SetInt("CurrentLevel", level);
+    LoadHome();
+    Get<MainMenu>().OpenBikesPanel();
+    Frames(1);
+    return Get<VehicleSelection>();
+  }
+  std::string Path(const std::string& p) { return "VehicleSelectionPanel/" + p; }
+};
+
+TEST_F(ShowroomTest, AVanLevelShowsVansPricedInCash) {
+  VehicleSelection& vs = Open(0);
+  EXPECT_EQ(vs.kind(), VehicleType::Van);
+  EXPECT_TRUE(Active("/Showroom/Turntable/Vans/Van0"));
+  EXPECT_FALSE(Active("/Showroom/Turntable/Trucks"));
+  EXPECT_TRUE(Active(Path("SelectButton")));
+  EXPECT_FALSE(Active(Path("BuyButton")));
+  EXPECT_FALSE(Active(Path("PrevButton")));
+  EXPECT_FLOAT_EQ(vs.cameraRotate->desiredDistance, vs.vansDesiredDistance[0]);
+
+  Click(Path("NextButton"));
+  EXPECT_TRUE(Active("/Showroom/Turntable/Vans/Van1"));
+  EXPECT_FALSE(Active("/Showroom/Turntable/Vans/Van0"));
+  EXPECT_FALSE(Active(Path("SelectButton")));
+  EXPECT_TRUE(Active(Path("BuyButton")));
+  EXPECT_EQ(TextOf(Path("BuyButton/Price")), "Buy: " + std::to_string(vs.prices[1]));
+  EXPECT_EQ(SpriteOf(Path("BuyButton/Currency")), "ui/cash");
+  EXPECT_TRUE(Active(Path("PrevButton")));
+}
+
+TEST_F(ShowroomTest, PagingStopsAtBothEnds) {
+  VehicleSelection& vs = Open(1);
+  const int n = int(vs.trucks.size());
+  vs.Previous();
+  EXPECT_EQ(vs.currentVehicle, 0);
+  for (int i = 0; i < n + 2; ++i) vs.Next();
+  EXPECT_EQ(vs.currentVehicle, n - 1);
+  EXPECT_FALSE(Active(Path("NextButton")));
+  EXPECT_TRUE(Active("/Showroom/Turntable/Trucks/Truck" + std::to_string(n - 1)));
+  EXPECT_FLOAT_EQ(vs.cameraRotate->desiredDistance, vs.trucksDesiredDistance[size_t(n - 1)]);
+  for (int i = 0; i < n + 2; ++i) vs.Previous();
+  EXPECT_EQ(vs.currentVehicle, 0);
+  EXPECT_FALSE(Active(Path("PrevButton")));
+  EXPECT_TRUE(Active(Path("NextButton")));
+}
+
+TEST_F(ShowroomTest, TheBarsEaseTowardTheShownVehicle) {
+  VehicleSelection& vs = Open(1);
+  vs.Next();
+  Frames(1);
+  const float afterOne = vs.raceFillBar->fillAmount();
+  EXPECT_GT(afterOne, 0.f);
+  EXPECT_LT(afterOne, vs.race[1]);
+  Seconds(5);
+  EXPECT_NEAR(vs.raceFillBar->fillAmount(), vs.race[1], 1e-3);
+  EXPECT_NEAR(vs.tractionFillBar->fillAmount(), vs.traction[1], 1e-3);
+}
+
+struct BuyCase {
+  int level;
+  const char* balanceKey;
+  const char* ownKey;
+  const char* currency;
+};
+class BuyTest : public ShowroomTest, public ::testing::WithParamInterface<BuyCase> {};
+
+TEST_P(BuyTest, ExactlyThePriceBuysAndLeavesNothing) {
+  const BuyCase c = GetParam();
+  prefs().SetInt(c.balanceKey, 12000);
+  VehicleSelection& vs = Open(c.level);
+  for (int i = 0; i < 4; ++i) vs.Next();
+  ASSERT_EQ(vs.prices[4], 12000);
+  Click(Path("BuyButton"));
+  EXPECT_EQ(prefs().GetInt(c.balanceKey), 0);
+  EXPECT_EQ(prefs().GetInt(std::string(c.ownKey) + "4"), 1);
+  EXPECT_TRUE(Active(Path("SelectButton")));
+  EXPECT_FALSE(Active(Path("BuyButton")));
+  EXPECT_EQ(prefs().GetInt("Achievement2Available"), 1);
+  EXPECT_EQ(game->analytics().count("purchase_Item"), 1);
+  auto ev = game->analytics().last("purchase_Item").value();
+  EXPECT_EQ(std::get<std::string>(ev.at("item_name")), std::string(c.ownKey) + "4");
+  EXPECT_EQ(std::get<int>(ev.at("item_price")), 12000);
+  EXPECT_EQ(std::get<std::string>(ev.at("currency_type")), c.currency);
+  EXPECT_EQ(std::get<int>(ev.at("current_amount")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BuyTest,
+                         ::testing::Values(BuyCase{0, "Cash", "Van", "cash"}, BuyCase{1, "Coins", "Truck", "coins"},
+                                           BuyCase{2, "Coins", "Quad", "coins"}));
+
+TEST_F(ShowroomTest, OneShortOfThePriceOnlyShowsTheMoneyPopup) {
+  prefs().SetInt("Cash", 1499);
+  VehicleSelection& vs = Open(0);
+  vs.Next();
+  vs.BuyVehicle();
+  EXPECT_TRUE(Active("NotEnoughCashPanel"));
+  EXPECT_EQ(profile().GetCash(), 1499);
+  EXPECT_EQ(prefs().GetInt("Van1"), 0);
+  EXPECT_EQ(game->analytics().count("purchase_Item"), 0);
+  Click("NotEnoughCashPanel/Window/OkButton");
+  EXPECT_FALSE(Active("NotEnoughCashPanel"));
+}
+
+TEST_F(ShowroomTest, AClaimedCollectorIsNotMarkedAgain) {
+  prefs().SetInt("Coins", 20000);
+  prefs().SetInt("Achievement2Claimed", 1);
+  VehicleSelection& vs = Open(1);
+  for (int i = 0; i < 4; ++i) vs.Next();
+  vs.BuyVehicle();
+  EXPECT_EQ(prefs().GetInt("Truck4"), 1);
+  EXPECT_EQ(prefs().GetInt("Achievement2Available"), 0);
+}
+
+TEST_F(ShowroomTest, BackReturnsToTheListInCareerAndToTheModesInFreeMode) {
+  prefs().SetInt("Mode", 1);
+  Open(0);
+  Click(Path("BackButton"));
+  EXPECT_TRUE(Active("LevelSelectionPanel"));
+  prefs().SetInt("Mode", 0);
+  Get<MainMenu>().OpenBikesPanel();
+  Frames(1);
+  Click(Path("BackButton"));
+  EXPECT_TRUE(Active("ModePanel"));
+}
+
+TEST_F(ShowroomTest, ContinueStoresOneIndexForEveryKindAndLoadsTheLevelWithProgress) {
+  prefs().SetInt("Mode", 0);  // free mode still shows the stored level's kind
+  prefs().SetInt("Truck2", 1);
+  VehicleSelection& vs = Open(1);
+  vs.Next();
+  vs.Next();
+  ASSERT_TRUE(Active(Path("SelectButton")));
+  float seen = 0;
+  Obj("LoadingPanel/LoadingSlider")->GetComponent<platform::Slider>()->onValueChanged.AddListener([&](float v) { seen = std::max(seen, v); });
+  Click(Path("SelectButton"));
+  EXPECT_EQ(prefs().GetInt("CurrentTruck"), 2);
+  EXPECT_EQ(prefs().GetInt("CurrentVan"), 2);
+  EXPECT_EQ(prefs().GetInt("CurrentQuad"), 2);
+  EXPECT_TRUE(Active("LoadingPanel"));
+  for (int i = 0; i < 600 && engine().activeScene() != "game"; ++i) Frames(1);
+  EXPECT_EQ(engine().activeScene(), "game");
+  EXPECT_GT(seen, 0.f);
+}
+
+}  // namespace

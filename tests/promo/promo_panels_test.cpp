@@ -1,0 +1,218 @@
+// The cross-promotion panels against a real local HTTP server: first download, the version rule,
+// the icon cache, bad answers of every kind, and what the panel shows and opens.
+#include <gtest/gtest.h>
+
+#include "promo/panel_handlers.h"
+#include "promo_fixture.h"
+
+namespace {
+
+using testing_support::PromoFixture;
+using testing_support::Route;
+
+// A server answer the panel must survive, and the line it is logged with.
+struct BadAnswer {
+  const char* name;
+  Route route;
+  const char* logged;
+};
+
+class PromoPanelTest : public PromoFixture {
+ protected:
+  SelfCrossPromotionHandler* SpawnSelf() {
+    auto* o = Spawn("promo/self_cross_promo");
+    auto* h = o ? o->GetComponent<SelfCrossPromotionHandler>() : nullptr;
+    if (h) h->logOn = true;
+    return h;
+  }
+  // Writes a cache as an earlier run would have left it.
+  void SeedCache(int version, int apps) {
+    files().WriteText("Marlix_SelfCrossPromo.json", Descriptor(version, Apps(apps)));
+    for (int i = 0; i < apps; ++i) files().WriteText("SelfCrossPromo_" + std::to_string(i) + ".png", Png(9));
+  }
+  int Opened() { return game->device().openedCount(); }
+};
+
+TEST_F(PromoPanelTest, FirstDownloadWritesTheCacheExactlyAndFillsThePanel) {
+  const std::string text = Descriptor(1, Apps(2));
+  Serve("/SelfCrossPromotionHandler.json", {text});
+  auto* h = SpawnSelf();
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(RunUntil([&] { return !h->id.empty(); }));
+
+  EXPECT_TRUE(platform::Log::Contains("SelfCrossPromo: First time file load"));
+  EXPECT_TRUE(platform::Log::Contains("SelfCrossPromo: Descriptor downloaded"));
+  EXPECT_EQ(Read("Marlix_SelfCrossPromo.json"), text);
+  EXPECT_EQ(Read("SelfCrossPromo_0.png"), Png(0));
+  EXPECT_EQ(Read("SelfCrossPromo_1.png"), Png(1));
+  EXPECT_EQ(h->id, "com.example.app" + std::to_string(h->randomNumberofApps));
+  EXPECT_TRUE(h->closeBtn->activeSelf());
+  ASSERT_TRUE(h->PromoImage->enabled());
+  ASSERT_TRUE(h->PromoImage->sprite);
+  EXPECT_EQ(h->PromoImage->sprite->name, "SelfCrossPromo_" + std::to_string(h->randomNumberofApps));
+  EXPECT_EQ(h->PromoImage->sprite->pixelsPerUnit, 40);
+
+  h->PlayBtn->Press();
+  EXPECT_EQ(Opened(), 1);
+  EXPECT_EQ(game->device().lastOpened(), "https://play.google.com/store/apps/details?id=" + h->id);
+
+  // Filled from a first download, the panel does not ask again in this run.
+  Settle();
+  EXPECT_EQ(Hits("/SelfCrossPromotionHandler.json"), 1);
+}
+
+TEST_F(PromoPanelTest, SameVersionIsNotTakenAndNothingIsFetchedAgain) {
+  SeedCache(5, 2);
+  const std::string cached = Read("Marlix_SelfCrossPromo.json");
+  Serve("/SelfCrossPromotionHandler.json", {Descriptor(5, Apps(3))});
+  auto* h = SpawnSelf();
+  ASSERT_TRUE(RunUntilLog("SelfCrossPromo: Downloaded version is not new."));
+  Settle();
+  EXPECT_EQ(Read("Marlix_SelfCrossPromo.json"), cached);
+  EXPECT_EQ(Hits("/icon0.png") + Hits("/icon1.png") + Hits("/icon2.png"), 0);
+  EXPECT_EQ(Read("SelfCrossPromo_0.png"), Png(9));
+  EXPECT_EQ(CacheFiles(), (std::set<std::string>{"Marlix_SelfCrossPromo.json", "SelfCrossPromo_0.png", "SelfCrossPromo_1.png"}));
+  EXPECT_FALSE(h->id.empty());
+}
+
+TEST_F(PromoPanelTest, NewerShorterListDeletesTheIconsItNoLongerHasAndFetchesTheRestAgain) {
+  SeedCache(1, 6);
+  const std::string newer = Descriptor(2, Apps(4, 3));
+  Serve("/SelfCrossPromotionHandler.json", {newer});
+  auto* h = SpawnSelf();
+  ASSERT_TRUE(RunUntil([&] { return Read("Marlix_SelfCrossPromo.json") == newer && Hits("/icon3.png") == 1; }));
+  Settle();
+  EXPECT_EQ(CacheFiles(), (std::set<std::string>{"Marlix_SelfCrossPromo.json", "SelfCrossPromo_0.png", "SelfCrossPromo_1.png",
+                                                 "SelfCrossPromo_2.png", "SelfCrossPromo_3.png"}));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Read("SelfCrossPromo_" + std::to_string(i) + ".png"), Png(3 + i)) << i;
+  EXPECT_LT(h->randomNumberofApps, 4);
+
+  // Two fills in one panel life: one click still opens one store page.
+  h->PlayBtn->Press();
+  EXPECT_EQ(Opened(), 1);
+}
+
+// Every bad answer for the descriptor leaves the data folder as it was: no cache, no partial file.
+TEST_F(PromoPanelTest, BadDescriptorAnswersLeaveNoFileBehind) {
+  const BadAnswer cases[] = {
+      {"not json", {"{\"Version\": 2, \"AppsList-Android\": ["}, "SelfCrossPromo: Error parsing downloaded descriptor file"},
+      {"wrong shape", {"{\"Version\": \"two\", \"AppsList-Android\": []}"}, "SelfCrossPromo: Json parse error"},
+      {"larger than the cap", {std::string(testing_support::kCapBytes + 1, ' ')}, "SelfCrossPromo: WWW error: response larger than"},
+      {"stalls past the time-out", {"{}", 200, "", true}, "SelfCrossPromo: WWW error: timed out"},
+      {"redirect loop", {"", 200, "/SelfCrossPromotionHandler.json"}, "SelfCrossPromo: WWW error: too many redirects"},
+      {"server error", {"oops", 500}, "SelfCrossPromo: WWW error: HTTP 500"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshRun();
+    Serve("/SelfCrossPromotionHandler.json", c.route);
+    auto* h = SpawnSelf();
+    EXPECT_TRUE(RunUntilLog(c.logged));
+    Settle();
+    EXPECT_EQ(CacheFiles(), std::set<std::string>{});
+    EXPECT_TRUE(h->id.empty());
+    EXPECT_FALSE(h->PromoImage->enabled());
+  }
+}
+
+// An icon that cannot be fetched: the fill goes on, the icon stays empty, nothing partial is kept.
+TEST_F(PromoPanelTest, BadIconAnswersAreSkippedAndLeaveNoFileBehind) {
+  const BadAnswer cases[] = {
+      {"missing", {"", 404}, "SelfCrossPromo: WWW error: HTTP 404"},
+      {"larger than the cap", {std::string(testing_support::kCapBytes + 1, 'x')}, "SelfCrossPromo: WWW error: response larger than"},
+      {"stalls past the time-out", {Png(1), 200, "", true}, "SelfCrossPromo: WWW error: timed out"},
+      {"redirect loop", {"", 200, "/icon0.png"}, "SelfCrossPromo: WWW error: too many redirects"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshRun();
+    auto apps = Apps(1);
+    Serve("/SelfCrossPromotionHandler.json", {Descriptor(1, apps)});
+    Serve("/icon0.png", c.route);
+    auto* h = SpawnSelf();
+    ASSERT_TRUE(RunUntil([&] { return !h->id.empty(); }));
+    EXPECT_TRUE(platform::Log::Contains(c.logged));
+    EXPECT_TRUE(platform::Log::Contains("SelfCrossPromo: Failded to load image"));
+    EXPECT_EQ(CacheFiles(), std::set<std::string>{"Marlix_SelfCrossPromo.json"});
+    EXPECT_FALSE(h->PromoImage->sprite);
+  }
+}
+
+// The pick is the app itself: no close button and no icon; the play button still opens its page.
+TEST_F(PromoPanelTest, OwnAppPickedHidesTheIconEachHandlerItsWay) {
+  struct Case {
+    const char* templatePath;
+    const char* type;
+    bool iconObjectHidden;
+  };
+  for (const Case c : {Case{"promo/self_cross_promo", "SelfCrossPromotionHandler", false},
+                       Case{"promo/game_link2", "GameLink2Handler", true}}) {
+    SCOPED_TRACE(c.type);
+    FreshRun();
+    const std::string own = game->device().packageId();
+    Serve(std::string("/") + c.type + ".json", {Descriptor(1, {{"Us", "/icon0.png", own}})});
+    Serve("/icon0.png", {Png(0)});
+    auto* panel = static_cast<Marlix::SelfCrossPromo::CrossPromoPanel*>(
+        Spawn(c.templatePath)->GetComponent(platform::TypeRegistry::Find(c.type)));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(RunUntil([&] { return panel->id == own; }));
+    EXPECT_FALSE(panel->closeBtn->activeSelf());
+    EXPECT_FALSE(panel->PromoImage->enabled());
+    EXPECT_EQ(panel->PromoImage->gameObject().activeSelf(), !c.iconObjectHidden);
+    panel->PlayBtn->Press();
+    EXPECT_EQ(game->device().lastOpened(), "https://play.google.com/store/apps/details?id=" + own);
+  }
+}
+
+TEST_F(PromoPanelTest, TwoPanelsOfOneClassWithACacheDownloadOnce) {
+  SeedCache(1, 2);
+  Serve("/SelfCrossPromotionHandler.json", {Descriptor(1, Apps(2))});
+  auto* a = SpawnSelf();
+  auto* b = SpawnSelf();
+  ASSERT_TRUE(RunUntilLog("SelfCrossPromo: Downloaded version is not new."));
+  Settle();
+  EXPECT_EQ(Hits("/SelfCrossPromotionHandler.json"), 1);
+  EXPECT_FALSE(a->id.empty());
+  EXPECT_FALSE(b->id.empty());
+  // Another class keeps its own flag and its own files.
+  Serve("/GameLink2Handler.json", {Descriptor(1, Apps(1))});
+  Spawn("promo/game_link2");
+  ASSERT_TRUE(RunUntil([&] { return files().Exists("Gamelink2NativeAds_0.png"); }));
+  EXPECT_EQ(Hits("/GameLink2Handler.json"), 1);
+}
+
+// Both panels start without a cache and both download; the second answer finds the cache the
+// first one wrote and still fills its own panel.
+TEST_F(PromoPanelTest, TwoPanelsWithoutACacheBothFill) {
+  Serve("/SelfCrossPromotionHandler.json", {Descriptor(1, Apps(2))});
+  auto* a = SpawnSelf();
+  auto* b = SpawnSelf();
+  ASSERT_TRUE(RunUntil([&] { return !a->id.empty() && !b->id.empty(); }));
+  EXPECT_EQ(Hits("/SelfCrossPromotionHandler.json"), 2);
+  EXPECT_TRUE(b->PromoImage->sprite);
+  EXPECT_TRUE(a->PromoImage->sprite);
+}
+
+TEST_F(PromoPanelTest, EmptyListShowsNothingAndIsLogged) {
+  Serve("/NativeAdsHandler.json", {Descriptor(1, {})});
+  auto* h = Spawn("promo/native_ads")->GetComponent<NativeAdsHandler>();
+  ASSERT_TRUE(RunUntilLog("NativeAds: descriptor lists no apps"));
+  EXPECT_EQ(Read("Marlix_NativeAds.json"), Descriptor(1, {}));
+  EXPECT_FALSE(h->closeBtn->activeSelf());
+  EXPECT_FALSE(h->PromoImage->gameObject().activeSelf());
+  h->PlayBtn->Press();
+  EXPECT_EQ(Opened(), 0);
+}
+
+// A hostile id stays inside the query value of the store page.
+TEST_F(PromoPanelTest, DownloadedIdIsEscapedInTheStoreAddress) {
+  Serve("/SelfCrossPromotionHandler.json", {Descriptor(1, {{"Evil", "/icon0.png", "x&id=other#@evil.example/ ?"}})});
+  Serve("/icon0.png", {Png(0)});
+  auto* h = SpawnSelf();
+  ASSERT_TRUE(RunUntil([&] { return !h->id.empty(); }));
+  h->PlayBtn->Press();
+  EXPECT_EQ(game->device().lastOpened(),
+            "https://play.google.com/store/apps/details?id=x%26id%3Dother%23%40evil.example%2F%20%3F");
+}
+
+}  // namespace
