@@ -33,8 +33,10 @@ void Analytics::SetDataFolder(std::filesystem::path folder) { folder_ = std::mov
 
 std::string Analytics::ToJsonLine(const Report& report) {
   nlohmann::json params = nlohmann::json::object();
-  for (const auto& [key, value] : report.params)
-    std::visit([&params, &key](const auto& v) { params[key] = v; }, value);
+  for (const auto& entry : report.params) {
+    auto& slot = params[entry.first];
+    std::visit([&slot](const auto& v) { slot = v; }, entry.second);
+  }
   nlohmann::json line = {{"event", report.name}, {"params", std::move(params)}};
   // Names and texts come from game data; a stray invalid byte must not lose the whole line.
   return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
