@@ -33,9 +33,10 @@ void Engine::Clear() {
   for (SceneObject* r : std::vector<SceneObject*>(roots_)) SceneBuilder::Discard(r);
   roots_.clear();
   all_.clear();
-  updaters_.clear();
-  lateUpdaters_.clear();
-  fixedUpdaters_.clear();
+  updaters_.items.clear();
+  lateUpdaters_.items.clear();
+  fixedUpdaters_.items.clear();
+  ++runnableChanges_;
   pendingStart_.clear();
   pendingDestroy_.clear();
   pendingComponentDestroy_.clear();
@@ -107,19 +108,38 @@ void Engine::Frame(double dt) {
   }
 }
 
-void Engine::RunFrameHook(std::vector<Component*>& list, uint32_t hook, const char* name, void (Component::*run)()) {
+void Engine::RunFrameHook(FrameList& list, uint32_t hook, const char* name, void (Component::*run)()) {
   // Components added by a hook wait for the next pass.
-  for (size_t i = 0, n = list.size(); i < n; ++i) {
-    Component* c = list[i];
+  const size_t n = list.items.size();
+  if (list.seen != runnableChanges_) {
+    list.runnable.clear();
+    for (size_t i = 0; i < n; ++i)
+      if (list.items[i]->runnable_) list.runnable.push_back(uint32_t(i));
+    list.seen = runnableChanges_;
+  }
+  const uint64_t stamp = runnableChanges_;
+  size_t next = 0;
+  for (size_t k = 0; k < list.runnable.size() && runnableChanges_ == stamp; ++k) {
+    const size_t i = list.runnable[k];
+    if (i >= std::min(n, list.items.size())) break;
+    Component* c = list.items[i];
+    next = i + 1;
     if (c->runnable_) Guard(c, name, [c, run] { (c->*run)(); });
   }
+  // A hook woke or stopped components (or joined new ones): the rest of the pass looks at each.
+  if (runnableChanges_ != stamp)
+    for (size_t i = next; i < std::min(n, list.items.size()); ++i) {
+      Component* c = list.items[i];
+      if (c->runnable_) Guard(c, name, [c, run] { (c->*run)(); });
+    }
   DropUnusedHooks(list, hook);
 }
 
-void Engine::DropUnusedHooks(std::vector<Component*>& list, uint32_t hook) {
+void Engine::DropUnusedHooks(FrameList& list, uint32_t hook) {
   if (!(unusedSeen_ & hook)) return;
   unusedSeen_ &= ~hook;
-  std::erase_if(list, [hook](Component* c) { return (c->unusedHooks_ & hook) != 0; });
+  std::erase_if(list.items, [hook](Component* c) { return (c->unusedHooks_ & hook) != 0; });
+  ++runnableChanges_;
 }
 
 void Engine::FixedSteps() {
@@ -167,7 +187,13 @@ void Engine::Quit() {
 // ---- objects ------------------------------------------------------------------------------------
 
 void Engine::UpdateRunnable(Component* c) {
-  c->runnable_ = c->startRan_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_;
+  SetRunnable(c, c->startRan_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_);
+}
+
+void Engine::SetRunnable(Component* c, bool runnable) {
+  if (c->runnable_ == runnable) return;
+  c->runnable_ = runnable;
+  ++runnableChanges_;
 }
 
 void Engine::ApplyOverrides(Component* c) {
@@ -193,9 +219,10 @@ void Engine::ApplyOverrides(Component* c) {
 void Engine::JoinFrameLists(Component* c) {
   // A component of a type the registry does not know may override any hook.
   uint32_t hooks = c->type_ ? c->type_->hooks : (kHookUpdate | kHookLateUpdate | kHookFixedUpdate);
-  if (hooks & kHookUpdate) updaters_.push_back(c);
-  if (hooks & kHookLateUpdate) lateUpdaters_.push_back(c);
-  if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(c);
+  if (hooks & kHookUpdate) updaters_.items.push_back(c);
+  if (hooks & kHookLateUpdate) lateUpdaters_.items.push_back(c);
+  if (hooks & kHookFixedUpdate) fixedUpdaters_.items.push_back(c);
+  ++runnableChanges_;
   ApplyOverrides(c);
 }
 
@@ -222,7 +249,7 @@ void Engine::EnableComponent(Component* c) {
 void Engine::DisableComponent(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
-  c->runnable_ = false;
+  SetRunnable(c, false);
   Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
@@ -322,7 +349,7 @@ void Engine::Destroy(Component* c) {
   }
   if (c->destroyed_) return;
   c->destroyed_ = true;
-  c->runnable_ = false;
+  SetRunnable(c, false);
   pendingComponentDestroy_.push_back(c);
 }
 
@@ -345,7 +372,7 @@ void Engine::DestroyPending() {
   auto tearDown = [&](Component* c) {
     c->destroyed_ = true;
     if (c->enabledCalled_) DisableComponent(c);
-    c->runnable_ = false;
+    SetRunnable(c, false);
     if (c->created_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
     StopAllRoutines(c);
     CancelInvoke(c, {});
@@ -400,10 +427,11 @@ void Engine::DestroyPending() {
     return false;
   });
   auto drop = [&](std::vector<Component*>& v) { std::erase_if(v, [&](Component* c) { return dying.count(c) > 0; }); };
-  drop(updaters_);
-  drop(lateUpdaters_);
-  drop(fixedUpdaters_);
+  drop(updaters_.items);
+  drop(lateUpdaters_.items);
+  drop(fixedUpdaters_.items);
   drop(pendingStart_);
+  ++runnableChanges_;
   std::erase_if(invokes_, [&](const Invocation& i) { return dying.count(i.target) > 0; });
 
   std::unordered_set<SceneObject*> goneObjects;

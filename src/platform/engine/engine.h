@@ -205,9 +205,18 @@ class Engine {
   void EnableComponent(Component* c);
   void DisableComponent(Component* c);
   void UpdateRunnable(Component* c);
+  void SetRunnable(Component* c, bool runnable);
   void JoinFrameLists(Component* c);
-  void RunFrameHook(std::vector<Component*>& list, uint32_t hook, const char* name, void (Component::*run)());
-  void DropUnusedHooks(std::vector<Component*>& list, uint32_t hook);
+  // The components that take one hook, in the order they joined. Most of a scene stands inactive,
+  // so a pass walks the positions of those that were runnable when last looked, looked at again
+  // only after some component's runnable state or the list changed.
+  struct FrameList {
+    std::vector<Component*> items;
+    std::vector<uint32_t> runnable;
+    uint64_t seen = ~0ull;  // runnableChanges_ when `runnable` was filled
+  };
+  void RunFrameHook(FrameList& list, uint32_t hook, const char* name, void (Component::*run)());
+  void DropUnusedHooks(FrameList& list, uint32_t hook);
  public:
   // A default hook ran: its component leaves that hook's list at the end of the pass.
   void NoteUnusedHook(uint32_t hook) { unusedSeen_ |= hook; }
@@ -232,7 +241,9 @@ class Engine {
   std::vector<SceneObject*> roots_;
   std::vector<SceneObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
-  std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, pendingStart_;
+  FrameList updaters_, lateUpdaters_, fixedUpdaters_;
+  std::vector<Component*> pendingStart_;
+  uint64_t runnableChanges_ = 0;
   bool listsDirty_ = false;
   uint32_t unusedSeen_ = 0;
 

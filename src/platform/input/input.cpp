@@ -214,9 +214,12 @@ void Input::Notify(const PointerEvent& e) {
 
 // ---- reading ------------------------------------------------------------------------------------
 
-bool Input::KeyHeld(std::string_view name) const { return held_.count(KeyName(name)) > 0; }
-bool Input::KeyPressed(std::string_view name) const { return pressed_.count(KeyName(name)) > 0; }
-bool Input::KeyReleased(std::string_view name) const { return released_.count(KeyName(name)) > 0; }
+// Most frames hold no keys at all: the name is only spelled out when there is something to match.
+bool Input::KeyHeld(std::string_view name) const { return !held_.empty() && held_.count(KeyName(name)) > 0; }
+bool Input::KeyPressed(std::string_view name) const { return !pressed_.empty() && pressed_.count(KeyName(name)) > 0; }
+bool Input::KeyReleased(std::string_view name) const {
+  return !released_.empty() && released_.count(KeyName(name)) > 0;
+}
 
 float Input::KeyAxis(std::string_view pos1, std::string_view pos2, std::string_view neg1, std::string_view neg2) const {
   float v = 0;

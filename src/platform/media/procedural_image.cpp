@@ -77,13 +77,48 @@ struct Shape {
   Vec2 center{0.5f}, size{0.5f}, from{0}, to{1};
   float radius = 0.25f, thickness = 0.1f, inner = 0.45f, fromDeg = 0, toDeg = 360;
   std::vector<Vec2> points;
+  // `kind` as a number, so that a pixel's distance does not compare names.
+  enum class Form { Circle, Ring, Rect, Line, Polygon, Arc } form = Form::Arc;
+
+  void Prepare() {
+    form = kind == "circle"                       ? Form::Circle
+           : kind == "ring"                       ? Form::Ring
+           : kind == "rect"                       ? Form::Rect
+           : kind == "line"                       ? Form::Line
+           : kind == "polygon" || kind == "star" ? Form::Polygon
+                                                  : Form::Arc;
+  }
+
+  // A box outside which every pixel is more than half a pixel away from the shape (and so gets no
+  // coverage): the distances below are never shorter than the way to the shape itself.
+  void Reach(Vec2& lo, Vec2& hi) const {
+    const float pad = 1;
+    switch (form) {
+      case Form::Circle: lo = center - Vec2(radius + pad), hi = center + Vec2(radius + pad); return;
+      case Form::Ring:
+      case Form::Arc: {
+        float r = radius + thickness / 2 + pad;
+        lo = center - Vec2(r), hi = center + Vec2(r);
+        return;
+      }
+      case Form::Rect: lo = center - size / 2.f - Vec2(pad), hi = center + size / 2.f + Vec2(pad); return;
+      case Form::Line:
+        lo = glm::min(from, to) - Vec2(thickness / 2 + pad), hi = glm::max(from, to) + Vec2(thickness / 2 + pad);
+        return;
+      case Form::Polygon:
+        lo = hi = points[0];
+        for (const Vec2& q : points) lo = glm::min(lo, q), hi = glm::max(hi, q);
+        lo -= Vec2(pad), hi += Vec2(pad);
+        return;
+    }
+  }
 
   float Distance(Vec2 p) const {
-    if (kind == "circle") return glm::length(p - center) - radius;
-    if (kind == "ring") return std::abs(glm::length(p - center) - radius) - thickness / 2;
-    if (kind == "rect") return SdRoundedBox(p, center, size / 2.f, radius);
-    if (kind == "line") return SdSegment(p, from, to) - thickness / 2;
-    if (kind == "polygon" || kind == "star") return SdPolygon(p, points);
+    if (form == Form::Circle) return glm::length(p - center) - radius;
+    if (form == Form::Ring) return std::abs(glm::length(p - center) - radius) - thickness / 2;
+    if (form == Form::Rect) return SdRoundedBox(p, center, size / 2.f, radius);
+    if (form == Form::Line) return SdSegment(p, from, to) - thickness / 2;
+    if (form == Form::Polygon) return SdPolygon(p, points);
     // arc: a ring between two angles, counter-clockwise from fromDeg, with round ends
     Vec2 d = p - center;
     float span = Wrap360(toDeg - fromDeg);
@@ -147,9 +182,15 @@ Shape ReadShape(const Json& j, const Frame& f, Color defColor, LoadContext& ctx)
   return s;
 }
 
-void DrawShape(Canvas& c, const Shape& s) {
-  for (int y = 0; y < c.h; ++y)
-    for (int x = 0; x < c.w; ++x) {
+void DrawShape(Canvas& c, Shape s) {
+  s.Prepare();
+  Vec2 lo, hi;
+  s.Reach(lo, hi);
+  // NaN-safe: a box that does not compare covers the whole canvas.
+  const int x0 = lo.x > 0 ? std::min(int(lo.x), c.w) : 0, x1 = hi.x < float(c.w) ? std::max(int(hi.x) + 1, 0) : c.w;
+  const int y0 = lo.y > 0 ? std::min(int(lo.y), c.h) : 0, y1 = hi.y < float(c.h) ? std::max(int(hi.y) + 1, 0) : c.h;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
       float cov = Coverage(s.Distance({x + 0.5f, y + 0.5f}));
       if (cov <= 0) continue;
       if (s.cut) c.Erase(x, y, cov * s.color.a);

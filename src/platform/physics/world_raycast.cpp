@@ -58,6 +58,77 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
   ColliderRecord* hitRecord = nullptr;
 };
 
+
+// Shapes whose ray hit has a closed form (ExactRayHit): tested here instead of through Bullet's
+// iterative convex cast, which lands on the same surface point less exactly and costs most of a
+// ray. Everything else still goes through Bullet.
+bool ClosedForm(const btCollisionShape* s) {
+  int t = s->getShapeType();
+  return t == BOX_SHAPE_PROXYTYPE || t == SPHERE_SHAPE_PROXYTYPE || t == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+// Walks the broadphase's candidates along the ray, as btCollisionWorld::rayTest does, and keeps
+// the closest hit: closed-form shapes here, the rest through Bullet's narrow phase into `bullet`.
+struct RayCandidates final : btBroadphaseRayCallback {
+  // `unit` is the ray's direction as the caller gave it; the broadphase walks from `f` to `t`.
+  RayCandidates(const btVector3& f, const btVector3& t, const btVector3& u, float len, RayCallback& cb)
+      : from(f), to(t), unit(u), limit(len), bullet(cb) {
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!bullet.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+    const btCollisionShape* shape = obj->getCollisionShape();
+    const BodyRecord* b = BodyOf(obj);
+    const btTransform& pose = obj->getWorldTransform();
+    if (ClosedForm(shape)) {
+      Try(ChildRecord(b, -1), shape, pose);
+      return true;
+    }
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      bool closed = true;
+      for (int i = 0; i < compound->getNumChildShapes() && closed; ++i)
+        closed = ClosedForm(compound->getChildShape(i));
+      if (closed) {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+          Try(ChildRecord(b, i), compound->getChildShape(i), pose * compound->getChildTransform(i));
+        return true;
+      }
+    }
+    btTransform rayFrom(btMatrix3x3::getIdentity(), from), rayTo(btMatrix3x3::getIdentity(), to);
+    btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(obj), shape, pose, bullet);
+    return true;
+  }
+
+  // The same filter as RayCallback::addSingleResult, then the closed-form hit.
+  void Try(ColliderRecord* rec, const btCollisionShape* shape, const btTransform& pose) {
+    if (!rec || !rec->active || !((bullet.layerMask >> LayerIndex(rec->collider->gameObject())) & 1u)) return;
+    btScalar t = 0;
+    btVector3 n;
+    if (!ExactRayHit(shape, pose.invXform(from), pose.getBasis().transpose() * unit, t, n)) return;
+    if (!(float(t) < (found ? distance : limit))) return;
+    found = true;
+    distance = float(t);
+    normal = pose.getBasis() * n;
+    record = rec;
+  }
+
+  btVector3 from, to, unit;
+  float limit;
+  RayCallback& bullet;
+  bool found = false;
+  float distance = 0;
+  btVector3 normal;
+  ColliderRecord* record = nullptr;
+};
+
 }  // namespace
 
 bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
@@ -76,23 +147,32 @@ bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& direction, Raycas
   limit = std::min(limit, tExit + 1.0f);
   btVector3 from = ToBt(origin), to = ToBt(origin + d * limit);
   RayCallback cb(from, to, layerMask, hitTriggers);
-  world_.rayTest(from, to, cb);
-  if (!cb.hasHit() || !cb.hitRecord) return false;
-  ColliderRecord* rec = cb.hitRecord;
+  RayCandidates candidates(from, to, ToBt(d), limit, cb);
+  broadphase_.rayTest(from, to, candidates);
+  bool bulletCloser = cb.hasHit() && cb.hitRecord &&
+                      (!candidates.found || float(cb.m_closestHitFraction) * limit < candidates.distance);
+  if (!bulletCloser && !candidates.found) return false;
+  ColliderRecord* rec = bulletCloser ? cb.hitRecord : candidates.record;
   Collider* c = rec->collider;
-  hit.point = FromBt(cb.m_hitPointWorld);
-  hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
-  hit.distance = float(cb.m_closestHitFraction) * limit;
-  btTransform pose = cb.m_collisionObject->getWorldTransform();
-  if (rec->body && rec->body->kind == BodyKind::Rigid) pose = pose * rec->local;
-  btVector3 dir = ToBt(d);
-  btScalar t = 0;
-  btVector3 n;
-  if (rec->shape && ExactRayHit(rec->shape.get(), pose.invXform(from), pose.getBasis().transpose() * dir, t, n) &&
-      std::fabs(float(t) - hit.distance) < 0.05f) {
-    hit.distance = float(t);
-    hit.point = FromBt(from + dir * t);
-    hit.normal = glm::normalize(FromBt(pose.getBasis() * n));
+  if (!bulletCloser) {
+    hit.distance = candidates.distance;
+    hit.point = FromBt(from + candidates.unit * btScalar(candidates.distance));
+    hit.normal = glm::normalize(FromBt(candidates.normal));
+  } else {
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+    hit.distance = float(cb.m_closestHitFraction) * limit;
+    btTransform pose = cb.m_collisionObject->getWorldTransform();
+    if (rec->body && rec->body->kind == BodyKind::Rigid) pose = pose * rec->local;
+    btVector3 dir = ToBt(d);
+    btScalar t = 0;
+    btVector3 n;
+    if (rec->shape && ExactRayHit(rec->shape.get(), pose.invXform(from), pose.getBasis().transpose() * dir, t, n) &&
+        std::fabs(float(t) - hit.distance) < 0.05f) {
+      hit.distance = float(t);
+      hit.point = FromBt(from + dir * t);
+      hit.normal = glm::normalize(FromBt(pose.getBasis() * n));
+    }
   }
   hit.collider = c;
   hit.object = &c->gameObject();

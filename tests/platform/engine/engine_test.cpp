@@ -67,11 +67,27 @@ struct Singleton final : Component {
   void OnCreate() override { KeepFirstOfRun(this, instance); }
 };
 
+// Writes its name on every update; once armed, its next update switches two objects on and off.
+struct Switcher final : Component {
+  static inline std::vector<std::string>* log = nullptr;
+  bool armed = false;
+  std::vector<SceneObject*> wake, stop;
+  static void Describe(TypeInfo<Switcher>&) {}
+  void Update() override {
+    if (log) log->push_back(name());
+    if (!armed) return;
+    armed = false;
+    for (SceneObject* o : wake) o->SetActive(true);
+    for (SceneObject* o : stop) o->SetActive(false);
+  }
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TypeRegistry::Register<Probe>("Probe");
     TypeRegistry::Register<Singleton>("Singleton");
+    TypeRegistry::Register<Switcher>("Switcher");
     Probe::events = &events;
     ProcessStaticBase::ResetAll();
     Log::Clear();
@@ -203,6 +219,38 @@ TEST_F(EngineTest, StoppingByHandleAndEndOfFrameAndPhysicsStep) {
   EXPECT_EQ(w->log[0], "eof@" + std::to_string(frame + 1));
   Frames(e, 2);
   ASSERT_EQ(w->log.size(), 2u);
+}
+
+// Updates run in the order the components joined; what an update switches on further down the
+// list updates in the same pass, what it switches off does not, and what it wakes further up
+// waits for the next frame.
+TEST_F(EngineTest, AnUpdatePassSeesWhatEarlierUpdatesSwitched) {
+  Engine e;
+  std::vector<std::string> log;
+  Switcher::log = &log;
+  std::vector<Switcher*> s;
+  for (const char* name : {"Z", "A", "B", "C", "D"}) s.push_back(e.CreateObject(name)->AddComponent<Switcher>());
+  Frames(e, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Z", "A", "B", "C", "D"}));
+  s[0]->gameObject().SetActive(false);
+  s[2]->gameObject().SetActive(false);
+  log.clear();
+  Frames(e, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "C", "D"}));
+  s[1]->armed = true;
+  s[1]->wake = {&s[0]->gameObject(), &s[2]->gameObject()};
+  s[1]->stop = {&s[3]->gameObject()};
+  log.clear();
+  Frames(e, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "D"}));
+  log.clear();
+  Frames(e, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Z", "A", "B", "D"}));
+  e.Destroy(&s[1]->gameObject());
+  log.clear();
+  Frames(e, 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"Z", "A", "B", "D", "Z", "B", "D"}));
+  Switcher::log = nullptr;
 }
 
 TEST_F(EngineTest, DestroyedObjectIsReachableUntilTheFrameEnds) {

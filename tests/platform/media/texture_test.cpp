@@ -78,6 +78,31 @@ TEST_F(TextureTest, LayersAndCutsCompose) {
   EXPECT_EQ(t->GetPixel(10, 10).a, 0.f) << "the hole in the middle";
 }
 
+// Each shape's soft rim reaches a quarter pixel past its edge: the pixel there is partly covered,
+// whatever kind of shape it is (on 40 pixels a quarter pixel is 0.00625 of the side).
+TEST_F(TextureTest, EveryShapeKeepsItsSoftRim) {
+  struct Case {
+    const char* name;
+    Json layer;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"circle", {{"shape", "circle"}, {"radius", 0.25625}}, 30, 20},
+      {"ring", {{"shape", "ring"}, {"radius", 0.20625}, {"thickness", 0.1}}, 30, 20},
+      {"arc", {{"shape", "arc"}, {"radius", 0.20625}, {"thickness", 0.1}, {"from", -30}, {"to", 30}}, 30, 20},
+      {"rect", {{"shape", "rect"}, {"size", {0.5125, 0.2}}}, 30, 20},
+      {"line", {{"shape", "line"}, {"from", {0.2, 0.5125}}, {"to", {0.50625, 0.5125}}, {"thickness", 0.1}}, 22, 20},
+      {"polygon", {{"shape", "polygon"}, {"points", {{0.2, 0.3}, {0.50625, 0.5125}, {0.2, 0.7}}}}, 20, 20},
+  };
+  for (const Case& c : cases) {
+    auto t = Load<Texture>(Json{{"size", {40, 40}}, {"layers", Json::array({c.layer})}, {"color", "#ffffff"}});
+    ASSERT_TRUE(t) << c.name;
+    float a = t->GetPixel(c.x, c.y).a;
+    EXPECT_GT(a, 0.1f) << c.name;
+    EXPECT_LT(a, 0.9f) << c.name;
+  }
+}
+
 TEST_F(TextureTest, SpritesComeFromDescriptionsOrTexturesWithARect) {
   content.Write("sprites/ui/button.json",
                   R"({"size": [64, 32], "pattern": "rounded", "radius": 10, "color": "#2a9d8f", "border": [12, 12, 12, 12]})");

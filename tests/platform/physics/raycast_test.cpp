@@ -110,6 +110,37 @@ TEST_F(RaycastTest, ReportsTheChildColliderAndItsBody) {
   EXPECT_EQ(hit.object, roof);
 }
 
+// Boxes, balls and capsules are answered in closed form and triangle meshes by Bullet: along one
+// ray the nearer wins whichever way it was found.
+TEST_F(RaycastTest, TheNearestHitWinsAcrossShapeKinds) {
+  auto sheet = [&](const char* name, float y) {
+    SceneObject* o = engine.CreateObject(name);
+    o->transform().SetPosition({10, y, 0});
+    o->AddComponent<MeshCollider>()->SetTriangles({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {0, 2, 1, 0, 3, 2});
+    return o;
+  };
+  sheet("LowSheet", 1);
+  Box("Block", {10, 2.5f, 0}, {1, 1, 1});
+  sheet("HighSheet", 4);
+  SceneObject* pole = engine.CreateObject("Pole");
+  pole->transform().SetPosition({10, 6, 0});
+  pole->AddComponent<CapsuleCollider>()->height = 2;
+  Steps(1);
+  struct Case {
+    Vec3 origin, direction;
+    const char* object;
+    float distance;
+  };
+  for (const Case& c : {Case{{10, 3.5f, 0}, {0, -1, 0}, "Block", 0.5f}, Case{{10, 2.9f, 0.8f}, {0, -1, 0}, "LowSheet", 1.9f},
+                        Case{{10, 4.5f, 0}, {0, -1, 0}, "HighSheet", 0.5f}, Case{{10, 3.5f, 0}, {0, 1, 0}, "HighSheet", 0.5f},
+                        Case{{10, 4.5f, 0}, {0, 1, 0}, "Pole", 0.5f}, Case{{10, 10, 0}, {0, -1, 0}, "Pole", 3}}) {
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(c.origin, c.direction, hit)) << c.object;
+    EXPECT_EQ(hit.object->name(), c.object);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3) << c.object;
+  }
+}
+
 TEST_F(RaycastTest, SyncTransformsShowsMovesBeforeTheStep) {
   SceneObject* crate = engine.FindPath("/Crate");
   crate->transform().SetPosition({0, 0.5f, 8});

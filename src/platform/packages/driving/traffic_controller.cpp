@@ -29,7 +29,6 @@ namespace {
 constexpr float kCell = 16;  // metres; about half the distance a vehicle looks ahead
 
 int64_t CellIndex(float v) { return int64_t(std::floor(v / kCell)); }
-uint64_t CellKey(int64_t x, int64_t z) { return (uint64_t(x) << 32) ^ (uint64_t(z) & 0xffffffffu); }
 }  // namespace
 
 const std::vector<TrafficVehicle*>& TrafficController::vehicles() {
@@ -43,17 +42,18 @@ const std::vector<TrafficVehicle*>& TrafficController::vehicles() {
     // Vehicles move one by one during a step: each may be a step's drive away from where the grid
     // saw it.
     const float dt = static_cast<float>(e.fixedDeltaTime());
-    if (grid_.size() > 4 * view_.size() + 64) grid_.clear();  // cells the traffic has left behind
-    for (auto& [key, cell] : grid_) cell.clear();
+    grid_.clear();
     slack_ = 0;
     longest_ = 0;
     for (TrafficVehicle* v : view_) {
       const Vec3 p = v->transform().position();
-      grid_[CellKey(CellIndex(p.x), CellIndex(p.z))].push_back(v);
+      grid_.push_back({CellIndex(p.x), CellIndex(p.z), v});
       slack_ = std::max(slack_, (std::max(v->speed, 0.f) + std::max(v->acceleration, 0.f) * dt) * dt);
       longest_ = std::max(longest_, v->length);
     }
     slack_ += 0.01f;
+    std::stable_sort(grid_.begin(), grid_.end(),
+                     [](const GridEntry& a, const GridEntry& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
     viewFrame_ = e.frameCount();
     viewStep_ = e.physicsStepCount();
     viewDirty_ = false;
@@ -66,10 +66,12 @@ const std::vector<TrafficVehicle*>& TrafficController::Near(const Vec3& p, float
   near_.clear();
   const float r = radius + slack_;
   const int64_t x0 = CellIndex(p.x - r), x1 = CellIndex(p.x + r), z0 = CellIndex(p.z - r), z1 = CellIndex(p.z + r);
-  for (int64_t x = x0; x <= x1; ++x)
-    for (int64_t z = z0; z <= z1; ++z)
-      if (auto it = grid_.find(CellKey(x, z)); it != grid_.end())
-        near_.insert(near_.end(), it->second.begin(), it->second.end());
+  for (int64_t x = x0; x <= x1; ++x) {
+    auto it = std::lower_bound(grid_.begin(), grid_.end(), std::pair(x, z0), [](const GridEntry& e, const auto& k) {
+      return e.x != k.first ? e.x < k.first : e.z < k.second;
+    });
+    for (; it != grid_.end() && it->x == x && it->z <= z1; ++it) near_.push_back(it->vehicle);
+  }
   return near_;
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -58,7 +57,13 @@ class TrafficController final : public Component {
   uint64_t viewStep_ = ~0ull;
   bool viewDirty_ = true;
   std::vector<Ref<TrafficLane>> laneCache_;
-  std::unordered_map<uint64_t, std::vector<TrafficVehicle*>> grid_;
+  // The grid as one list sorted by cell (column, then row), each cell's vehicles in list order:
+  // a query reads a short run per column instead of looking every cell up.
+  struct GridEntry {
+    int64_t x, z;
+    TrafficVehicle* vehicle;
+  };
+  std::vector<GridEntry> grid_;
   std::vector<TrafficVehicle*> near_;
   float slack_ = 0;  // how far a vehicle may have moved since the grid was filled
   float longest_ = 0;
