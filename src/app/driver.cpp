@@ -99,7 +99,7 @@ Match MatchForm(const R& row, const std::vector<Word>& args) {
     countFits = true;
     bool fits = true;
     for (size_t k = 0; k < args.size() && fits; ++k) {
-      const ArgSpec& s = f.spec(k);
+      const ArgSpec& s = f.argAt(k);
       if (TakesRest(s.kind)) break;
       if (s.kind == ArgKind::Keyword && !OneOf(args[k].text, s.choices)) {
         fits = false;
@@ -167,7 +167,7 @@ void CheckWord(const ArgSpec& s, const Word& w) {
 
 void CheckArgs(const std::string& name, const Form& form, const std::vector<Word>& args) {
   for (size_t k = 0; k < args.size(); ++k) {
-    const ArgSpec& s = form.spec(k);
+    const ArgSpec& s = form.argAt(k);
     std::vector<Word> rest(args.begin() + std::ptrdiff_t(k), args.end());
     switch (s.kind) {
       case ArgKind::Condition: CheckCondition(rest); return;

@@ -54,7 +54,7 @@ struct Form {
   Form() = default;
   Form(std::vector<ArgSpec> a) : args(std::move(a)), min(args.size()), max(args.size()) {}
   Form(std::vector<ArgSpec> a, size_t lo, size_t hi) : args(std::move(a)), min(lo), max(hi) {}
-  const ArgSpec& spec(size_t i) const { return args[std::min(i, args.size() - 1)]; }
+  const ArgSpec& argAt(size_t i) const { return args[std::min(i, args.size() - 1)]; }
 };
 
 // A handler's view of its arguments, read by the kinds of the form that matched.
@@ -66,7 +66,7 @@ class Args {
   bool has(size_t i) const { return i < words_.size(); }
   const Word& operator[](size_t i) const { return words_[i]; }
   const std::string& text(size_t i) const { return words_[i].text; }
-  double number(size_t i) const { return ReadNumber(words_[i], form_.spec(i).number, form_.spec(i).what); }
+  double number(size_t i) const { return ReadNumber(words_[i], form_.argAt(i).number, form_.argAt(i).what); }
   int count(size_t i) const { return int(number(i)); }
   platform::Json value(size_t i) const { return ScriptValue(words_[i]); }
   std::vector<Word> from(size_t i) const { return {words_.begin() + std::ptrdiff_t(std::min(i, size())), words_.end()}; }
