@@ -145,6 +145,19 @@ bool IsClockTime(std::string_view s) {
 
 void CheckCondition(const std::vector<Word>& words);
 
+// A chain of "not"s is counted rather than bound one inside another: nesting would copy the rest
+// of the line at every level and recurse as deep as the chain is long. The last word is never
+// counted, so a bare "not" still meets its row and its usage message.
+size_t LeadingNots(const std::vector<Word>& words) {
+  size_t n = 0;
+  while (n + 1 < words.size() && words[n].text == "not") ++n;
+  return n;
+}
+
+std::vector<Word> WithoutNots(const std::vector<Word>& words, size_t nots) {
+  return {words.begin() + std::ptrdiff_t(nots), words.end()};
+}
+
 // One argument of a kind that stands alone.
 void CheckWord(const ArgSpec& s, const Word& w) {
   switch (s.kind) {
@@ -168,23 +181,28 @@ void CheckWord(const ArgSpec& s, const Word& w) {
 void CheckArgs(const std::string& name, const Form& form, const std::vector<Word>& args) {
   for (size_t k = 0; k < args.size(); ++k) {
     const ArgSpec& s = form.argAt(k);
-    std::vector<Word> rest(args.begin() + std::ptrdiff_t(k), args.end());
+    // Only a kind that takes the rest of the line copies it, once.
+    auto rest = [&] { return std::vector<Word>(args.begin() + std::ptrdiff_t(k), args.end()); };
     switch (s.kind) {
-      case ArgKind::Condition: CheckCondition(rest); return;
-      case ArgKind::TimedCondition:
-        if (auto within = SplitWithin(rest)) {
+      case ArgKind::Condition: CheckCondition(rest()); return;
+      case ArgKind::TimedCondition: {
+        std::vector<Word> condition = rest();
+        if (auto within = SplitWithin(condition)) {
           try {
             ReadNumber(*within, NumberKind::NonNegative, "within");
           } catch (const ScriptError& e) {
             throw ScriptError(name + ": " + e.what());
           }
         }
-        CheckCondition(rest);
+        CheckCondition(condition);
         return;
-      case ArgKind::Query:
-        if (IsFieldQuery(rest)) ParseFieldPath(rest[0].text);
-        else CheckCondition(rest);
+      }
+      case ArgKind::Query: {
+        std::vector<Word> query = rest();
+        if (IsFieldQuery(query)) ParseFieldPath(query[0].text);
+        else CheckCondition(query);
         return;
+      }
       default:
         try {
           CheckWord(s, args[k]);
@@ -196,7 +214,8 @@ void CheckArgs(const std::string& name, const Form& form, const std::vector<Word
 }
 
 void CheckCondition(const std::vector<Word>& words) {
-  Bound<ConditionRow> b = BindCondition(words);
+  const size_t nots = LeadingNots(words);
+  Bound<ConditionRow> b = BindCondition(nots ? WithoutNots(words, nots) : words);
   CheckArgs(b.row->name, *b.match.form, b.args);
 }
 
@@ -404,7 +423,17 @@ Driver::FieldRef Driver::Field(const std::string& text) {
 
 // ---- running --------------------------------------------------------------------------------
 
-Observation Driver::Check(const std::vector<Word>& words) { return BindCondition(words).Run(*this); }
+Observation Driver::Check(const std::vector<Word>& words) {
+  const size_t nots = LeadingNots(words);
+  if (nots == 0) return BindCondition(words).Run(*this);
+  Observation o = BindCondition(WithoutNots(words, nots)).Run(*this);
+  if (nots % 2) o.holds = !o.holds;
+  std::string prefix;
+  prefix.reserve(4 * nots);
+  for (size_t i = 0; i < nots; ++i) prefix += "not ";
+  o.expected = prefix + o.expected;
+  return o;
+}
 
 void Driver::RunLine(const ScriptLine& line) { BindCommand(line.words).Run(*this); }
 

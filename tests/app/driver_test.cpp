@@ -94,6 +94,9 @@ TEST_F(DriverTest, ExitStatusAndMessagesFollowTheContract) {
       {"start\nuntil field Counter.seen 3 within 0.5\n", 1, "expected 3 within 0.5 s, got 1"},
       {"start\nstart\n", 2, "line 2: start: the game is already running"},
       {"quit\nframes 1\n", 2, "line 2: the game is not running"},
+      {"start\nexpect not not exists /Boot/A\nexpect not not not exists /Boot/A\n", 1,
+       "FAIL line 3: expect not not not exists /Boot/A: expected not not not "},
+      {"start\nload 99999999999999999999999\n", 2, "line 2: scene 99999999999999999999999 could not be loaded"},
   };
   for (const Case& c : cases) {
     Result r = Run(c.script);
@@ -208,6 +211,9 @@ TEST_F(DriverTest, ScriptsThatCannotRunAreRefusedBeforeAnythingRuns) {
       {"expect flies", "unknown condition \"flies\""},
       {"expect not flies", "unknown condition \"flies\""},
       {"expect not not flies high", "unknown condition \"flies\""},
+      {"expect not", "not: takes at least 1 argument, got 0 (usage: not <condition>)"},
+      {"expect not not not", "not: takes at least 1 argument, got 0"},
+      {"until not not flies within 2", "unknown condition \"flies\""},
       {"until flies within 2", "unknown condition \"flies\""},
       {"until exists /Boot within soon", "until: within must be a finite number of 0 or more"},
       {"print flies", "unknown condition \"flies\""},

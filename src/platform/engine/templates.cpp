@@ -14,7 +14,22 @@ const std::string& Template::path() const {
   return data_ ? data_->path : none;
 }
 
-Json ReadContentJson(const std::filesystem::path& file) {
+std::string ReadAllFrom(int fd, const std::string& name, std::uintmax_t maxBytes) {
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw LoadError(name + ": cannot read: " + std::strerror(errno));
+    if (n == 0) break;
+    text.append(buf, size_t(n));
+    if (text.size() > maxBytes)  // a stream, or a file that grew while being read
+      throw LoadError(name + ": more than " + std::to_string(maxBytes) + " bytes");
+  }
+  return text;
+}
+
+std::string ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string_view kind) {
   const std::string name = file.string();
   // Non-blocking, and checked on the open descriptor: a FIFO must neither block the open nor be
   // swapped in after the check.
@@ -26,21 +41,14 @@ Json ReadContentJson(const std::filesystem::path& file) {
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw LoadError(name + ": not a regular file");
-  if (std::uintmax_t(st.st_size) > kMaxContentFileBytes)
-    throw LoadError(name + ": " + std::to_string(st.st_size) + " bytes; a content file holds at most " +
-                    std::to_string(kMaxContentFileBytes) + " bytes");
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw LoadError(name + ": cannot read the file: " + std::strerror(errno));
-    if (n == 0) break;
-    text.append(buf, size_t(n));
-    if (text.size() > kMaxContentFileBytes)  // grew while being read
-      throw LoadError(name + ": more than " + std::to_string(kMaxContentFileBytes) + " bytes");
-  }
-  return ParseContentJson(text, name);
+  if (std::uintmax_t(st.st_size) > maxBytes)
+    throw LoadError(name + ": " + std::to_string(st.st_size) + " bytes; " + std::string(kind) + " holds at most " +
+                    std::to_string(maxBytes) + " bytes");
+  return ReadAllFrom(fd, name, maxBytes);
+}
+
+Json ReadContentJson(const std::filesystem::path& file) {
+  return ParseContentJson(ReadRegularFile(file, kMaxContentFileBytes, "a content file"), file.string());
 }
 
 Json ParseContentJson(std::string_view text, const std::string& file) {

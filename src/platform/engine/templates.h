@@ -51,6 +51,14 @@ inline constexpr std::uintmax_t kMaxContentFileBytes = 8u << 20;
 // Nesting deeper than this is refused at parse time: building, codecs and dumps recurse on it.
 inline constexpr int kMaxContentDepth = 128;
 
+// Reads a whole file as text: regular files only, so that a FIFO or a device neither blocks nor
+// reads without end, and at most `maxBytes` ("<kind> holds at most ..." when larger). Throws
+// LoadError with the file name.
+std::string ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string_view kind);
+// Reads an open descriptor (standard input, say) to its end, refusing more than `maxBytes`.
+// Throws LoadError with `name`.
+std::string ReadAllFrom(int fd, const std::string& name, std::uintmax_t maxBytes);
+
 // Reads a content JSON file (comments allowed): regular files only, at most kMaxContentFileBytes.
 // Throws LoadError with the file name.
 Json ReadContentJson(const std::filesystem::path& file);
