@@ -123,7 +123,11 @@ void GameManager::OnCreate() {
   }
   // 10-12
   startTime = int(Engine::Get().time());
-  if (SoundManager* sound = SoundManager::instance.get().get()) sound->StopBgMusic();
+  if (SoundManager* sound = SoundManager::instance.get().get()) {
+    sound->StopBgMusic();
+    // Free mode has no briefing: its play begins now, and the music with it.
+    if (currentMode == 0) sound->StartBgMusic();
+  }
   AdMob_Vorn::RequestBanner();
   analytics::Report("level_start", {{"level_no", currentLevel}, {"game_mode", std::string("game")}, {"scene", std::string("game")}});
 }

@@ -11,6 +11,9 @@ namespace platform {
 template <typename C>
 bool KeepFirstOfRun(C* self, ProcessStatic<Ref<C>>& instance) {
   if (instance.get()) {
+    // Switched off before the rest of its object wakes: a copy's music source (or any other part
+    // of it) must not start for the frame left before the object goes.
+    self->gameObject().SetActive(false);
     Destroy(&self->gameObject());
     return false;
   }

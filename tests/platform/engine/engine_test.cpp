@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/content_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/first_of_run.h"
@@ -273,12 +275,14 @@ TEST_F(EngineTest, SceneLoadRunsEveryCreateBeforeAnyStartAndKeepsOneSingleton) {
     { "name": "A", "components": [ { "type": "Probe", "value": 3, "other": {"ref": "/B"} } ] },
     { "name": "B", "components": [ { "type": "Probe", "spot": {"ref": "C"} } ],
       "children": [ { "name": "C" } ] },
-    { "name": "Profile", "components": [ { "type": "Singleton" } ] } ] })");
+    { "name": "Profile", "components": [ { "type": "Singleton" } ],
+      "children": [ { "name": "Voice", "components": [ { "type": "Probe" } ] } ] } ] })");
   dir.Write("scenes/game.json", R"({ "objects": [ { "name": "G" } ] })");
   Engine e({dir.path()});
   ASSERT_TRUE(e.LoadSceneNow("home"));
   Frames(e, 1);
-  std::vector<std::string> expect = {"A:create", "A:enable", "B:create", "B:enable", "A:start", "B:start"};
+  std::vector<std::string> expect = {"A:create", "A:enable", "B:create",     "B:enable",
+                                     "Voice:create", "Voice:enable", "A:start", "B:start", "Voice:start"};
   EXPECT_EQ(events, expect);
   auto* a = e.FindPath("/A")->GetComponent<Probe>();
   EXPECT_EQ(a->value, 3);
@@ -288,10 +292,13 @@ TEST_F(EngineTest, SceneLoadRunsEveryCreateBeforeAnyStartAndKeepsOneSingleton) {
   ASSERT_TRUE(e.LoadSceneNow("game"));
   EXPECT_EQ(e.FindPath("/A"), nullptr);
   EXPECT_NE(e.FindPath("/Profile"), nullptr);  // survived
+  events.clear();
   ASSERT_TRUE(e.LoadSceneNow("home"));
   Frames(e, 1);
   EXPECT_EQ(e.CountComponents(TypeRegistry::Of<Singleton>()), 1u);
-  EXPECT_EQ(e.FindAllWithTag("Untagged").size(), 4u);  // A, B, C, Profile; the duplicate is gone
+  EXPECT_EQ(e.FindAllWithTag("Untagged").size(), 5u);  // A, B, C, Profile, Voice; the duplicate is gone
+  // Nothing of the duplicate woke for the frame before it went.
+  EXPECT_EQ(std::count(events.begin(), events.end(), "Voice:create"), 0) << ::testing::PrintToString(events);
 }
 
 TEST_F(EngineTest, LoadErrorsNameFileObjectAndFieldAndNothingRuns) {
