@@ -181,4 +181,26 @@ TEST_F(StoreTest, TheCountdownReadsMinutesAndTwoDigitSeconds) {
   EXPECT_EQ(TextOf(kPopupText), TextOf(kText));
 }
 
+// Coins paid and points bought reach the store in the same commit: a crash keeps both or neither.
+TEST_F(StoreTest, APurchaseAndItsPaymentSurviveACrashTogether) {
+  struct Case {
+    int framesBeforeCrash;
+    int coins, energyPoints;
+  };
+  for (const Case c : {Case{0, 250, 4}, Case{1, 150, 5}}) {
+    Open(250, 4).EnergyWithCoins();
+    Frames(c.framesBeforeCrash);
+    Relaunch(/*orderly=*/false);
+    EXPECT_EQ(prefs().GetInt("Coins"), c.coins) << c.framesBeforeCrash;
+    EXPECT_EQ(prefs().GetInt("EnergyPoints"), c.energyPoints) << c.framesBeforeCrash;
+  }
+  Store& store = Open(0, 3);
+  Ready(sdk::Network::ThirdNet);
+  store.EnergyWithVideo();
+  Seconds(20);
+  ASSERT_EQ(energy().energyPoints, 7);
+  Relaunch(/*orderly=*/false);
+  EXPECT_EQ(prefs().GetInt("EnergyPoints"), 7);
+}
+
 }  // namespace
