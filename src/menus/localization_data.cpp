@@ -2,25 +2,29 @@
 
 #include <fstream>
 #include <set>
+#include <sstream>
 
 LocalizationData LocalizationData::Load(const std::filesystem::path& contentDir, std::vector<std::string>* errors) {
-  LocalizationData data;
   const std::filesystem::path file = contentDir / "LocalizationData.json";
-  auto fail = [&](const std::string& why) {
-    if (errors) errors->push_back(file.string() + ": " + why);
-  };
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
-    fail("cannot be read");
-    return data;
+    if (errors) errors->push_back(file.string() + ": cannot be read");
+    return {};
   }
-  platform::Json j = platform::Json::parse(in, nullptr, false, true);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), file.string(), errors);
+}
+
+LocalizationData LocalizationData::Parse(std::string_view text, const std::string& file, std::vector<std::string>* errors) {
+  LocalizationData data;
+  platform::Json j = platform::Json::parse(text.begin(), text.end(), nullptr, false, true);
   if (j.is_discarded()) {
-    fail("is not JSON");
+    if (errors) errors->push_back(file + ": is not JSON");
     return data;
   }
   platform::LoadContext ctx;
-  ctx.file = file.string();
+  ctx.file = file;
   try {
     platform::CodecOf<LocalizationData>()->Load(&data, j, ctx);
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -28,6 +29,8 @@ struct LocalizationData {
   // The packaged table "LocalizationData" of the content folder. Errors of the file are listed in
   // `errors`; what could be read is returned.
   static LocalizationData Load(const std::filesystem::path& contentDir, std::vector<std::string>* errors = nullptr);
+  // The same from the file's text; `file` names it in the errors.
+  static LocalizationData Parse(std::string_view text, const std::string& file, std::vector<std::string>* errors = nullptr);
   // Faults of the table: a key twice, a key without all five languages, a key the texts use that
   // the table lacks.
   std::vector<std::string> Check(const std::vector<std::string>& usedKeys) const;
