@@ -64,15 +64,16 @@ bool SameGeometry(const Mesh& a, const Mesh& b) {
   return a.vertices == b.vertices && a.normals == b.normals && a.uvs == b.uvs && a.indices == b.indices;
 }
 
+// The same object as a weak reference names, without the atomic traffic of lock().
 template <typename T>
-void AppendBytes(std::string& out, const T& v) {
-  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+bool SameOwner(const std::weak_ptr<T>& w, const std::shared_ptr<T>& s) {
+  return !w.owner_before(s) && !s.owner_before(w);
 }
 }  // namespace
 
 FrameBuilder::MeshPrint& FrameBuilder::PrintOf(const std::shared_ptr<Mesh>& mesh) {
   MeshPrint& p = prints_[mesh.get()];
-  if (p.owner.lock() != mesh || p.revision != mesh->revision() || p.hash == 0) {
+  if (!SameOwner(p.owner, mesh) || p.revision != mesh->revision() || p.hash == 0) {
     p = MeshPrint{};
     p.owner = mesh;
     p.revision = mesh->revision();
@@ -93,7 +94,7 @@ const std::shared_ptr<Mesh>* FrameBuilder::BatchMesh(const std::shared_ptr<Mesh>
     if (other->get() == mesh.get()) return other;
     // Equal fingerprints are checked once, then remembered until either mesh changes.
     const std::shared_ptr<Mesh>& o = *other;
-    if (p.twin.lock() == o && p.twinRevision == o->revision()) return other;
+    if (SameOwner(p.twin, o) && p.twinRevision == o->revision()) return other;
     if (SameGeometry(*mesh, *o)) {
       p.twin = o;
       p.twinRevision = o->revision();
@@ -104,17 +105,18 @@ const std::shared_ptr<Mesh>* FrameBuilder::BatchMesh(const std::shared_ptr<Mesh>
   return &mesh;
 }
 
-// Everything the lit pass reads of a material, so that equal keys draw the same pixels.
-const Material* FrameBuilder::BatchMaterial(const Material* m) {
-  if (!m) return nullptr;
-  std::string key;
-  const Color c = m->color();
-  AppendBytes(key, c);
-  AppendBytes(key, m->GetTextureScale("_MainTex"));
-  AppendBytes(key, m->mainTextureOffset());
-  AppendBytes(key, m->mainTexture().get());
-  key += m->shader();
-  return framesLooks_.emplace(std::move(key), m).first->second;
+const FrameBuilder::Look& FrameBuilder::LookOf(const std::shared_ptr<Material>& m) {
+  Look& l = looks_[m.get()];
+  if (SameOwner(l.owner, m) && l.revision == m->revision()) return l;
+  l.owner = m;
+  l.revision = m->revision();
+  l.color = m->color();
+  Vec2 s = m->GetTextureScale("_MainTex"), o = m->mainTextureOffset();
+  l.uvTransform = {s.x, s.y, o.x, o.y};
+  const std::string& shader = m->shader();
+  l.lighting = shader == "unlit" || shader == "ui" ? 0.f : 1.f;
+  l.texture = m->mainTexture().get();
+  return l;
 }
 
 void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
@@ -152,10 +154,12 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   Frustum frustum = Frustum::FromMatrix(v.viewProjection);
 
   // One walk over the live components; the renderers are sorted out afterwards.
-  std::vector<MeshRenderer*> renderers;
+  std::vector<MeshRenderer*>& renderers = renderers_;
+  renderers.clear();
   bool sunFound = false;
   casters_.clear();
-  std::unordered_map<const SceneObject*, size_t> casterIndex;
+  std::unordered_map<const SceneObject*, size_t>& casterIndex = casterIndex_;
+  casterIndex.clear();
   engine.ForEachComponent(
       [&](Component* c) {
         if (!c->isActiveAndEnabled()) return true;
@@ -181,9 +185,9 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
 
   for (auto& [hash, list] : framesMeshes_) list.clear();
   if (framesMeshes_.size() > 4096) framesMeshes_.clear();
-  framesLooks_.clear();
   if (prints_.size() > 4096)
     std::erase_if(prints_, [](const auto& kv) { return kv.second.owner.expired(); });
+  if (looks_.size() > 4096) std::erase_if(looks_, [](const auto& kv) { return kv.second.owner.expired(); });
 
   uint32_t order = 0;
   for (MeshRenderer* r : renderers) {
@@ -220,19 +224,31 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     float dist = glm::length(center - v.eye);
     const std::shared_ptr<Mesh>* batchMesh = BatchMesh(mesh);
+    MeshDraw base;
+    base.mesh = &mesh;
+    base.batchMesh = batchMesh;
+    base.model = model;
+    base.distance = dist;
+    base.mirrored = mirrored;
     if (r->materials.empty()) {
-      out.opaque.push_back({&mesh, nullptr, batchMesh, nullptr, model, dist, 2000, order++, mirrored});
+      base.order = order++;
+      out.opaque.push_back(base);
       continue;
     }
     // Every material slot draws the whole mesh: extra slots are layers over the body.
     for (const auto& m : r->materials) {
-      const std::shared_ptr<Material>* mat = m ? &m : nullptr;
-      int queue = m ? m->renderQueue : 2000;
-      bool transparent = m && m->transparent;
-      // Layers keep their own material: they are drawn one by one, in order.
-      const Material* look = transparent ? m.get() : BatchMaterial(m.get());
-      MeshDraw d{&mesh, mat, transparent ? &mesh : batchMesh, look, model, dist, queue, order++, mirrored};
-      if (transparent) out.transparent.push_back(d);
+      MeshDraw d = base;
+      d.order = order++;
+      if (m) {
+        const Look& look = LookOf(m);
+        d.material = &m;
+        d.texture = look.texture;
+        d.color = look.color;
+        d.uvTransform = look.uvTransform;
+        d.lighting = look.lighting;
+        d.queue = m->renderQueue;
+      }
+      if (m && m->transparent) out.transparent.push_back(d);
       else out.opaque.push_back(d);
     }
   }
@@ -257,7 +273,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
 
   std::stable_sort(out.opaque.begin(), out.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.batchMaterial != b.batchMaterial) return std::less<const Material*>()(a.batchMaterial, b.batchMaterial);
+    if (a.texture != b.texture) return std::less<const Texture*>()(a.texture, b.texture);
     if (a.batchMeshPtr() != b.batchMeshPtr()) return std::less<const Mesh*>()(a.batchMeshPtr(), b.batchMeshPtr());
     if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
     if (a.materialPtr() != b.materialPtr()) return std::less<const Material*>()(a.materialPtr(), b.materialPtr());

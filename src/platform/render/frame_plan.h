@@ -16,6 +16,7 @@
 
 namespace platform {
 class ParticleSystem;
+class MeshRenderer;
 }
 
 namespace platform::render {
@@ -55,10 +56,14 @@ struct MeshDraw {
   const std::shared_ptr<Mesh>* mesh = nullptr;
   const std::shared_ptr<Material>* material = nullptr;  // null: the default grey
   // What the draw is batched and drawn with: the first mesh of the frame with the same geometry
-  // and the first material that draws the same (content gives every object its own copies).
+  // (content gives every object its own copies) and the material's main texture. The rest of
+  // what a material sets travels with each instance, so bodies of any colour draw together.
   const std::shared_ptr<Mesh>* batchMesh = nullptr;
-  const Material* batchMaterial = nullptr;
+  const Texture* texture = nullptr;  // null: untextured
   Mat4 model{1.f};
+  Color color{0.8f, 0.8f, 0.8f, 1};
+  Vec4 uvTransform{1, 1, 0, 0};  // scale, then offset
+  float lighting = 1;            // 0: unlit
   float distance = 0;  // from the eye, for the transparent order
   int queue = 2000;
   uint32_t order = 0;  // scene order, so equal keys keep a stable order
@@ -67,6 +72,10 @@ struct MeshDraw {
   const Material* materialPtr() const { return material ? material->get() : nullptr; }
   const Mesh* meshPtr() const { return mesh->get(); }
   const Mesh* batchMeshPtr() const { return batchMesh ? batchMesh->get() : meshPtr(); }
+  // Draws with equal keys go in one instanced call.
+  bool SameBatch(const MeshDraw& o) const {
+    return batchMeshPtr() == o.batchMeshPtr() && texture == o.texture && mirrored == o.mirrored;
+  }
 };
 
 // A soft dark ellipse on the surface under a body, turned with the body's heading.
@@ -80,7 +89,7 @@ struct ShadowBlob {
 struct FramePlan {
   ViewSetup view;
   SunSetup sun;
-  std::vector<MeshDraw> opaque;       // grouped by batch material, then batch mesh
+  std::vector<MeshDraw> opaque;       // grouped by texture, then batch mesh
   std::vector<MeshDraw> transparent;  // by queue, then far to near
   std::vector<ShadowBlob> shadows;
   std::vector<const ParticleSystem*> particles;
@@ -108,15 +117,26 @@ class FrameBuilder {
     std::weak_ptr<Mesh> twin;  // a mesh found equal to this one, at these revisions
     uint64_t twinRevision = 0;
   };
+  // What the lit pass reads of a material, kept while the material lives and keeps its revision.
+  struct Look {
+    std::weak_ptr<Material> owner;
+    uint64_t revision = 0;
+    Color color{0, 0, 0, 0};
+    Vec4 uvTransform{1, 1, 0, 0};
+    float lighting = 1;
+    const Texture* texture = nullptr;
+  };
   const std::shared_ptr<Mesh>* BatchMesh(const std::shared_ptr<Mesh>& mesh);
-  const Material* BatchMaterial(const Material* m);
+  const Look& LookOf(const std::shared_ptr<Material>& m);
   MeshPrint& PrintOf(const std::shared_ptr<Mesh>& mesh);
 
   std::vector<const TypeDesc*> casterTypes_;
   std::vector<Caster> casters_;
+  std::unordered_map<const SceneObject*, size_t> casterIndex_;
+  std::vector<MeshRenderer*> renderers_;
   std::unordered_map<const Mesh*, MeshPrint> prints_;
   std::unordered_map<uint64_t, std::vector<const std::shared_ptr<Mesh>*>> framesMeshes_;
-  std::unordered_map<std::string, const Material*> framesLooks_;
+  std::unordered_map<const Material*, Look> looks_;
 };
 
 }  // namespace platform::render

@@ -17,20 +17,25 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec3 aNrm0;
+layout(location = 7) in vec4 aNrm0;  // w: lighting (0 unlit)
 layout(location = 8) in vec3 aNrm1;
 layout(location = 9) in vec3 aNrm2;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec4 aUvTransform;
 uniform mat4 uViewProj;
-uniform vec4 uUvTransform;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out float vLighting;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = mat3(aNrm0, aNrm1, aNrm2) * aNormal;
-  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vNormal = mat3(aNrm0.xyz, aNrm1, aNrm2) * aNormal;
+  vUv = aUv * aUvTransform.xy + aUvTransform.zw;
+  vColor = aColor;
+  vLighting = aNrm0.w;
   gl_Position = uViewProj * w;
 }
 )";
@@ -39,8 +44,9 @@ const char* kLitFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
+flat in vec4 vColor;
+flat in float vLighting;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -48,55 +54,65 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform float uLighting;
 layout(location = 0) out vec4 oColor;
 void main() {
-  vec4 base = texture(uTex, vUv) * uColor;
+  vec4 base = texture(uTex, vUv) * vColor;
   vec3 n = vNormal;
   float len = length(n);
   n = len > 1e-5 ? n / len : vec3(0.0, 1.0, 0.0);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -uSunDir), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 lit = mix(base.rgb, base.rgb * (ambient + uSunColor * ndl), uLighting);
+  vec3 lit = mix(base.rgb, base.rgb * (ambient + uSunColor * ndl), vLighting);
   float d = length(vWorld - uEye);
   float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
   oColor = vec4(mix(lit, uFogColor, fog * fog), base.a);
 }
 )";
 
-// The sky is shaded at the corners of a coarse screen grid and blended in between, and drawn at
-// the far plane after the bodies, so that only the pixels it shows are filled and each costs a
-// blend of two colours.
-constexpr int kSkyCells = 16;
+// The sky is one triangle over the whole screen, drawn at the far plane after the bodies so that
+// only the pixels it shows are filled. Its shade is worked out at the corners of a coarse screen
+// grid and blended across each cell's two triangles, as a grid of vertices would be; the far
+// plane unprojects affinely, so a corner's view ray is a sum of three uniforms.
+constexpr float kSkyCells = 16;
 
 const char* kSkyVs = R"(
-uniform mat4 uInvViewProj;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform float uCells;
-out vec3 vColor;
 void main() {
-  int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
-  int cx = cell % int(uCells), cy = cell / int(uCells);
-  // Two triangles per cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
-  int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
-  int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
-  vec2 p = vec2(float(cx + dx), float(cy + dy)) / uCells * 2.0 - 1.0;
-  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  if (dir.y >= 0.0) vColor = mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55));
-  else vColor = mix(uHorizon, uGround, clamp(-dir.y * 12.0, 0.0, 1.0));
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(
-in vec3 vColor;
+uniform vec2 uViewport;
+uniform vec3 uRay0;  // the view ray at the screen's centre, and its change per unit across
+uniform vec3 uRayX;
+uniform vec3 uRayY;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform float uCells;
 layout(location = 0) out vec4 oColor;
-void main() { oColor = vec4(vColor, 1.0); }
+vec3 Shade(vec2 cell) {
+  vec2 p = cell / uCells * 2.0 - 1.0;
+  vec3 dir = normalize(uRay0 + uRayX * p.x + uRayY * p.y);
+  if (dir.y >= 0.0) return mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55));
+  return mix(uHorizon, uGround, clamp(-dir.y * 12.0, 0.0, 1.0));
+}
+void main() {
+  vec2 g = gl_FragCoord.xy / uViewport * uCells;
+  vec2 cell = floor(g), f = g - cell;
+  vec3 c00 = Shade(cell), c11 = Shade(cell + 1.0), c;
+  // Two triangles per cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  if (f.x >= f.y) {
+    vec3 c10 = Shade(cell + vec2(1.0, 0.0));
+    c = c00 + (c10 - c00) * f.x + (c11 - c10) * f.y;
+  } else {
+    vec3 c01 = Shade(cell + vec2(0.0, 1.0));
+    c = c00 + (c11 - c01) * f.x + (c01 - c00) * f.y;
+  }
+  oColor = vec4(c, 1.0);
+}
 )";
 
 const char* kDynVs = R"(
@@ -140,7 +156,9 @@ void main() {
 constexpr GLenum kFrontFace = GL_CW;
 constexpr GLenum kMirroredFrontFace = GL_CCW;
 
-constexpr int kInstanceFloats = 25;
+// Per instance: model matrix (16), normal matrix (9, lighting after its first column), colour (4),
+// UV scale and offset (4).
+constexpr int kInstanceFloats = 34;
 constexpr int kDynFloats = 9;
 
 void PushDyn(std::vector<float>& v, Vec3 p, float u, float w, const Vec4& c) {
@@ -166,8 +184,6 @@ bool SceneRenderer::Init(std::string* error) {
   if (!lit_.program || !sky_ || !blob_ || !particle_) return false;
   GLuint p = lit_.program;
   lit_.viewProj = glGetUniformLocation(p, "uViewProj");
-  lit_.color = glGetUniformLocation(p, "uColor");
-  lit_.uvTransform = glGetUniformLocation(p, "uUvTransform");
   lit_.sunDir = glGetUniformLocation(p, "uSunDir");
   lit_.sunColor = glGetUniformLocation(p, "uSunColor");
   lit_.skyAmbient = glGetUniformLocation(p, "uSkyAmbient");
@@ -175,13 +191,15 @@ bool SceneRenderer::Init(std::string* error) {
   lit_.eye = glGetUniformLocation(p, "uEye");
   lit_.fogColor = glGetUniformLocation(p, "uFogColor");
   lit_.fogRange = glGetUniformLocation(p, "uFogRange");
-  lit_.lighting = glGetUniformLocation(p, "uLighting");
   gl::BindSampler(p, "uTex", 0);
-  skyInvViewProj_ = glGetUniformLocation(sky_, "uInvViewProj");
+  skyViewport_ = glGetUniformLocation(sky_, "uViewport");
+  skyRay0_ = glGetUniformLocation(sky_, "uRay0");
+  skyRayX_ = glGetUniformLocation(sky_, "uRayX");
+  skyRayY_ = glGetUniformLocation(sky_, "uRayY");
+  skyCells_ = glGetUniformLocation(sky_, "uCells");
   skyTop_ = glGetUniformLocation(sky_, "uTop");
   skyHorizon_ = glGetUniformLocation(sky_, "uHorizon");
   skyGround_ = glGetUniformLocation(sky_, "uGround");
-  skyCells_ = glGetUniformLocation(sky_, "uCells");
   blobViewProj_ = glGetUniformLocation(blob_, "uViewProj");
   particleViewProj_ = glGetUniformLocation(particle_, "uViewProj");
 
@@ -204,59 +222,69 @@ bool SceneRenderer::Init(std::string* error) {
 
 static Vec3 Horizon(const Color& top) { return glm::mix(Vec3(top.r, top.g, top.b), Vec3(0.92f, 0.93f, 0.95f), 0.5f); }
 
-void SceneRenderer::DrawBackdrop(const FramePlan& plan) {
+void SceneRenderer::DrawBackdrop(const FramePlan& plan, int width, int height) {
   const Color& bg = plan.view.background;
   glUseProgram(sky_);
   Mat4 inv = glm::inverse(plan.view.viewProjection);
-  glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, &inv[0][0]);
+  auto ray = [&](float x, float y) {
+    glm::vec4 a = inv * glm::vec4(x, y, -1, 1), b = inv * glm::vec4(x, y, 1, 1);
+    return Vec3(b) / b.w - Vec3(a) / a.w;
+  };
+  Vec3 r0 = ray(0, 0), rx = ray(1, 0) - r0, ry = ray(0, 1) - r0;
+  glUniform2f(skyViewport_, float(std::max(width, 1)), float(std::max(height, 1)));
+  glUniform3f(skyRay0_, r0.x, r0.y, r0.z);
+  glUniform3f(skyRayX_, rx.x, rx.y, rx.z);
+  glUniform3f(skyRayY_, ry.x, ry.y, ry.z);
+  glUniform1f(skyCells_, kSkyCells);
   glUniform3f(skyTop_, bg.r, bg.g, bg.b);
   Vec3 h = Horizon(bg);
   glUniform3f(skyHorizon_, h.x, h.y, h.z);
   glUniform3f(skyGround_, 0.34f, 0.36f, 0.33f);
-  glUniform1f(skyCells_, float(kSkyCells));
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, kSkyCells * kSkyCells * 6);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void SceneRenderer::SetMaterial(const Material* m, GpuCache& cache) {
-  glActiveTexture(GL_TEXTURE0);
-  if (!m) {
-    glUniform4f(lit_.color, 0.8f, 0.8f, 0.8f, 1);
-    glUniform4f(lit_.uvTransform, 1, 1, 0, 0);
-    glUniform1f(lit_.lighting, 1);
-    glBindTexture(GL_TEXTURE_2D, cache.White());
-    return;
-  }
-  Color c = m->color();
-  glUniform4f(lit_.color, c.r, c.g, c.b, c.a);
-  Vec2 s = m->GetTextureScale("_MainTex"), o = m->mainTextureOffset();
-  glUniform4f(lit_.uvTransform, s.x, s.y, o.x, o.y);
-  const std::string& shader = m->shader();
-  glUniform1f(lit_.lighting, shader == "unlit" || shader == "ui" ? 0.f : 1.f);
-  glBindTexture(GL_TEXTURE_2D, cache.TextureId(m->mainTexture()));
-}
-
-void SceneRenderer::UploadInstances(const FramePlan& plan) {
-  // One upload a frame for every mesh draw: rewriting a buffer the GPU still reads would stall.
-  size_t n = plan.opaque.size() + plan.transparent.size();
-  instanceData_.resize(n * kInstanceFloats);
-  size_t i = 0;
-  for (const auto* list : {&plan.opaque, &plan.transparent})
-    for (const MeshDraw& d : *list) {
-      float* out = &instanceData_[i++ * kInstanceFloats];
-      const Mat4& m = d.model;
-      std::copy(&m[0][0], &m[0][0] + 16, out);
-      glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-      std::copy(&nm[0][0], &nm[0][0] + 9, out + 16);
+void SceneRenderer::UploadInstances(const FramePlan& plan, RenderStats& stats) {
+  // One upload a frame for every mesh draw, in batch order, so that each batch reads one run.
+  instanceData_.clear();
+  opaqueBatches_.clear();
+  transparentBatches_.clear();
+  uint32_t next = 0;
+  auto add = [&](const MeshDraw& d, std::vector<Batch>& batches, bool merge) {
+    if (merge && !batches.empty() && batches.back().first->SameBatch(d)) {
+      ++batches.back().count;
+    } else {
+      batches.push_back({&d, next, 1});
     }
-  if (n == 0) return;
+    ++next;
+    size_t at = instanceData_.size();
+    instanceData_.resize(at + kInstanceFloats);
+    float* out = &instanceData_[at];
+    const Mat4& m = d.model;
+    std::copy(&m[0][0], &m[0][0] + 16, out);
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+    out[16] = nm[0][0], out[17] = nm[0][1], out[18] = nm[0][2], out[19] = d.lighting;
+    std::copy(&nm[1][0], &nm[1][0] + 6, out + 20);
+    out[26] = d.color.r, out[27] = d.color.g, out[28] = d.color.b, out[29] = d.color.a;
+    std::copy(&d.uvTransform[0], &d.uvTransform[0] + 4, out + 30);
+  };
+  for (const MeshDraw& d : plan.opaque) add(d, opaqueBatches_, true);
+  for (const MeshDraw& d : plan.transparent) {
+    // A layer of zero alpha (dirt washed off, no soap yet) blends to nothing: its colour scales
+    // the texture's alpha, and it writes no depth. Layers on either side still draw in order.
+    if (d.color.a <= 0 && d.material) continue;
+    add(d, transparentBatches_, true);
+  }
+  stats.meshDraws += int(plan.opaque.size() + plan.transparent.size());
+  if (instanceData_.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(float)), instanceData_.data(), GL_STREAM_DRAW);
+  GLsizeiptr bytes = GLsizeiptr(instanceData_.size() * sizeof(float));
+  glBufferData(GL_ARRAY_BUFFER, bytes, instanceData_.data(), GL_STREAM_DRAW);
 }
 
-void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<MeshDraw>& draws, size_t firstInstance,
-                               bool transparent, GpuCache& cache, RenderStats& stats) {
-  if (draws.empty()) return;
+void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<Batch>& batches, GpuCache& cache,
+                               RenderStats& stats) {
+  if (batches.empty()) return;
   glUseProgram(lit_.program);
   glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, &plan.view.viewProjection[0][0]);
   const SunSetup& sun = plan.sun;
@@ -270,58 +298,45 @@ void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<MeshDraw
   float far = std::max(plan.view.farPlane, 1.f);
   glUniform2f(lit_.fogRange, far * 0.35f, far);
 
-  const Material* currentMat = reinterpret_cast<const Material*>(1);
+  glActiveTexture(GL_TEXTURE0);
+  const Texture* currentTex = nullptr;
+  bool texBound = false;
   bool currentMirror = false;
   glFrontFace(kFrontFace);
-  size_t i = 0;
-  while (i < draws.size()) {
-    const MeshDraw& first = draws[i];
-    size_t j = i + 1;
-    // Transparent layers keep their own order; opaque runs of one mesh and material go at once.
-    if (!transparent)
-      while (j < draws.size() && draws[j].batchMeshPtr() == first.batchMeshPtr() &&
-             draws[j].batchMaterial == first.batchMaterial && draws[j].mirrored == first.mirrored)
-        ++j;
-    const Material* mat = first.batchMaterial;
-    // A layer of zero alpha (dirt washed off, no soap yet) blends to nothing: its colour scales
-    // the texture's alpha, and it writes no depth.
-    if (transparent && mat && mat->color().a <= 0) {
-      stats.meshDraws += int(j - i);
-      i = j;
-      continue;
-    }
-    if (mat != currentMat) {
-      SetMaterial(mat, cache);
-      currentMat = mat;
+  for (const Batch& b : batches) {
+    const MeshDraw& first = *b.first;
+    if (!texBound || first.texture != currentTex) {
+      GLuint id = first.texture && first.material ? cache.TextureId((*first.material)->mainTexture()) : cache.White();
+      glBindTexture(GL_TEXTURE_2D, id);
+      currentTex = first.texture;
+      texBound = true;
     }
     if (first.mirrored != currentMirror) {
       glFrontFace(first.mirrored ? kMirroredFrontFace : kFrontFace);
       currentMirror = first.mirrored;
     }
     const GpuCache::MeshEntry& e = cache.BindMesh(first.batchMesh ? *first.batchMesh : *first.mesh);
-    GLsizei count = GLsizei(j - i);
-    if (e.indexCount > 0) {
-      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-      const GLsizei stride = kInstanceFloats * sizeof(float);
-      const size_t base = (firstInstance + i) * kInstanceFloats * sizeof(float);
-      for (int k = 0; k < 4; ++k) {
-        glEnableVertexAttribArray(3 + k);
-        glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + k * 4 * sizeof(float)));
-        glVertexAttribDivisor(3 + k, 1);
-      }
-      for (int k = 0; k < 3; ++k) {
-        glEnableVertexAttribArray(7 + k);
-        glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + (16 + k * 3) * sizeof(float)));
-        glVertexAttribDivisor(7 + k, 1);
-      }
-      glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, count);
-      ++stats.drawCalls;
-      if (count > 1) ++stats.instancedGroups;
-      stats.triangles += long(e.indexCount / 3) * count;
+    if (e.indexCount <= 0) continue;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    const size_t base = size_t(b.firstInstance) * kInstanceFloats * sizeof(float);
+    // Locations 3-6 the model matrix, 7 and 11 four floats each, 8 and 9 three.
+    static constexpr struct {
+      GLuint location;
+      GLint size;
+      int offset;
+    } kAttribs[] = {{3, 4, 0}, {4, 4, 4}, {5, 4, 8}, {6, 4, 12}, {7, 4, 16},
+                    {8, 3, 20}, {9, 3, 23}, {10, 4, 26}, {11, 4, 30}};
+    for (const auto& a : kAttribs) {
+      glEnableVertexAttribArray(a.location);
+      glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + size_t(a.offset) * sizeof(float)));
+      glVertexAttribDivisor(a.location, 1);
     }
-    stats.meshDraws += int(count);
-    i = j;
+    glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+    ++stats.drawCalls;
+    if (b.count > 1) ++stats.instancedGroups;
+    stats.triangles += long(e.indexCount / 3) * long(b.count);
   }
   glFrontFace(kFrontFace);
 }
@@ -390,14 +405,14 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  UploadInstances(plan);
-  DrawMeshes(plan, plan.opaque, 0, false, cache, stats);
+  UploadInstances(plan, stats);
+  DrawMeshes(plan, opaqueBatches_, cache, stats);
 
   // The sky fills what the bodies left at the cleared depth.
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  DrawBackdrop(plan);
+  DrawBackdrop(plan, width, height);
   ++stats.drawCalls;
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
@@ -413,7 +428,7 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glEnable(GL_CULL_FACE);
   // Layers lie exactly on their bodies: LEQUAL plus the offset keeps them in front.
   glDepthFunc(GL_LEQUAL);
-  DrawMeshes(plan, plan.transparent, plan.opaque.size(), true, cache, stats);
+  DrawMeshes(plan, transparentBatches_, cache, stats);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
   DrawParticles(plan, cache, stats);

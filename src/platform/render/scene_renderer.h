@@ -26,20 +26,25 @@ class SceneRenderer {
  private:
   struct Lit {
     GLuint program = 0;
-    GLint viewProj = -1, color = -1, uvTransform = -1, sunDir = -1, sunColor = -1, skyAmbient = -1,
-          groundAmbient = -1, eye = -1, fogColor = -1, fogRange = -1, lighting = -1;
+    GLint viewProj = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1, eye = -1, fogColor = -1,
+          fogRange = -1;
   };
-  void DrawBackdrop(const FramePlan& plan);
-  void UploadInstances(const FramePlan& plan);
-  void DrawMeshes(const FramePlan& plan, const std::vector<MeshDraw>& draws, size_t firstInstance, bool transparent,
-                  GpuCache& cache, RenderStats& stats);
+  // A run of instances drawn in one call.
+  struct Batch {
+    const MeshDraw* first;
+    uint32_t firstInstance;
+    uint32_t count;
+  };
+  void DrawBackdrop(const FramePlan& plan, int width, int height);
+  void UploadInstances(const FramePlan& plan, RenderStats& stats);
+  void DrawMeshes(const FramePlan& plan, const std::vector<Batch>& batches, GpuCache& cache, RenderStats& stats);
   void DrawShadows(const FramePlan& plan, RenderStats& stats);
   void DrawParticles(const FramePlan& plan, GpuCache& cache, RenderStats& stats);
-  void SetMaterial(const Material* m, GpuCache& cache);
 
   Lit lit_;
   GLuint sky_ = 0;
-  GLint skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyCells_ = -1;
+  GLint skyViewport_ = -1, skyRay0_ = -1, skyRayX_ = -1, skyRayY_ = -1, skyCells_ = -1, skyTop_ = -1, skyHorizon_ = -1,
+        skyGround_ = -1;
   GLuint blob_ = 0;
   GLint blobViewProj_ = -1;
   GLuint particle_ = 0;
@@ -48,6 +53,7 @@ class SceneRenderer {
   GLuint instanceVbo_ = 0;
   GLuint dynVao_ = 0, dynVbo_ = 0;  // shadows and particles: position, uv, colour
   std::vector<float> instanceData_;
+  std::vector<Batch> opaqueBatches_, transparentBatches_;
   std::vector<float> dynData_;
 };
 

@@ -215,6 +215,25 @@ TEST_F(WindowTest, CullsWhatIsBehindAndInstancesRepeats) {
   EXPECT_EQ(s.drawCalls, 2);
 }
 
+// Colour and lighting travel with each instance: bodies of one mesh in different paints (lit
+// and unlit) share one draw and still show their own colours.
+TEST_F(WindowTest, OneMeshInManyPaintsIsOneDrawWithEachColour) {
+  auto cube = Mesh::Box({1.5f, 1.5f, 1.5f});
+  Box({Flat({1, 0, 0, 1})}, {-2, 0, 0}, 0, cube);
+  Box({Flat({0, 0, 1, 1})}, {2, 0, 0}, 0, cube);
+  Box({Flat({0, 1, 0, 1}, "standard")}, {0, 1.6f, 0}, 0, cube);
+  Frame();
+  EXPECT_TRUE(Near(Pixel(kW / 2 - 120, kH / 2), {255, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(kW / 2 + 120, kH / 2), {0, 0, 255}));
+  Rgb lit = Pixel(kW / 2, kH / 2 + 60);
+  EXPECT_GT(lit.g, 60);
+  EXPECT_LT(lit.r, 40);
+  EXPECT_LT(lit.b, 40);
+  const RenderStats& s = window().lastStats();
+  EXPECT_EQ(s.instancedGroups, 1);
+  EXPECT_EQ(s.drawCalls, 2);  // with the backdrop
+}
+
 TEST_F(WindowTest, UiImageShowsItsColourAtItsRectAndFillsPartWay) {
   SceneObject* canvas = Canvas();
   // 1920 x 1080 units on a 640 x 360 window: (300, 300) + (600, 300) is (100, 100)-(300, 200) px.
