@@ -4,6 +4,7 @@
 // with dirt layers, wheels, props, a HUD). Without a display the window is opened off screen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -188,12 +189,27 @@ void BM_RenderFrameSubmit(benchmark::State& state) {
   s.Frame();
   for (int i = 0; i < 3; ++i) window->DrawFrame(false);  // uploads happen on first use
   window->Finish();
+  window->TimeFrameParts(true);
+  render::FrameTimes sum;
   for (auto _ : state) {
     window->DrawFrame(false);
     state.PauseTiming();
+    const render::FrameTimes& t = window->lastStats().times;
+    sum.plan += t.plan, sum.instances += t.instances, sum.meshes += t.meshes, sum.backdrop += t.backdrop;
+    sum.uiBuild += t.uiBuild, sum.uiSubmit += t.uiSubmit, sum.other += t.other;
     window->Finish();
     state.ResumeTiming();
   }
+  window->TimeFrameParts(false);
+  // Microseconds a frame by part, as the renderer measured them on this thread.
+  double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["plan_us"] = sum.plan / n;
+  state.counters["instances_us"] = sum.instances / n;
+  state.counters["meshes_us"] = sum.meshes / n;
+  state.counters["backdrop_us"] = sum.backdrop / n;
+  state.counters["ui_build_us"] = sum.uiBuild / n;
+  state.counters["ui_submit_us"] = sum.uiSubmit / n;
+  state.counters["other_us"] = sum.other / n;
   const render::RenderStats& st = window->lastStats();
   state.counters["draw_calls"] = st.drawCalls;
   state.counters["mesh_draws"] = st.meshDraws;

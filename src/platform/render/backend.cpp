@@ -78,6 +78,7 @@ struct WindowedBackend::Impl {
   std::vector<Toast> toasts;
   int toastsSeen = 0;
   uint64_t framesDrawn = 0;
+  bool timeParts = false;
 
   void UpdateSize();
   void Pump();
@@ -245,19 +246,27 @@ void WindowedBackend::Impl::Pace(double period) {
 }
 
 void WindowedBackend::Impl::Draw(bool present) {
-  UpdateSize();
   stats = {};
+  stats.timed = timeParts;
+  PartClock clock(stats.timed);
+  FrameTimes& t = stats.times;
+  UpdateSize();
+  clock.Lap(t.other);
   Engine* engine = layer ? &layer->engine() : nullptr;
   if (engine && Engine::TryGet() == engine) builder.Build(*engine, {float(width), float(height)}, plan);
   else plan = FramePlan{};
+  clock.Lap(t.plan);
   scene->Draw(plan, width, height, *cache, stats);
+  clock = PartClock(stats.timed);  // the scene renderer timed its own parts
 
   uiMesh.Clear({float(width), float(height)}, atlas.whiteUv());
   if (engine && Engine::TryGet() == engine) {
     if (UiSystem* u = UiSystem::Current()) painter->PaintUi(*u, layer->router().press(), uiMesh);
     painter->PaintOverlays(layer->ads(), toasts, engine->unscaledTime(), uiMesh);
   }
+  clock.Lap(t.uiBuild);
   ui->Draw(uiMesh, atlas, *cache, width, height, stats);
+  clock.Lap(t.uiSubmit);
 
   if (!captures.empty()) {
     int w = 0, h = 0;
@@ -275,6 +284,7 @@ void WindowedBackend::Impl::Draw(bool present) {
   }
   if (present) SDL_GL_SwapWindow(window);
   if (++framesDrawn % 120 == 0) cache->Sweep();
+  clock.Lap(t.other);
 }
 
 bool WindowedBackend::Impl::Read(int& w, int& h, std::vector<uint8_t>& rgba, std::string* error) {
@@ -466,6 +476,7 @@ bool WindowedBackend::Screenshot(const std::filesystem::path& file, std::string*
 void WindowedBackend::RequestCapture(std::filesystem::path file) { impl_->captures.push_back(std::move(file)); }
 void WindowedBackend::DrawFrame(bool present) { impl_->Draw(present); }
 void WindowedBackend::Finish() { glFinish(); }
+void WindowedBackend::TimeFrameParts(bool on) { impl_->timeParts = on; }
 const RenderStats& WindowedBackend::lastStats() const { return impl_->stats; }
 WindowedBackend::GpuCounters WindowedBackend::gpuCounters() const {
   const GpuCache& c = *impl_->cache;

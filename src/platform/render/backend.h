@@ -70,6 +70,8 @@ class WindowedBackend {
   void DrawFrame(bool present);
   void Finish();  // waits for the GPU (benchmarks)
 
+  // Frames drawn from now on measure their CPU time by part (RenderStats::times).
+  void TimeFrameParts(bool on);
   const RenderStats& lastStats() const;
   struct GpuCounters {
     uint64_t meshUploads = 0;

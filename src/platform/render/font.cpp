@@ -118,6 +118,8 @@ float Font::Kerning(char32_t a, char32_t b, float px) const {
 
 bool Font::HasGlyph(char32_t c) const { return impl_->Index(c) != 0; }
 
+uint64_t Font::atlasGeneration() const { return impl_->atlas->generation(); }
+
 const Glyph& Font::GlyphFor(char32_t c, int px) {
   Impl& m = *impl_;
   if (m.generation != m.atlas->generation()) {

@@ -71,6 +71,8 @@ class Font {
   bool HasGlyph(char32_t c) const;
   // The glyph of c at a whole pixel size, rasterised into the atlas on first use.
   const Glyph& GlyphFor(char32_t c, int px);
+  // Moves on whenever the atlas drops its glyphs (their cells and UVs are stale then).
+  uint64_t atlasGeneration() const;
 
  private:
   Font() = default;

@@ -394,6 +394,8 @@ void SceneRenderer::DrawParticles(const FramePlan& plan, GpuCache&, RenderStats&
 }
 
 void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache& cache, RenderStats& stats) {
+  PartClock clock(stats.timed);
+  FrameTimes& t = stats.times;
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -405,8 +407,11 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  clock.Lap(t.backdrop);
   UploadInstances(plan, stats);
+  clock.Lap(t.instances);
   DrawMeshes(plan, opaqueBatches_, cache, stats);
+  clock.Lap(t.meshes);
 
   // The sky fills what the bodies left at the cleared depth.
   glDisable(GL_CULL_FACE);
@@ -416,6 +421,7 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   ++stats.drawCalls;
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
+  clock.Lap(t.backdrop);
 
   // Everything after the bodies blends and leaves the depth buffer as the bodies wrote it.
   glEnable(GL_BLEND);
@@ -432,12 +438,14 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
   DrawParticles(plan, cache, stats);
+  clock.Lap(t.meshes);
 
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
   stats.culled = plan.culled;
+  clock.Lap(t.backdrop);
 }
 
 }  // namespace platform::render

@@ -122,14 +122,39 @@ std::string Title(const std::string& s) {
 }
 }  // namespace
 
-void UiPainter::PaintText(Font& font, std::string_view text, float px, const UiRect& rect, Vec2 align, bool wrap,
-                          const Color& color, UiMesh& out) {
-  if (text.empty() || px < 1 || color.a <= 0) return;
-  int size = int(std::lround(px));
+namespace {
+template <typename T>
+void Mix(uint64_t& h, const T& v) {
+  const auto* p = reinterpret_cast<const unsigned char*>(&v);
+  for (size_t i = 0; i < sizeof v; ++i) h = (h ^ p[i]) * 1099511628211ull;
+}
+}  // namespace
+
+const UiPainter::PlacedText& UiPainter::Placed(Font& font, std::string_view text, int size, const UiRect& rect,
+                                               Vec2 align, bool wrap) {
+  uint64_t h = std::hash<std::string_view>()(text);
+  const Font* f = &font;
+  Mix(h, f);
+  Mix(h, size);
+  Mix(h, rect);
+  Mix(h, align);
+  Mix(h, wrap);
+  PlacedText& p = texts_[h];
+  uint64_t generation = font.atlasGeneration();
+  p.lastUsed = frame_;
+  if (p.font == f && p.generation == generation && p.size == size && p.wrap == wrap && p.rect == rect &&
+      p.align == align && p.text == text)
+    return p;
+
+  p.font = f;
+  p.text.assign(text);
+  p.size = size;
+  p.rect = rect;
+  p.align = align;
+  p.wrap = wrap;
+  p.glyphs.clear();
   TextLayout layout = LayoutText(font, text, float(size), wrap ? rect.size().x : 0.f);
   std::vector<PlacedLine> lines = PlaceLines(layout, rect.min, rect.max, align);
-  std::vector<UiVertex> v;
-  v.reserve(layout.text.size() * 6);
   for (const PlacedLine& pl : lines) {
     float x = pl.pen.x;
     for (size_t i = pl.line->begin; i < pl.line->end; ++i) {
@@ -139,15 +164,37 @@ void UiPainter::PaintText(Font& font, std::string_view text, float px, const UiR
       if (g.visible) {
         float x0 = x + g.x0, x1 = x0 + g.w;
         float y1 = pl.pen.y - g.y0, y0 = y1 - g.h;
-        UiVertex a{x0, y0, g.u0, g.v1, color.r, color.g, color.b, color.a};
-        UiVertex b{x1, y0, g.u1, g.v1, color.r, color.g, color.b, color.a};
-        UiVertex d{x1, y1, g.u1, g.v0, color.r, color.g, color.b, color.a};
-        UiVertex e{x0, y1, g.u0, g.v0, color.r, color.g, color.b, color.a};
-        v.insert(v.end(), {a, b, d, a, d, e});
+        p.glyphs.push_back({x0, y0, x1, y1, g.u0, g.v0, g.u1, g.v1});
       }
       x += g.advance;
       if (i + 1 < pl.line->end) x += font.Kerning(c, layout.text[i + 1], float(size));
     }
+  }
+  // An atlas that filled up and started over while this text was placed left some of its glyphs
+  // pointing at dropped cells: such a placing is not kept.
+  p.generation = font.atlasGeneration() == generation ? generation : 0;
+  return p;
+}
+
+void UiPainter::ForgetUnusedTexts() {
+  // Texts that change (timers, counters) leave a trail of placings no frame asks for again.
+  constexpr uint64_t kKeepFrames = 120;
+  if (frame_ % kKeepFrames == 0 || texts_.size() > 4096)
+    std::erase_if(texts_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
+}
+
+void UiPainter::PaintText(Font& font, std::string_view text, float px, const UiRect& rect, Vec2 align, bool wrap,
+                          const Color& color, UiMesh& out) {
+  if (text.empty() || px < 1 || color.a <= 0) return;
+  const PlacedText& placed = Placed(font, text, int(std::lround(px)), rect, align, wrap);
+  std::vector<UiVertex>& v = scratch_;
+  v.clear();
+  for (const PlacedGlyph& g : placed.glyphs) {
+    UiVertex a{g.x0, g.y0, g.u0, g.v1, color.r, color.g, color.b, color.a};
+    UiVertex b{g.x1, g.y0, g.u1, g.v1, color.r, color.g, color.b, color.a};
+    UiVertex d{g.x1, g.y1, g.u1, g.v0, color.r, color.g, color.b, color.a};
+    UiVertex e{g.x0, g.y1, g.u0, g.v0, color.r, color.g, color.b, color.a};
+    v.insert(v.end(), {a, b, d, a, d, e});
   }
   out.Triangles(UiSource::Glyphs, nullptr, v.data(), v.size());
 }
@@ -230,8 +277,7 @@ void UiPainter::PaintGraphic(const UiDrawItem& item, const PressState& press, Ui
     break;
   }
   if (c.a <= 0) return;
-  Canvas* canvas = RootCanvasOf(o);
-  float scale = canvas ? canvas->ScaleFactor() : 1.f;
+  float scale = item.canvas ? item.canvas->ScaleFactor() : 1.f;
   out.SetClip(item.clip);
   if (auto* img = dynamic_cast<Image*>(g)) {
     PaintImage(*img, item.screenRect, c, scale, out);
@@ -248,19 +294,8 @@ void UiPainter::PaintGraphic(const UiDrawItem& item, const PressState& press, Ui
 
 void UiPainter::PaintFallbackWidgets(UiSystem& ui, UiMesh& out) {
   // Widgets built without graphics of their own still show what they hold.
-  Engine* e = Engine::TryGet();
-  if (!e) return;
-  std::vector<Slider*> sliders;
-  std::vector<Dropdown*> dropdowns;
-  e->ForEachComponent(
-      [&](Component* c) {
-        if (auto* s = dynamic_cast<Slider*>(c)) sliders.push_back(s);
-        else if (auto* d = dynamic_cast<Dropdown*>(c)) dropdowns.push_back(d);
-        return true;
-      },
-      false);
-  for (Slider* s : sliders) {
-    if (!s->isActiveAndEnabled() || s->fillRect.get() || s->handleRect.get() || !RootCanvasOf(s->gameObject())) continue;
+  for (Slider* s : ui.ActiveSliders()) {
+    if (s->fillRect.get() || s->handleRect.get() || !RootCanvasOf(s->gameObject())) continue;
     UiRect r = ui.ScreenRectOf(s->gameObject());
     bool vertical = s->direction == SliderDirection::BottomToTop || s->direction == SliderDirection::TopToBottom;
     bool reverse = s->direction == SliderDirection::RightToLeft || s->direction == SliderDirection::TopToBottom;
@@ -276,12 +311,12 @@ void UiPainter::PaintFallbackWidgets(UiSystem& ui, UiMesh& out) {
     float kr = std::max(6.f, std::min(r.size().x, r.size().y) * 0.45f);
     out.Solid({k - Vec2(kr), k + Vec2(kr)}, Mul({0.95f, 0.95f, 0.95f, 1}, dim));
   }
-  for (Dropdown* d : dropdowns) {
-    if (!d->isActiveAndEnabled() || d->captionText.get() || !RootCanvasOf(d->gameObject()) || !regular_) continue;
+  for (Dropdown* d : ui.ActiveDropdowns()) {
+    if (d->captionText.get() || !RootCanvasOf(d->gameObject()) || !regular_) continue;
     UiRect r = ui.ScreenRectOf(d->gameObject());
     Color col = d->IsInteractable() ? Color{0.1f, 0.1f, 0.1f, 1} : Mul({0.1f, 0.1f, 0.1f, 1}, WidgetTint::kDisabled);
     int v = d->value();
-    std::string caption = v >= 0 && size_t(v) < d->options.size() ? d->options[size_t(v)] : "";
+    std::string_view caption = v >= 0 && size_t(v) < d->options.size() ? std::string_view(d->options[size_t(v)]) : "";
     float px = std::max(10.f, r.size().y * 0.5f);
     UiRect textRect{{r.min.x + px * 0.5f, r.min.y}, {r.max.x - px * 1.5f, r.max.y}};
     PaintText(*regular_, caption, px, textRect, {0, 0.5f}, false, col, out);
@@ -291,8 +326,10 @@ void UiPainter::PaintFallbackWidgets(UiSystem& ui, UiMesh& out) {
 }
 
 void UiPainter::PaintUi(UiSystem& ui, const PressState& press, UiMesh& out) {
+  ++frame_;
   for (const UiDrawItem& item : ui.DrawList()) PaintGraphic(item, press, out);
   PaintFallbackWidgets(ui, out);
+  ForgetUnusedTexts();
 }
 
 void UiPainter::PaintOverlays(const sdk::AdsHub* ads, const std::vector<Toast>& toasts, double now, UiMesh& out) {

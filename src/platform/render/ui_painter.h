@@ -4,9 +4,11 @@
 // texture and clip; the GPU side only uploads and draws them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/handle.h"
@@ -98,14 +100,39 @@ class UiPainter {
   // Text inside a rect: alignment as fractions (x 0 left, y 0 bottom), wrapping at the width.
   void PaintText(Font& font, std::string_view text, float px, const UiRect& rect, Vec2 align, bool wrap,
                  const Color& color, UiMesh& out);
+  // Texts laid out and kept for the frames that draw them again (tests).
+  size_t cachedTexts() const { return texts_.size(); }
 
  private:
+  // A text laid out and placed: its glyph boxes in screen pixels with their atlas UVs. The same
+  // text in the same font, size, rect and alignment places the same way, until the atlas drops
+  // its glyphs; so a label that does not change is laid out once, not every frame.
+  struct PlacedGlyph {
+    float x0, y0, x1, y1, u0, v0, u1, v1;
+  };
+  struct PlacedText {
+    const Font* font = nullptr;
+    std::string text;
+    int size = 0;
+    UiRect rect;
+    Vec2 align{0, 0};
+    bool wrap = false;
+    uint64_t generation = 0;
+    uint64_t lastUsed = 0;
+    std::vector<PlacedGlyph> glyphs;
+  };
+  const PlacedText& Placed(Font& font, std::string_view text, int size, const UiRect& rect, Vec2 align, bool wrap);
+  void ForgetUnusedTexts();
+
   void PaintGraphic(const UiDrawItem& item, const PressState& press, UiMesh& out);
   void PaintImage(const platform::Image& img, const UiRect& r, const Color& c, float canvasScale, UiMesh& out);
   void PaintFallbackWidgets(UiSystem& ui, UiMesh& out);
 
   Font* regular_;
   Font* bold_;
+  std::unordered_map<uint64_t, PlacedText> texts_;  // by a hash of what places them
+  uint64_t frame_ = 0;
+  std::vector<UiVertex> scratch_;
 };
 
 }  // namespace platform::render

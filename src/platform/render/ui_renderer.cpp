@@ -107,19 +107,28 @@ void UiRenderer::Draw(const UiMesh& mesh, GlyphAtlas& atlas, GpuCache& cache, in
   glActiveTexture(GL_TEXTURE0);
   // Screen pixels of the mesh map onto the drawable, which may be larger (high-density displays).
   float kx = float(width) / std::max(s.x, 1.f), ky = float(height) / std::max(s.y, 1.f);
+  // Only what differs from the batch before is set: every state call costs the software driver.
+  glDisable(GL_SCISSOR_TEST);
+  bool scissor = false;
+  GLuint boundTex = 0;
+  float coverage = -1;
   for (const UiBatch& b : mesh.batches()) {
     if (b.clipped) {
-      glEnable(GL_SCISSOR_TEST);
+      if (!scissor) glEnable(GL_SCISSOR_TEST);
       int x0 = int(std::floor(b.clip.min.x * kx)), y0 = int(std::floor(b.clip.min.y * ky));
       int x1 = int(std::ceil(b.clip.max.x * kx)), y1 = int(std::ceil(b.clip.max.y * ky));
       glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-    } else {
+    } else if (scissor) {
       glDisable(GL_SCISSOR_TEST);
     }
+    scissor = b.clipped;
     GLuint tex = b.source == UiSource::Glyphs ? atlasTex_ : b.source == UiSource::Texture ? cache.TextureId(b.texture)
                                                                                            : cache.White();
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glUniform1f(coverage_, b.source == UiSource::Glyphs ? 1.f : 0.f);
+    if (tex != boundTex) glBindTexture(GL_TEXTURE_2D, tex);
+    boundTex = tex;
+    float c = b.source == UiSource::Glyphs ? 1.f : 0.f;
+    if (c != coverage) glUniform1f(coverage_, c);
+    coverage = c;
     glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
     ++stats.drawCalls;
     ++stats.uiBatches;

@@ -14,6 +14,9 @@ SB_ENUM(CanvasScaleMode, ConstantPixelSize, ScaleWithScreenSize)
 
 class Canvas final : public Component {
  public:
+  Canvas();
+  ~Canvas() override;
+
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
   Vec2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 0.5f;

@@ -14,6 +14,9 @@ namespace platform {
 
 class Dropdown final : public Selectable {
  public:
+  Dropdown();
+  ~Dropdown() override;
+
   std::vector<std::string> options;
   Ref<Text> captionText;  // shows the chosen option
   UiEventT<int> onValueChanged;

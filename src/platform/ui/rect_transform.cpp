@@ -6,6 +6,7 @@
 
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/live.h"
 #include "platform/ui/ui_system.h"
 
 namespace platform {
@@ -17,6 +18,9 @@ UiRect UiRect::Intersect(const UiRect& o) const {
 }
 
 // ---- canvas -------------------------------------------------------------------------------------
+
+Canvas::Canvas() { JoinLive(this); }
+Canvas::~Canvas() { LeaveLive(this); }
 
 void Canvas::Describe(TypeInfo<Canvas>& t) {
   t.field("scaleMode", &Canvas::scaleMode)

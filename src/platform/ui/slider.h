@@ -13,6 +13,9 @@ SB_ENUM(SliderDirection, LeftToRight, RightToLeft, BottomToTop, TopToBottom)
 
 class Slider final : public Selectable {
  public:
+  Slider();
+  ~Slider() override;
+
   float minValue = 0;
   float maxValue = 1;
   bool wholeNumbers = false;

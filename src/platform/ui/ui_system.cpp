@@ -5,8 +5,11 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/live.h"
 #include "platform/ui/mask.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/vertical_layout_group.h"
 
 namespace platform {
@@ -17,6 +20,15 @@ UiSystem*& CurrentSlot() {
 }
 
 std::string Named(const SceneObject& o) { return o.path(); }
+
+// Where a component sits among its object's components (two of a kind on one object keep the
+// order they were added in).
+size_t IndexOn(const Component* c) {
+  const auto& all = c->gameObject().components();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].get() == c) return i;
+  return all.size();
+}
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
@@ -53,51 +65,70 @@ void UiSystem::CancelPress() {
 
 // ---- drawing and hit testing --------------------------------------------------------------------
 
-// visit(graphic, screenRect, clip, sortOrder, drawn) for every live graphic, back to front.
+// visit(graphic, screenRect, clip, canvas, drawn) for every live graphic, back to front.
 template <typename F>
 void UiSystem::WalkCanvases(F&& visit) {
-  std::vector<Canvas*> canvases;
-  engine_.ForEachComponent(
-      [&](Component* c) {
-        auto* cv = dynamic_cast<Canvas*>(c);
-        if (cv && cv->isActiveAndEnabled() && RootCanvasOf(cv->gameObject()) == cv) canvases.push_back(cv);
-        return true;
-      },
-      false);
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-
+  std::vector<Canvas*>& canvases = canvases_;
+  canvases.clear();
+  for (Canvas* cv : LiveOf<Canvas>())
+    if (cv->isActiveAndEnabled() && RootCanvasOf(cv->gameObject()) == cv && engine_.Holds(cv->gameObject()))
+      canvases.push_back(cv);
+  // By sort order, then in scene order.
+  std::sort(canvases.begin(), canvases.end(), [&](Canvas* a, Canvas* b) {
+    if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+    return engine_.Precedes(a->gameObject(), b->gameObject());
+  });
   UiRect screen{{0, 0}, screen_};
-  std::function<void(SceneObject&, const UiFrame&, const UiRect&, int)> walk =
-      [&](SceneObject& o, const UiFrame& f, const UiRect& clip, int order) {
-        UiRect rect = f.ScreenRect();
-        auto* mask = o.GetComponent<Mask>();
-        bool masking = mask && mask->isActiveAndEnabled();
-        for (size_t i = 0; i < o.components().size(); ++i) {
-          auto* g = dynamic_cast<Graphic*>(o.components()[i].get());
-          if (g && g->isActiveAndEnabled()) visit(g, rect, clip, order, !masking || mask->showMaskGraphic);
-        }
-        UiRect inner = masking ? clip.Intersect(rect) : clip;
-        for (Transform* ch : o.transform().children()) {
-          SceneObject& c = ch->gameObject();
-          if (c.activeInHierarchy()) walk(c, ChildFrame(f, c), inner, order);
-        }
-      };
-  for (Canvas* cv : canvases) walk(cv->gameObject(), FrameOf(cv->gameObject()), screen, cv->sortOrder);
+  for (size_t i = 0; i < canvases.size(); ++i) {
+    Canvas* cv = canvases[i];
+    WalkGraphics(cv->gameObject(), FrameOf(cv->gameObject()), screen, cv, visit);
+  }
 }
 
-std::vector<UiDrawItem> UiSystem::DrawList() {
+template <typename F>
+void UiSystem::WalkGraphics(SceneObject& o, const UiFrame& f, const UiRect& clip, Canvas* canvas, F& visit) {
+  UiRect rect = f.ScreenRect();
+  auto* mask = o.GetComponent<Mask>();
+  bool masking = mask && mask->isActiveAndEnabled();
+  for (size_t i = 0; i < o.components().size(); ++i) {
+    auto* g = dynamic_cast<Graphic*>(o.components()[i].get());
+    if (g && g->isActiveAndEnabled()) visit(g, rect, clip, canvas, !masking || mask->showMaskGraphic);
+  }
+  UiRect inner = masking ? clip.Intersect(rect) : clip;
+  for (Transform* ch : o.transform().children()) {
+    SceneObject& c = ch->gameObject();
+    if (c.activeInHierarchy()) WalkGraphics(c, ChildFrame(f, c), inner, canvas, visit);
+  }
+}
+
+const std::vector<UiDrawItem>& UiSystem::DrawList() {
   RefreshLayouts();
-  std::vector<UiDrawItem> out;
-  WalkCanvases([&](Graphic* g, const UiRect& rect, const UiRect& clip, int order, bool drawn) {
-    if (drawn) out.push_back({g, rect, clip, order});
+  drawList_.clear();
+  WalkCanvases([&](Graphic* g, const UiRect& rect, const UiRect& clip, Canvas* canvas, bool drawn) {
+    if (drawn) drawList_.push_back({g, rect, clip, canvas->sortOrder, canvas});
+  });
+  return drawList_;
+}
+
+template <typename T>
+const std::vector<T*>& UiSystem::ActiveInScene(const std::vector<T*>& live, std::vector<T*>& out) {
+  out.clear();
+  for (T* c : live)
+    if (c->isActiveAndEnabled() && engine_.Holds(c->gameObject())) out.push_back(c);
+  std::sort(out.begin(), out.end(), [&](T* a, T* b) {
+    return &a->gameObject() != &b->gameObject() ? engine_.Precedes(a->gameObject(), b->gameObject())
+                                                  : IndexOn(a) < IndexOn(b);
   });
   return out;
 }
 
+const std::vector<Slider*>& UiSystem::ActiveSliders() { return ActiveInScene(LiveOf<Slider>(), sliders_); }
+const std::vector<Dropdown*>& UiSystem::ActiveDropdowns() { return ActiveInScene(LiveOf<Dropdown>(), dropdowns_); }
+
 std::vector<Graphic*> UiSystem::RaycastAll(Vec2 p) {
   RefreshLayouts();
   std::vector<Graphic*> hits;
-  WalkCanvases([&](Graphic* g, const UiRect& rect, const UiRect& clip, int, bool) {
+  WalkCanvases([&](Graphic* g, const UiRect& rect, const UiRect& clip, Canvas*, bool) {
     if (g->raycastTarget && rect.Contains(p) && clip.Contains(p)) hits.push_back(g);
   });
   std::reverse(hits.begin(), hits.end());

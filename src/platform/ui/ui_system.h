@@ -19,7 +19,10 @@
 namespace platform {
 
 class Button;
+class Canvas;
+class Dropdown;
 class Graphic;
+class Slider;
 class VerticalLayoutGroup;
 
 // The outcome of a direct operation: empty error when it ran.
@@ -35,6 +38,7 @@ struct UiDrawItem {
   UiRect screenRect;
   UiRect clip;  // screen-space clip of the masks above it (the whole screen without one)
   int canvasSortOrder;
+  Canvas* canvas;  // the root canvas it is drawn under
 };
 
 class UiSystem final : public EngineService {
@@ -60,14 +64,18 @@ class UiSystem final : public EngineService {
   // ---- drawing and hit testing ----
   // Every active, enabled graphic of the active canvases, back to front: canvases by sort order
   // (scene order among equals), then the tree depth first, a parent before its children and
-  // earlier siblings before later ones.
-  std::vector<UiDrawItem> DrawList();
+  // earlier siblings before later ones. Valid until the next call.
+  const std::vector<UiDrawItem>& DrawList();
   // Raycast-target graphics under a screen point, topmost first.
   std::vector<Graphic*> RaycastAll(Vec2 screenPx);
   Graphic* Raycast(Vec2 screenPx);
   bool IsOverUi(Vec2 screenPx) { return Raycast(screenPx) != nullptr; }
   // Positions the children of every active layout group (done before drawing and hit tests).
   void RefreshLayouts();
+  // The active, enabled sliders and dropdowns of this system's scene, in scene order (widgets
+  // built without graphics of their own get a default look). Valid until the next call.
+  const std::vector<Slider*>& ActiveSliders();
+  const std::vector<Dropdown*>& ActiveDropdowns();
 
   // ---- the primary pointer ----
   void PointerDown(Vec2 screenPx);
@@ -105,6 +113,10 @@ class UiSystem final : public EngineService {
  private:
   template <typename F>
   void WalkCanvases(F&& visit);
+  template <typename F>
+  void WalkGraphics(SceneObject& o, const UiFrame& f, const UiRect& clip, Canvas* canvas, F& visit);
+  template <typename T>
+  const std::vector<T*>& ActiveInScene(const std::vector<T*>& live, std::vector<T*>& out);
   static SceneObject* HandlerAbove(SceneObject* from, bool drag);
   void Deliver(SceneObject* target, void (PointerHandler::*fn)(const PointerEventData&), const PointerEventData& e);
   void CancelPress();
@@ -117,6 +129,11 @@ class UiSystem final : public EngineService {
   Ref<SceneObject> pressTarget_;
   Ref<SceneObject> dragTarget_;
   std::vector<VerticalLayoutGroup*> laidOut_;  // the groups of the last layout pass, in order
+  // Kept between calls so that a frame allocates nothing.
+  std::vector<Canvas*> canvases_;
+  std::vector<UiDrawItem> drawList_;
+  std::vector<Slider*> sliders_;
+  std::vector<Dropdown*> dropdowns_;
 };
 
 }  // namespace platform

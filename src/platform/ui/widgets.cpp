@@ -4,6 +4,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/live.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/vertical_layout_group.h"
@@ -29,6 +30,9 @@ namespace {
 int AxisOf(SliderDirection d) { return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1; }
 bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
 }  // namespace
+
+Slider::Slider() { JoinLive(this); }
+Slider::~Slider() { LeaveLive(this); }
 
 float Slider::Clamped(float v) const {
   float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
@@ -87,6 +91,9 @@ void Slider::UpdateVisuals() {
 }
 
 // ---- dropdown -----------------------------------------------------------------------------------
+
+Dropdown::Dropdown() { JoinLive(this); }
+Dropdown::~Dropdown() { LeaveLive(this); }
 
 int Dropdown::Clamped(int v) const { return options.empty() ? 0 : std::clamp(v, 0, int(options.size()) - 1); }
 
@@ -150,21 +157,16 @@ void Toggle::UpdateVisuals() {
 // ---- vertical layout ----------------------------------------------------------------------------
 
 namespace {
-std::vector<VerticalLayoutGroup*>& LiveGroups() {
-  static std::vector<VerticalLayoutGroup*> groups;
-  return groups;
-}
-
 template <typename T>
 void Append(std::string& out, const T& v) {
   out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 }  // namespace
 
-VerticalLayoutGroup::VerticalLayoutGroup() { LiveGroups().push_back(this); }
-VerticalLayoutGroup::~VerticalLayoutGroup() { std::erase(LiveGroups(), this); }
+VerticalLayoutGroup::VerticalLayoutGroup() { JoinLive(this); }
+VerticalLayoutGroup::~VerticalLayoutGroup() { LeaveLive(this); }
 
-const std::vector<VerticalLayoutGroup*>& VerticalLayoutGroup::Live() { return LiveGroups(); }
+const std::vector<VerticalLayoutGroup*>& VerticalLayoutGroup::Live() { return LiveOf<VerticalLayoutGroup>(); }
 
 std::string VerticalLayoutGroup::Inputs() const {
   const SceneObject& self = gameObject();

@@ -1,7 +1,12 @@
 // Text decoding and line layout with the DejaVu face the window draws with.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string_view>
+#include <utility>
+
 #include "platform/render/font.h"
+#include "platform/render/ui_painter.h"
 
 namespace platform::render {
 namespace {
@@ -106,6 +111,34 @@ TEST_F(FontTest, GlyphsLandInTheAtlasAndAFullAtlasStartsOver) {
   for (int size = 40; size < 140; ++size) font->GlyphFor(U'W', size);
   EXPECT_GT(atlas.generation(), generation);
   EXPECT_TRUE(font->GlyphFor(U'W', 60).visible);
+}
+
+// A painter keeps the layouts of the texts it drew; what it draws from one it kept must be what a
+// painter laying the text out afresh draws, also after the text, its rect or the atlas changed.
+TEST_F(FontTest, KeptTextLayoutsDrawWhatAFreshLayoutDraws) {
+  auto paint = [&](UiPainter& p, std::string_view text, const UiRect& r) {
+    UiMesh m;
+    m.Clear({800, 600});
+    p.PaintText(*font, text, 24, r, {0.5f, 0.5f}, true, {1, 1, 1, 1}, m);
+    return m.vertices();
+  };
+  auto same = [](const std::vector<UiVertex>& a, const std::vector<UiVertex>& b) {
+    return a.size() == b.size() && !a.empty() && std::memcmp(a.data(), b.data(), a.size() * sizeof(UiVertex)) == 0;
+  };
+  UiPainter kept(font.get(), font.get());
+  UiRect r{{10, 10}, {300, 100}};
+  std::vector<UiVertex> first = paint(kept, "Cash 5,000", r);
+  EXPECT_TRUE(same(paint(kept, "Cash 5,000", r), first));
+  EXPECT_EQ(kept.cachedTexts(), 1u);
+  for (auto [text, rect] : {std::pair<std::string_view, UiRect>{"Cash 5,001", r}, {"Cash 5,001", {{40, 10}, {300, 100}}}}) {
+    UiPainter fresh(font.get(), font.get());
+    EXPECT_TRUE(same(paint(kept, text, rect), paint(fresh, text, rect))) << text;
+  }
+  // The atlas starts over and other glyphs take the cells the kept ones had.
+  atlas.Clear();
+  UiPainter fresh(font.get(), font.get());
+  paint(fresh, "Wide words", {{0, 0}, {800, 100}});
+  EXPECT_TRUE(same(paint(kept, "Cash 5,000", r), paint(fresh, "Cash 5,000", r)));
 }
 
 }  // namespace
