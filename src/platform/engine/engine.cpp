@@ -78,12 +78,12 @@ void Engine::Frame(double dt) {
   for (auto* s : services_) s->OnInput();
   RunStarts();
 
-  RunFrameHook(updaters_, kHookUpdate, "Update", &Component::Update);
+  RunFrameHook<&Component::Update>(updaters_, kHookUpdate, "Update");
   RunWaits(WaitKind::NextFrame);
   RunWaits(WaitKind::Seconds);
   RunWaits(WaitKind::Until);
   RunInvokes();
-  RunFrameHook(lateUpdaters_, kHookLateUpdate, "LateUpdate", &Component::LateUpdate);
+  RunFrameHook<&Component::LateUpdate>(lateUpdaters_, kHookLateUpdate, "LateUpdate");
   for (auto* s : services_) s->OnRender();
   RunWaits(WaitKind::EndOfFrame);
   DestroyPending();
@@ -108,30 +108,37 @@ void Engine::Frame(double dt) {
   }
 }
 
-void Engine::RunFrameHook(FrameList& list, uint32_t hook, const char* name, void (Component::*run)()) {
+template <void (Component::*Run)()>
+void Engine::RunFrameHook(FrameList& list, uint32_t hook, const char* name) {
   // Components added by a hook wait for the next pass.
   const size_t n = list.items.size();
   if (list.seen != runnableChanges_) {
     list.runnable.clear();
+    list.runnableAt.clear();
     for (size_t i = 0; i < n; ++i)
-      if (list.items[i]->runnable_) list.runnable.push_back(uint32_t(i));
+      if (list.items[i]->runnable_) {
+        list.runnable.push_back(list.items[i]);
+        list.runnableAt.push_back(uint32_t(i));
+      }
     list.seen = runnableChanges_;
   }
   const uint64_t stamp = runnableChanges_;
-  size_t next = 0;
-  for (size_t k = 0; k < list.runnable.size() && runnableChanges_ == stamp; ++k) {
-    const size_t i = list.runnable[k];
-    if (i >= std::min(n, list.items.size())) break;
-    Component* c = list.items[i];
-    next = i + 1;
-    if (c->runnable_) Guard(c, name, [c, run] { (c->*run)(); });
+  Component* const* packed = list.runnable.data();
+  const size_t count = list.runnable.size();
+  size_t k = 0;
+  for (; k < count; ++k) {
+    if (runnableChanges_ != stamp) break;
+    Component* c = packed[k];
+    Guard(c, name, [c] { (c->*Run)(); });
   }
   // A hook woke or stopped components (or joined new ones): the rest of the pass looks at each.
-  if (runnableChanges_ != stamp)
+  if (k < count || runnableChanges_ != stamp) {
+    const size_t next = k == 0 ? 0 : size_t(list.runnableAt[k - 1]) + 1;
     for (size_t i = next; i < std::min(n, list.items.size()); ++i) {
       Component* c = list.items[i];
-      if (c->runnable_) Guard(c, name, [c, run] { (c->*run)(); });
+      if (c->runnable_) Guard(c, name, [c] { (c->*Run)(); });
     }
+  }
   DropUnusedHooks(list, hook);
 }
 
@@ -149,7 +156,7 @@ void Engine::FixedSteps() {
     fixedAccumulator_ -= fixedDeltaTime_;
     ++steps;
     inFixedStep_ = true;
-    RunFrameHook(fixedUpdaters_, kHookFixedUpdate, "FixedUpdate", &Component::FixedUpdate);
+    RunFrameHook<&Component::FixedUpdate>(fixedUpdaters_, kHookFixedUpdate, "FixedUpdate");
     for (auto* s : services_) s->OnFixedStep(fixedDeltaTime_);
     inFixedStep_ = false;
     ++physicsSteps_;

@@ -208,14 +208,17 @@ class Engine {
   void SetRunnable(Component* c, bool runnable);
   void JoinFrameLists(Component* c);
   // The components that take one hook, in the order they joined. Most of a scene stands inactive,
-  // so a pass walks the positions of those that were runnable when last looked, looked at again
-  // only after some component's runnable state or the list changed.
+  // so a pass walks a packed copy of those that were runnable when last looked, taken again only
+  // after some component's runnable state or the list changed. While nothing changes, every entry
+  // of the copy is still runnable and still alive, so the pass is a plain loop of calls.
   struct FrameList {
     std::vector<Component*> items;
-    std::vector<uint32_t> runnable;
-    uint64_t seen = ~0ull;  // runnableChanges_ when `runnable` was filled
+    std::vector<Component*> runnable;
+    std::vector<uint32_t> runnableAt;  // each runnable entry's position in `items`
+    uint64_t seen = ~0ull;             // runnableChanges_ when `runnable` was filled
   };
-  void RunFrameHook(FrameList& list, uint32_t hook, const char* name, void (Component::*run)());
+  template <void (Component::*Run)()>
+  void RunFrameHook(FrameList& list, uint32_t hook, const char* name);
   void DropUnusedHooks(FrameList& list, uint32_t hook);
  public:
   // A default hook ran: its component leaves that hook's list at the end of the pass.
