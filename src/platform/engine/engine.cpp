@@ -335,7 +335,7 @@ void Engine::Activate(const std::vector<SceneObject*>& newRoots) {
 SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
   auto* o = new SceneObject(std::move(name));
   if (parent) {
-    o->transform_->parent_ = parent;
+    o->transform_->SetParentPointer(parent);
     parent->children_.push_back(o->transform_.get());
   }
   Activate({o});
@@ -452,7 +452,7 @@ void Engine::DestroyPending() {
     if (o->transform_->parent_) {
       auto& sib = o->transform_->parent_->children_;
       std::erase(sib, o->transform_.get());
-      o->transform_->parent_ = nullptr;
+      o->transform_->SetParentPointer(nullptr);
     } else {
       std::erase(roots_, o);
     }
@@ -565,7 +565,7 @@ SceneObject* Engine::BuildFromTemplate(const Template& t) {
 
 void Engine::AttachBuilt(SceneObject* o, Transform* parent) {
   if (!parent) return;
-  o->transform_->parent_ = parent;
+  o->transform_->SetParentPointer(parent);
   parent->children_.push_back(o->transform_.get());
 }
 
