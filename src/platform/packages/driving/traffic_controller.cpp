@@ -47,13 +47,15 @@ const std::vector<TrafficVehicle*>& TrafficController::vehicles() {
     longest_ = 0;
     for (TrafficVehicle* v : view_) {
       const Vec3 p = v->transform().position();
-      grid_.push_back({CellIndex(p.x), CellIndex(p.z), v});
+      grid_.push_back({CellIndex(p.x), CellIndex(p.z), v, grid_.size()});
       slack_ = std::max(slack_, (std::max(v->speed, 0.f) + std::max(v->acceleration, 0.f) * dt) * dt);
       longest_ = std::max(longest_, v->length);
     }
     slack_ += 0.01f;
-    std::stable_sort(grid_.begin(), grid_.end(),
-                     [](const GridEntry& a, const GridEntry& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+    // The order breaks ties, so a plain sort (no buffer to allocate, each step) keeps it stable.
+    std::sort(grid_.begin(), grid_.end(), [](const GridEntry& a, const GridEntry& b) {
+      return a.x != b.x ? a.x < b.x : a.z != b.z ? a.z < b.z : a.order < b.order;
+    });
     viewFrame_ = e.frameCount();
     viewStep_ = e.physicsStepCount();
     viewDirty_ = false;

@@ -62,6 +62,7 @@ class TrafficController final : public Component {
   struct GridEntry {
     int64_t x, z;
     TrafficVehicle* vehicle;
+    size_t order;  // position in the view: vehicles of one cell stay in spawn order
   };
   std::vector<GridEntry> grid_;
   std::vector<TrafficVehicle*> near_;
