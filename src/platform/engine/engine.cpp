@@ -480,16 +480,7 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
 }
 
 void Engine::ForEachComponent(const std::function<bool(Component*)>& f, bool includeInactive) const {
-  std::function<bool(SceneObject*)> walk = [&](SceneObject* o) {
-    if (!includeInactive && !o->activeInHierarchy_) return true;
-    for (size_t i = 0; i < o->components_.size(); ++i)
-      if (!f(o->components_[i].get())) return false;
-    for (size_t i = 0; i < o->transform_->children_.size(); ++i)
-      if (!walk(&o->transform_->children_[i]->gameObject())) return false;
-    return true;
-  };
-  for (size_t i = 0; i < roots_.size(); ++i)
-    if (!walk(roots_[i])) return;
+  VisitComponents(f, includeInactive);
 }
 
 namespace {

@@ -122,8 +122,10 @@ class Engine {
   bool Precedes(const SceneObject& a, const SceneObject& b) const;
   // The object is in this engine's tree (under one of its roots).
   bool Holds(const SceneObject& o) const;
-  // Live components in scene order (depth first from the roots).
+  // Live components in scene order (depth first from the roots); `f` returns false to stop.
   void ForEachComponent(const std::function<bool(Component*)>& f, bool includeInactive = true) const;
+  template <typename F>
+  void VisitComponents(F&& f, bool includeInactive = true) const;
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const;
   template <typename T>
@@ -190,6 +192,8 @@ class Engine {
     bool cancelled;
   };
 
+  template <typename F>
+  static bool VisitObject(SceneObject* o, F& f, bool includeInactive);
   SceneObject* BuildFromTemplate(const Template& t);
   void AttachBuilt(SceneObject* o, Transform* parent);
   void FixedSteps();
@@ -294,16 +298,30 @@ void Engine::Guard(Component* c, const char* hook, F&& f) {
   }
 }
 
+template <typename F>
+bool Engine::VisitObject(SceneObject* o, F& f, bool includeInactive) {
+  // Indices, not iterators: a visit may add components or children.
+  if (!includeInactive && !o->activeInHierarchy_) return true;
+  for (size_t i = 0; i < o->components_.size(); ++i)
+    if (!f(o->components_[i].get())) return false;
+  for (size_t i = 0; i < o->transform_->children_.size(); ++i)
+    if (!VisitObject(&o->transform_->children_[i]->gameObject(), f, includeInactive)) return false;
+  return true;
+}
+
+template <typename F>
+void Engine::VisitComponents(F&& f, bool includeInactive) const {
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (!VisitObject(roots_[i], f, includeInactive)) return;
+}
+
 template <typename T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
   T* found = nullptr;
-  ForEachComponent(
+  VisitComponents(
       [&](Component* c) {
-        if (auto* t = dynamic_cast<T*>(c)) {
-          found = t;
-          return false;
-        }
-        return true;
+        found = ComponentAs<T>(c);
+        return found == nullptr;
       },
       includeInactive);
   return found;
@@ -312,9 +330,9 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 template <typename T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  ForEachComponent(
+  VisitComponents(
       [&](Component* c) {
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c)) out.push_back(t);
         return true;
       },
       includeInactive);

@@ -3,8 +3,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -82,15 +80,9 @@ T* SceneObject::GetComponent() const {
   if constexpr (std::is_same_v<T, Transform>) {
     return transform_.get();
   } else {
-    for (auto& c : components_) {
-      if (c->destroyed_) continue;
-      if constexpr (std::is_final_v<T>) {
-        // Nothing derives from T: the exact type says it, without searching the class tree.
-        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
-      } else if (auto* t = dynamic_cast<T*>(c.get())) {
-        return t;
-      }
-    }
+    for (auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
 }
