@@ -164,7 +164,7 @@ void LevelBot::Tick(float dt) {
   if (outcome_ != Outcome::Playing) return;
   GameManager* gm = GameManager::instance.get().get();
   if (!gm || !gm->levelObjective.get()) {
-    activity_ = "waiting for the level to load";
+    Say("waiting for the level to load");
     return;
   }
   levelTime_ = gm->levelObjective.get()->taskHandler.levelTime;
@@ -188,10 +188,10 @@ void LevelBot::Tick(float dt) {
     return;
   }
   if (Shown(gm->payButton)) {
-    activity_ = "paying at a toll barrier";
+    Say("paying at a toll barrier");
     SetDrive({0, 0, true});
     if (tapCooldown_ <= 0 && hands_.Tap(*gm->payButton.get())) tapCooldown_ = 0.5f;
-    if (Shown(gm->notEnoughCoinsPanel)) activity_ = "stopped at a toll barrier without the coins to pay";
+    if (Shown(gm->notEnoughCoinsPanel)) Say("stopped at a toll barrier without the coins to pay");
     return;
   }
 
@@ -212,13 +212,13 @@ void LevelBot::Tick(float dt) {
       break;
     case TaskType::Polish:
       SetDrive({0, 0, true});
-      activity_ = "polishing";
+      Say("polishing");
       if (Shown(gm->polishDragArea)) hands_.Drag(*gm->polishDragArea.get());
       else hands_.Release();
       break;
     case TaskType::Paint: {
       SetDrive({0, 0, true});
-      activity_ = "painting";
+      Say("painting");
       if (Shown(gm->completePaintButton) && tapCooldown_ <= 0) {
         hands_.Release();
         if (hands_.Tap(*gm->completePaintButton.get())) tapCooldown_ = 0.5f;
@@ -237,15 +237,29 @@ void LevelBot::Tick(float dt) {
       [[fallthrough]];
     default:
       // The station at work (a drive-through wash, the tyre bay, the mechanic): wait.
-      activity_ = "waiting for the station (" + NameOfTask(task.taskType) + ")";
+      Say("waiting for the station (" + NameOfTask(task.taskType) + ")");
       hands_.Release();
       SetDrive({0, 0, true});
       break;
   }
 }
 
+const std::string& LevelBot::activity() const {
+  if (driving_) {
+    activity_ = fmt::format("driving to the marker at ({:.0f}, {:.0f}), {:.0f} m to go", driving_->x, driving_->z,
+                            driving_->remaining);
+    driving_.reset();
+  }
+  return activity_;
+}
+
+void LevelBot::Say(std::string what) {
+  driving_.reset();
+  activity_ = std::move(what);
+}
+
 void LevelBot::Briefing(GameManager& gm) {
-  activity_ = "reading the briefing";
+  Say("reading the briefing");
   if (tapCooldown_ > 0) return;
   if (Shown(gm.jobsPanel) && gm.canClickJob) {
     std::string arg = std::to_string(job_);
@@ -319,7 +333,7 @@ void LevelBot::Drive(GameManager& gm, float dt) {
 
   SceneObject* marker = Marker(view.pos);
   if (!marker) {
-    activity_ = "looking for the marker";
+    Say("looking for the marker");
     SetDrive({0, 0, true});
     return;
   }
@@ -336,7 +350,7 @@ void LevelBot::Drive(GameManager& gm, float dt) {
     routedTo_ = goal;
     recoveries_ = 0;
   }
-  activity_ = fmt::format("driving to the marker at ({:.0f}, {:.0f}), {:.0f} m to go", goal.x, goal.z, pilot_.remaining());
+  driving_ = DriveFigures{goal.x, goal.z, pilot_.remaining()};
   float stuckBefore = pilot_.stuckTime();
   auto traffic = Traffic();
   DriveInputs in = pilot_.Steer(view, dt, traffic);
@@ -358,7 +372,7 @@ void LevelBot::Walk(const SceneObject* content) {
     if (!goal && !t->reported) goal = t;
   auto* in = platform::Input::Current();
   if (!walker || !goal || !in) {
-    activity_ = "looking for where to walk";
+    Say("looking for where to walk");
     return;
   }
   // The walk keys move the character relative to the heading of the camera that follows it.
@@ -372,7 +386,7 @@ void LevelBot::Walk(const SceneObject* content) {
   Vec3 to = goal->transform().position() - walker->transform().position();
   to.y = 0;
   const float distance = glm::length(to);
-  activity_ = fmt::format("walking to {}, {:.0f} m to go", goal->gameObject().name(), distance);
+  Say(fmt::format("walking to {}, {:.0f} m to go", goal->gameObject().name(), distance));
   if (distance < 0.05f) return;
   to /= distance;
   in->SetAxisOverride("Vertical", glm::dot(to, f));
@@ -381,7 +395,7 @@ void LevelBot::Walk(const SceneObject* content) {
 }
 
 void LevelBot::Hold(SceneObject* control, const char* what) {
-  activity_ = what;
+  Say(what);
   if (control && control->activeInHierarchy()) hands_.Hold(*control);
   else hands_.Release();
 }

@@ -6,6 +6,7 @@
 // polish bar, sprays the paint and closes ads.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ class LevelBot {
   int timeLeft() const { return timeLeft_; }
   int levelTime() const { return levelTime_; }
   // What the bot was busy with (for a report on a lost level).
-  const std::string& activity() const { return activity_; }
+  const std::string& activity() const;
 
  private:
   void Briefing(GameManager& gm);
@@ -57,7 +58,13 @@ class LevelBot {
   int job_;
   Outcome outcome_ = Outcome::Playing;
   int timeLeft_ = 0, levelTime_ = 0;
-  std::string activity_ = "waiting for the level";
+  void Say(std::string what);
+  // Driving changes its figures every frame: they are put into words only when asked for.
+  struct DriveFigures {
+    float x, z, remaining;
+  };
+  mutable std::optional<DriveFigures> driving_;
+  mutable std::string activity_ = "waiting for the level";
   float tapCooldown_ = 0;
   platform::Ref<platform::Transform> routedVehicle_;
   platform::Vec3 routedTo_{0, 0, 0};

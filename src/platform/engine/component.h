@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
@@ -76,5 +78,15 @@ class Component : public Object {
   uint8_t unusedHooks_ = 0;  // kHook* bits of default hooks that were called once
   void MarkUnused(uint8_t hook);
 };
+
+// The component as a T, or null. Nothing derives from a final type, so its exact type says it
+// without searching the class tree.
+template <typename T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
 
 }  // namespace platform

@@ -78,12 +78,12 @@ void Engine::Frame(double dt) {
   for (auto* s : services_) s->OnInput();
   RunStarts();
 
-  RunFrameHook(updaters_, kHookUpdate, "Update", &Component::Update);
+  RunFrameHook<&Component::Update>(updaters_, kHookUpdate, "Update");
   RunWaits(WaitKind::NextFrame);
   RunWaits(WaitKind::Seconds);
   RunWaits(WaitKind::Until);
   RunInvokes();
-  RunFrameHook(lateUpdaters_, kHookLateUpdate, "LateUpdate", &Component::LateUpdate);
+  RunFrameHook<&Component::LateUpdate>(lateUpdaters_, kHookLateUpdate, "LateUpdate");
   for (auto* s : services_) s->OnRender();
   RunWaits(WaitKind::EndOfFrame);
   DestroyPending();
@@ -108,30 +108,37 @@ void Engine::Frame(double dt) {
   }
 }
 
-void Engine::RunFrameHook(FrameList& list, uint32_t hook, const char* name, void (Component::*run)()) {
+template <void (Component::*Run)()>
+void Engine::RunFrameHook(FrameList& list, uint32_t hook, const char* name) {
   // Components added by a hook wait for the next pass.
   const size_t n = list.items.size();
   if (list.seen != runnableChanges_) {
     list.runnable.clear();
+    list.runnableAt.clear();
     for (size_t i = 0; i < n; ++i)
-      if (list.items[i]->runnable_) list.runnable.push_back(uint32_t(i));
+      if (list.items[i]->runnable_) {
+        list.runnable.push_back(list.items[i]);
+        list.runnableAt.push_back(uint32_t(i));
+      }
     list.seen = runnableChanges_;
   }
   const uint64_t stamp = runnableChanges_;
-  size_t next = 0;
-  for (size_t k = 0; k < list.runnable.size() && runnableChanges_ == stamp; ++k) {
-    const size_t i = list.runnable[k];
-    if (i >= std::min(n, list.items.size())) break;
-    Component* c = list.items[i];
-    next = i + 1;
-    if (c->runnable_) Guard(c, name, [c, run] { (c->*run)(); });
+  Component* const* packed = list.runnable.data();
+  const size_t count = list.runnable.size();
+  size_t k = 0;
+  for (; k < count; ++k) {
+    if (runnableChanges_ != stamp) break;
+    Component* c = packed[k];
+    Guard(c, name, [c] { (c->*Run)(); });
   }
   // A hook woke or stopped components (or joined new ones): the rest of the pass looks at each.
-  if (runnableChanges_ != stamp)
+  if (k < count || runnableChanges_ != stamp) {
+    const size_t next = k == 0 ? 0 : size_t(list.runnableAt[k - 1]) + 1;
     for (size_t i = next; i < std::min(n, list.items.size()); ++i) {
       Component* c = list.items[i];
-      if (c->runnable_) Guard(c, name, [c, run] { (c->*run)(); });
+      if (c->runnable_) Guard(c, name, [c] { (c->*Run)(); });
     }
+  }
   DropUnusedHooks(list, hook);
 }
 
@@ -149,7 +156,7 @@ void Engine::FixedSteps() {
     fixedAccumulator_ -= fixedDeltaTime_;
     ++steps;
     inFixedStep_ = true;
-    RunFrameHook(fixedUpdaters_, kHookFixedUpdate, "FixedUpdate", &Component::FixedUpdate);
+    RunFrameHook<&Component::FixedUpdate>(fixedUpdaters_, kHookFixedUpdate, "FixedUpdate");
     for (auto* s : services_) s->OnFixedStep(fixedDeltaTime_);
     inFixedStep_ = false;
     ++physicsSteps_;
@@ -328,7 +335,7 @@ void Engine::Activate(const std::vector<SceneObject*>& newRoots) {
 SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
   auto* o = new SceneObject(std::move(name));
   if (parent) {
-    o->transform_->parent_ = parent;
+    o->transform_->SetParentPointer(parent);
     parent->children_.push_back(o->transform_.get());
   }
   Activate({o});
@@ -445,7 +452,7 @@ void Engine::DestroyPending() {
     if (o->transform_->parent_) {
       auto& sib = o->transform_->parent_->children_;
       std::erase(sib, o->transform_.get());
-      o->transform_->parent_ = nullptr;
+      o->transform_->SetParentPointer(nullptr);
     } else {
       std::erase(roots_, o);
     }
@@ -473,16 +480,7 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
 }
 
 void Engine::ForEachComponent(const std::function<bool(Component*)>& f, bool includeInactive) const {
-  std::function<bool(SceneObject*)> walk = [&](SceneObject* o) {
-    if (!includeInactive && !o->activeInHierarchy_) return true;
-    for (size_t i = 0; i < o->components_.size(); ++i)
-      if (!f(o->components_[i].get())) return false;
-    for (size_t i = 0; i < o->transform_->children_.size(); ++i)
-      if (!walk(&o->transform_->children_[i]->gameObject())) return false;
-    return true;
-  };
-  for (size_t i = 0; i < roots_.size(); ++i)
-    if (!walk(roots_[i])) return;
+  VisitComponents(f, includeInactive);
 }
 
 namespace {
@@ -558,7 +556,7 @@ SceneObject* Engine::BuildFromTemplate(const Template& t) {
 
 void Engine::AttachBuilt(SceneObject* o, Transform* parent) {
   if (!parent) return;
-  o->transform_->parent_ = parent;
+  o->transform_->SetParentPointer(parent);
   parent->children_.push_back(o->transform_.get());
 }
 

@@ -122,8 +122,10 @@ class Engine {
   bool Precedes(const SceneObject& a, const SceneObject& b) const;
   // The object is in this engine's tree (under one of its roots).
   bool Holds(const SceneObject& o) const;
-  // Live components in scene order (depth first from the roots).
+  // Live components in scene order (depth first from the roots); `f` returns false to stop.
   void ForEachComponent(const std::function<bool(Component*)>& f, bool includeInactive = true) const;
+  template <typename F>
+  void VisitComponents(F&& f, bool includeInactive = true) const;
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const;
   template <typename T>
@@ -190,6 +192,8 @@ class Engine {
     bool cancelled;
   };
 
+  template <typename F>
+  static bool VisitObject(SceneObject* o, F& f, bool includeInactive);
   SceneObject* BuildFromTemplate(const Template& t);
   void AttachBuilt(SceneObject* o, Transform* parent);
   void FixedSteps();
@@ -208,14 +212,17 @@ class Engine {
   void SetRunnable(Component* c, bool runnable);
   void JoinFrameLists(Component* c);
   // The components that take one hook, in the order they joined. Most of a scene stands inactive,
-  // so a pass walks the positions of those that were runnable when last looked, looked at again
-  // only after some component's runnable state or the list changed.
+  // so a pass walks a packed copy of those that were runnable when last looked, taken again only
+  // after some component's runnable state or the list changed. While nothing changes, every entry
+  // of the copy is still runnable and still alive, so the pass is a plain loop of calls.
   struct FrameList {
     std::vector<Component*> items;
-    std::vector<uint32_t> runnable;
-    uint64_t seen = ~0ull;  // runnableChanges_ when `runnable` was filled
+    std::vector<Component*> runnable;
+    std::vector<uint32_t> runnableAt;  // each runnable entry's position in `items`
+    uint64_t seen = ~0ull;             // runnableChanges_ when `runnable` was filled
   };
-  void RunFrameHook(FrameList& list, uint32_t hook, const char* name, void (Component::*run)());
+  template <void (Component::*Run)()>
+  void RunFrameHook(FrameList& list, uint32_t hook, const char* name);
   void DropUnusedHooks(FrameList& list, uint32_t hook);
  public:
   // A default hook ran: its component leaves that hook's list at the end of the pass.
@@ -291,16 +298,30 @@ void Engine::Guard(Component* c, const char* hook, F&& f) {
   }
 }
 
+template <typename F>
+bool Engine::VisitObject(SceneObject* o, F& f, bool includeInactive) {
+  // Indices, not iterators: a visit may add components or children.
+  if (!includeInactive && !o->activeInHierarchy_) return true;
+  for (size_t i = 0; i < o->components_.size(); ++i)
+    if (!f(o->components_[i].get())) return false;
+  for (size_t i = 0; i < o->transform_->children_.size(); ++i)
+    if (!VisitObject(&o->transform_->children_[i]->gameObject(), f, includeInactive)) return false;
+  return true;
+}
+
+template <typename F>
+void Engine::VisitComponents(F&& f, bool includeInactive) const {
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (!VisitObject(roots_[i], f, includeInactive)) return;
+}
+
 template <typename T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
   T* found = nullptr;
-  ForEachComponent(
+  VisitComponents(
       [&](Component* c) {
-        if (auto* t = dynamic_cast<T*>(c)) {
-          found = t;
-          return false;
-        }
-        return true;
+        found = ComponentAs<T>(c);
+        return found == nullptr;
       },
       includeInactive);
   return found;
@@ -309,9 +330,9 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 template <typename T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  ForEachComponent(
+  VisitComponents(
       [&](Component* c) {
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c)) out.push_back(t);
         return true;
       },
       includeInactive);

@@ -17,12 +17,6 @@ size_t& Live() {
 }
 }  // namespace
 
-std::vector<HandleTable::Entry>& HandleTable::Table() {
-  // Slot 0 is never handed out, so a default handle (slot 0, version 0) is always absent.
-  static std::vector<Entry> table(1);
-  return table;
-}
-
 uint32_t HandleTable::Acquire(Object* o) {
   auto& t = Table();
   ++Live();

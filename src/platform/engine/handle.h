@@ -30,7 +30,12 @@ class HandleTable {
   static size_t LiveCount();
 
  private:
-  static std::vector<Entry>& Table();
+  // Inline: every handle lookup goes through it.
+  static std::vector<Entry>& Table() {
+    // Slot 0 is never handed out, so a default handle (slot 0, version 0) is always absent.
+    static std::vector<Entry> table(1);
+    return table;
+  }
 };
 
 // Base of everything a handle can point at (scene objects and components).

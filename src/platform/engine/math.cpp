@@ -5,11 +5,19 @@
 namespace platform {
 
 Quat EulerToQuat(const Vec3& d) {
+  // A frame often turns many objects by the same angles (a row of coins, a car's four wheels).
+  thread_local Vec3 lastAngles(0);
+  thread_local Quat lastTurn(1, 0, 0, 0);
+  if (d == lastAngles) return lastTurn;
   Vec3 r = glm::radians(d);
-  Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
-  Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
-  Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
-  return qy * qx * qz;
+  // A turn of zero about an axis is exactly the identity: most turns are about one axis only
+  // (a wheel spinning, a coin turning), and the products with the identity change nothing.
+  Quat q = r.y != 0 ? glm::angleAxis(r.y, Vec3(0, 1, 0)) : Quat(1, 0, 0, 0);
+  if (r.x != 0) q = q * glm::angleAxis(r.x, Vec3(1, 0, 0));
+  if (r.z != 0) q = q * glm::angleAxis(r.z, Vec3(0, 0, 1));
+  lastAngles = d;
+  lastTurn = q;
+  return q;
 }
 
 Vec3 QuatToEuler(const Quat& q0) {

@@ -196,7 +196,7 @@ SceneObject* SceneBuilder::BuildObject(const Json& j, SceneObject* parent) {
   ctx_.objectPath = savedPath + "/" + name;
   auto* o = new SceneObject(name);
   if (parent) {
-    o->transform().parent_ = &parent->transform();
+    o->transform().SetParentPointer(&parent->transform());
     parent->transform().children_.push_back(&o->transform());
   }
   SceneObject* savedObject = ctx_.object;

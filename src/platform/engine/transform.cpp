@@ -14,10 +14,14 @@ Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localR
 
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
-void Transform::SetPosition(const Vec3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(const Vec3& p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Touch();
+}
 
 void Transform::SetRotation(const Quat& q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  Touch();
 }
 
 Mat4 Transform::localToWorld() const {
@@ -44,7 +48,10 @@ void Transform::Translate(const Vec3& d, bool worldSpace) {
 void Transform::Rotate(const Vec3& e, bool worldSpace) {
   Quat q = EulerToQuat(e);
   if (worldSpace) SetRotation(q * rotation());
-  else localRotation_ = glm::normalize(localRotation_ * q);
+  else {
+    localRotation_ = glm::normalize(localRotation_ * q);
+    Touch();
+  }
 }
 
 void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
@@ -75,7 +82,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
-  parent_ = p;
+  SetParentPointer(p);
   if (p) p->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(wp);
@@ -83,6 +90,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     Vec3 ps = p ? p->lossyScale() : Vec3(1);
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    Touch();
   }
   SceneObject& o = gameObject();
   if (auto* e = Engine::TryGet(); e && o.inScene_) {

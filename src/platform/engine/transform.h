@@ -15,10 +15,22 @@ class Transform final : public Component {
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
   Vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
-  void SetLocalEulerAngles(const Vec3& e) { localRotation_ = EulerToQuat(e); }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Touch();
+  }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+  }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    Touch();
+  }
+  void SetLocalEulerAngles(const Vec3& e) {
+    localRotation_ = EulerToQuat(e);
+    Touch();
+  }
 
   // World pose.
   Vec3 position() const;
@@ -51,6 +63,9 @@ class Transform final : public Component {
 
   // Hierarchy.
   Transform* parent() const { return parent_; }
+  // Differs from every value it had before once the local pose, scale or parent was written (even
+  // with the same value); never shared by two transforms. Lets a watcher skip comparing values.
+  uint64_t version() const { return version_; }
   // Keeps the world pose when worldPositionStays, else keeps the local pose.
   void SetParent(Transform* p, bool worldPositionStays = true);
   const std::vector<Transform*>& children() const { return children_; }
@@ -71,6 +86,17 @@ class Transform final : public Component {
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  uint64_t version_ = NextVersion();
+
+  static uint64_t NextVersion() {
+    static uint64_t last = 0;
+    return ++last;
+  }
+  void Touch() { version_ = NextVersion(); }
+  void SetParentPointer(Transform* p) {
+    parent_ = p;
+    Touch();
+  }
 };
 
 }  // namespace platform

@@ -68,6 +68,7 @@ struct ColliderRecord {
     Vec3 position;
     Quat rotation;
     Vec3 scale;
+    uint64_t version;  // the Transform's version when the values were taken
   };
   std::vector<Level> chain;
   size_t poseLevels = 0;  // how many levels (from the collider up) move the shape in its body
@@ -237,12 +238,20 @@ class PhysicsWorldImpl {
   PhysicsWorld& owner_;
   Engine* engine_;
 
+  // Bullet's world, with the step's bounds refresh limited to bodies that move by themselves:
+  // static and trigger objects are refreshed in SyncPoses when their Transforms move them, so the
+  // many triggers that stand still (or only spin in place) cost nothing per step.
+  struct World final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+  };
+
   Filter filter_;  // first in, last out: the pair cache points at it
   btDefaultCollisionConfiguration config_;
   Dispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+  World world_{&dispatcher_, &broadphase_, &solver_, &config_};
 
   Vec3 gravity_{0, -9.81f, 0};
   uint32_t ignore_[32] = {};

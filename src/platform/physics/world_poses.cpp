@@ -20,10 +20,9 @@ void PhysicsWorldImpl::SyncPoses(double dt) {
           b->lastPos = p;
           b->lastRot = q;
           b->object->setWorldTransform(btTransform(ToBt(q), ToBt(p)));
-          if (b->kind == BodyKind::Static) {
-            world_.updateSingleAabb(b->object.get());
-            WakeTouching(b->object.get());
-          }
+          // Neither kind has its bounds refreshed by the step (see World::updateAabbs).
+          world_.updateSingleAabb(b->object.get());
+          if (b->kind == BodyKind::Static) WakeTouching(b->object.get());
         }
       }
       int layer = LayerIndex(c.gameObject());
@@ -97,6 +96,15 @@ void PhysicsWorldImpl::WriteBack() {
     t.SetRotation(FromBt(tr.getRotation()));
     b->lastPos = t.position();
     b->lastRot = t.rotation();
+  }
+}
+
+void PhysicsWorldImpl::World::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    const BodyRecord* b = BodyOf(o);
+    if (b && b->kind != BodyKind::Rigid && !m_forceUpdateAllAabbs) continue;
+    if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
   }
 }
 

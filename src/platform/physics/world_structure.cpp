@@ -154,7 +154,7 @@ bool PhysicsWorldImpl::SameParams(const Collider& c, const ShapeKey& k) {
 void PhysicsWorldImpl::Snapshot(ColliderRecord* rec) {
   rec->chain.clear();
   for (const Transform* t = &rec->collider->transform(); t; t = t->parent())
-    rec->chain.push_back({t, t->parent(), t->localPosition(), t->localRotation(), t->localScale()});
+    rec->chain.push_back({t, t->parent(), t->localPosition(), t->localRotation(), t->localScale(), t->version()});
 }
 
 void PhysicsWorldImpl::ScanColliders() {
@@ -163,6 +163,7 @@ void PhysicsWorldImpl::ScanColliders() {
     if (!rec->active || !rec->placed) continue;
     const Collider& c = *rec->collider;
     bool reshape = c.isTrigger != rec->builtTrigger || !SameParams(c, rec->key) || rec->chain.empty();
+    const bool roundAndCentred = rec->key.shape == Collider::Shape::Sphere && rec->key.center == Vec3(0);
     size_t i = 0;
     for (const Transform* t = reshape ? nullptr : rec->chain[0].t; t; t = t->parent(), ++i) {
       if (i >= rec->chain.size()) {
@@ -170,14 +171,18 @@ void PhysicsWorldImpl::ScanColliders() {
         break;
       }
       ColliderRecord::Level& l = rec->chain[i];
+      if (l.t == t && l.version == t->version()) continue;  // nothing written since the last look
+      l.version = t->version();
       if (l.t != t || l.parent != t->parent() || l.scale != t->localScale()) {
         reshape = true;  // reparented or rescaled: owner and shape are looked at again
         break;
       }
       if (i < rec->poseLevels && (l.position != t->localPosition() || l.rotation != t->localRotation())) {
+        // A ball turning about its own centre (a spinning coin) is the same ball where it was.
+        const bool spunInPlace = i == 0 && roundAndCentred && l.position == t->localPosition();
         l.position = t->localPosition();
         l.rotation = t->localRotation();
-        rec->poseDirty = true;
+        if (!spunInPlace) rec->poseDirty = true;
       }
     }
     if (reshape || i != rec->chain.size()) {

@@ -216,9 +216,15 @@ void Network::Poll() {
       case PingMode::NoReply:
         if (now >= p.deadline) Complete(p, std::nullopt);
         break;
-      case PingMode::Real:
-        if (!Receive(p) && now >= p.deadline) Complete(p, std::nullopt);
+      case PingMode::Real: {
+        // The kernel stamps a reply when it arrives, so reading the socket a millisecond apart
+        // changes no reply time; headless runs go through thousands of frames a second, and each
+        // read is a system call. The last look before giving up is never skipped.
+        const bool look = now - p.lastLook >= std::chrono::milliseconds(1) || now >= p.deadline;
+        if (look) p.lastLook = now;
+        if (!(look && Receive(p)) && now >= p.deadline) Complete(p, std::nullopt);
         break;
+      }
     }
   }
   std::erase_if(pending_, [](const Pending& p) { return p.request->done_; });

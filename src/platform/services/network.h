@@ -71,6 +71,7 @@ class Network {
     Clock::time_point sent;
     int64_t sentRealtimeNs = 0;  // for the kernel's receive timestamp, which is on the real-time clock
     Clock::time_point deadline;
+    Clock::time_point lastLook{};  // when the socket was last read
   };
 
   static void Complete(Pending& p, std::optional<int> replyMs);

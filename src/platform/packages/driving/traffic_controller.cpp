@@ -39,6 +39,18 @@ const std::vector<TrafficVehicle*>& TrafficController::vehicles() {
     std::erase_if(live_, [](const Ref<TrafficVehicle>& r) { return !r || r->gameObject().destroyed(); });
     view_.clear();
     for (auto& r : live_) view_.push_back(r.get());
+    viewFrame_ = e.frameCount();
+    viewStep_ = e.physicsStepCount();
+    viewDirty_ = false;
+    gridDirty_ = true;
+  }
+  return view_;
+}
+
+void TrafficController::RefreshGrid() {
+  vehicles();
+  Engine& e = Engine::Get();
+  if (gridDirty_ || gridFrame_ != e.frameCount() || gridStep_ != e.physicsStepCount()) {
     // Vehicles move one by one during a step: each may be a step's drive away from where the grid
     // saw it.
     const float dt = static_cast<float>(e.fixedDeltaTime());
@@ -47,22 +59,23 @@ const std::vector<TrafficVehicle*>& TrafficController::vehicles() {
     longest_ = 0;
     for (TrafficVehicle* v : view_) {
       const Vec3 p = v->transform().position();
-      grid_.push_back({CellIndex(p.x), CellIndex(p.z), v});
+      grid_.push_back({CellIndex(p.x), CellIndex(p.z), v, grid_.size()});
       slack_ = std::max(slack_, (std::max(v->speed, 0.f) + std::max(v->acceleration, 0.f) * dt) * dt);
       longest_ = std::max(longest_, v->length);
     }
     slack_ += 0.01f;
-    std::stable_sort(grid_.begin(), grid_.end(),
-                     [](const GridEntry& a, const GridEntry& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
-    viewFrame_ = e.frameCount();
-    viewStep_ = e.physicsStepCount();
-    viewDirty_ = false;
+    // The order breaks ties, so a plain sort (no buffer to allocate, each step) keeps it stable.
+    std::sort(grid_.begin(), grid_.end(), [](const GridEntry& a, const GridEntry& b) {
+      return a.x != b.x ? a.x < b.x : a.z != b.z ? a.z < b.z : a.order < b.order;
+    });
+    gridFrame_ = e.frameCount();
+    gridStep_ = e.physicsStepCount();
+    gridDirty_ = false;
   }
-  return view_;
 }
 
 const std::vector<TrafficVehicle*>& TrafficController::Near(const Vec3& p, float radius) {
-  vehicles();
+  RefreshGrid();
   near_.clear();
   const float r = radius + slack_;
   const int64_t x0 = CellIndex(p.x - r), x1 = CellIndex(p.x + r), z0 = CellIndex(p.z - r), z1 = CellIndex(p.z + r);

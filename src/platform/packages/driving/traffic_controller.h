@@ -35,7 +35,7 @@ class TrafficController final : public Component {
   // superset of those that are, for the caller to test exactly.
   const std::vector<TrafficVehicle*>& Near(const Vec3& p, float radius);
   // The longest live vehicle, metres.
-  float longest() { return vehicles(), longest_; }
+  float longest() { return RefreshGrid(), longest_; }
   std::vector<TrafficLane*> Lanes();
   // The point traffic gathers round: the player, else this object.
   Vec3 Centre() const;
@@ -56,12 +56,19 @@ class TrafficController final : public Component {
   uint64_t viewFrame_ = ~0ull;
   uint64_t viewStep_ = ~0ull;
   bool viewDirty_ = true;
+  // The grid is filled apart from the list, when first asked for after the list was: counting the
+  // traffic (every frame) needs no grid.
+  void RefreshGrid();
+  uint64_t gridFrame_ = ~0ull;
+  uint64_t gridStep_ = ~0ull;
+  bool gridDirty_ = true;
   std::vector<Ref<TrafficLane>> laneCache_;
   // The grid as one list sorted by cell (column, then row), each cell's vehicles in list order:
   // a query reads a short run per column instead of looking every cell up.
   struct GridEntry {
     int64_t x, z;
     TrafficVehicle* vehicle;
+    size_t order;  // position in the view: vehicles of one cell stay in spawn order
   };
   std::vector<GridEntry> grid_;
   std::vector<TrafficVehicle*> near_;
