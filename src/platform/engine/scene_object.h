@@ -21,7 +21,12 @@ class SceneObject final : public Object {
   void SetTag(std::string t) { tag_ = std::move(t); }
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void SetLayer(int l) { layer_ = l; }
+  void SetLayer(int l) {
+    if (l != layer_) ++layerChanges_;
+    layer_ = l;
+  }
+  // Counts layer changes of all objects: a watcher of layers looks again only when it moved.
+  static uint64_t layerChanges() { return layerChanges_; }
 
   Transform& transform() { return *transform_; }
   const Transform& transform() const { return *transform_; }
@@ -65,6 +70,7 @@ class SceneObject final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  static inline uint64_t layerChanges_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when the object enters the scene
   bool destroyed_ = false;

@@ -265,6 +265,7 @@ class PhysicsWorldImpl {
   bool structureDirty_ = false;
   bool ownersChanged_ = false;  // a Rigidbody came or went: every collider looks up its owner again
   bool refilterAll_ = false;
+  uint64_t layerChangesSeen_ = ~0ull;  // SceneObject::layerChanges() when layers were last compared
   bool stepping_ = false;
   bool draining_ = false;
 

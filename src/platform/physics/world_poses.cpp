@@ -4,14 +4,17 @@
 namespace platform {
 
 void PhysicsWorldImpl::SyncPoses(double dt) {
+  // A body's layer can only differ from the one it was given after some object changed layer.
+  const bool layersChanged = SceneObject::layerChanges() != layerChangesSeen_;
+  layerChangesSeen_ = SceneObject::layerChanges();
   for (size_t i = 0; i < bodies_.size(); ++i) {
     BodyRecord* b = bodies_[i].get();
     if (!b->inWorld) continue;
     if (b->kind != BodyKind::Rigid) {
       ColliderRecord* rec = b->single;
       const Collider& c = *rec->collider;
-      const Transform& t = c.transform();
       if (rec->poseDirty || b->rb) {
+        const Transform& t = c.transform();
         rec->poseDirty = false;
         Vec3 p = t.TransformPoint(c.center);
         Quat q = t.rotation();
@@ -25,6 +28,7 @@ void PhysicsWorldImpl::SyncPoses(double dt) {
           if (b->kind == BodyKind::Static) WakeTouching(b->object.get());
         }
       }
+      if (!layersChanged) continue;
       int layer = LayerIndex(c.gameObject());
       if (layer != b->layer) {
         b->layer = layer;
@@ -76,6 +80,7 @@ void PhysicsWorldImpl::SyncPoses(double dt) {
       }
     }
     if (childMoved) body->activate(true);
+    if (!layersChanged) continue;
     int layer = LayerIndex(rb.gameObject());
     if (layer != b->layer) {
       b->layer = layer;
