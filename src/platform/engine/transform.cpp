@@ -25,7 +25,13 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 Mat4 Transform::localToWorld() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+  // Translation, rotation and scale written into the matrix directly: the same floats as
+  // translate * rotate * scale, without two general products per level.
+  Mat4 m = glm::mat4_cast(localRotation_);
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = glm::vec4(localPosition_, 1);
   return parent_ ? parent_->localToWorld() * m : m;
 }
 

@@ -70,27 +70,6 @@ bool SameOwner(const std::weak_ptr<T>& w, const std::shared_ptr<T>& s) {
   return !w.owner_before(s) && !s.owner_before(w);
 }
 
-// Components of the active objects in scene order (depth first from the roots). The kinds looked
-// for are final, so they are told apart by their registered type, not by dynamic_cast, which
-// compares type names as strings on every miss.
-template <typename F>
-void ForEachActive(const SceneObject& o, F& visit) {
-  if (!o.activeInHierarchy()) return;
-  for (const auto& c : o.components()) visit(c.get());
-  for (const Transform* ch : o.transform().children()) ForEachActive(ch->gameObject(), visit);
-}
-
-// Transform::localToWorld without its two general products per level: translation, rotation and
-// scale written into the matrix directly give the same floats.
-Mat4 WorldOf(const Transform& t) {
-  Mat4 m = glm::mat4_cast(t.localRotation());
-  Vec3 s = t.localScale();
-  m[0] *= s.x;
-  m[1] *= s.y;
-  m[2] *= s.z;
-  m[3] = glm::vec4(t.localPosition(), 1);
-  return t.parent() ? WorldOf(*t.parent()) * m : m;
-}
 }  // namespace
 
 FrameBuilder::MeshPrint& FrameBuilder::PrintOf(const std::shared_ptr<Mesh>& mesh) {
@@ -186,8 +165,10 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   const TypeDesc* lightType = TypeRegistry::Of<Light>();
   const TypeDesc* particleType = TypeRegistry::Of<ParticleSystem>();
   const TypeDesc* filterType = TypeRegistry::Of<MeshFilter>();
+  // The kinds looked for are final, so they are told apart by their registered type, not by
+  // dynamic_cast, which compares type names as strings on every miss.
   auto visit = [&](Component* c) {
-    if (!c->enabled()) return;
+    if (!c->enabled()) return true;
     const TypeDesc* type = c->type();
     if (type == rendererType) {
       renderers.push_back(static_cast<MeshRenderer*>(c));
@@ -204,10 +185,11 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     } else if (!casterTypes_.empty() && std::find(casterTypes_.begin(), casterTypes_.end(), type) != casterTypes_.end()) {
       SceneObject* o = &c->gameObject();
       if (casterIndex.emplace(o, casters_.size()).second)
-        casters_.push_back({o, glm::inverse(WorldOf(o->transform())), Vec3(1e30f), Vec3(-1e30f), false});
+        casters_.push_back({o, o->transform().worldToLocal(), Vec3(1e30f), Vec3(-1e30f), false});
     }
+    return true;
   };
-  for (const SceneObject* root : engine.roots()) ForEachActive(*root, visit);
+  engine.VisitComponents(visit, false);
 
   for (auto& [hash, list] : framesMeshes_) list.clear();
   if (framesMeshes_.size() > 4096) framesMeshes_.clear();
@@ -220,7 +202,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     auto* f = static_cast<MeshFilter*>(r->gameObject().GetComponent(filterType));
     if (!f || !f->sharedMesh || f->sharedMesh->indices.empty()) continue;
     const std::shared_ptr<Mesh>& mesh = f->sharedMesh;
-    Mat4 model = WorldOf(r->transform());
+    Mat4 model = r->transform().localToWorld();
     Vec3 center, extents;
     TransformBounds(model, mesh->bounds, center, extents);
 
@@ -281,7 +263,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
 
   for (const Caster& k : casters_) {
     if (!k.any) continue;
-    Mat4 m = WorldOf(k.object->transform());
+    Mat4 m = k.object->transform().localToWorld();
     Vec3 localCenter = (k.localMin + k.localMax) * 0.5f;
     Vec3 half = (k.localMax - k.localMin) * 0.5f;
     Vec3 bottom = Vec3(m * glm::vec4(localCenter.x, k.localMin.y, localCenter.z, 1));

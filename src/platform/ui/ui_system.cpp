@@ -141,12 +141,7 @@ Graphic* UiSystem::Raycast(Vec2 p) {
 }
 
 void UiSystem::RefreshLayouts() {
-  std::vector<VerticalLayoutGroup*> groups;
-  for (VerticalLayoutGroup* g : VerticalLayoutGroup::Live())
-    if (g->isActiveAndEnabled() && engine_.Holds(g->gameObject())) groups.push_back(g);
-  std::sort(groups.begin(), groups.end(), [&](VerticalLayoutGroup* a, VerticalLayoutGroup* b) {
-    return engine_.Precedes(a->gameObject(), b->gameObject());
-  });
+  const std::vector<VerticalLayoutGroup*>& groups = ActiveInScene(VerticalLayoutGroup::Live(), groups_);
   // A layout is the same for the same inputs: with no group changed since the last pass, the
   // pass would write what is already there.
   bool changed = groups != laidOut_;
@@ -158,7 +153,7 @@ void UiSystem::RefreshLayouts() {
   if (groups.size() > 1)
     for (auto* g : groups) g->LayoutNow();
   for (auto* g : groups) g->Remember();
-  laidOut_ = std::move(groups);
+  laidOut_ = groups;
 }
 
 // ---- pointer ------------------------------------------------------------------------------------

@@ -134,6 +134,7 @@ class UiSystem final : public EngineService {
   std::vector<UiDrawItem> drawList_;
   std::vector<Slider*> sliders_;
   std::vector<Dropdown*> dropdowns_;
+  std::vector<VerticalLayoutGroup*> groups_;
 };
 
 }  // namespace platform
