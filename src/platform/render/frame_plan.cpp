@@ -60,8 +60,49 @@ void HashBytes(uint64_t& h, const std::vector<T>& v) {
   h = (h ^ v.size()) * 1099511628211ull;
 }
 
-bool SameGeometry(const Mesh& a, const Mesh& b) {
-  return a.vertices == b.vertices && a.normals == b.normals && a.uvs == b.uvs && a.indices == b.indices;
+// Whether `a` is `b` stretched by *scale about the origin, and draws as `b` under that scale: the
+// same indices, UVs and normals, and each normal kept in its direction by the stretch, by the same
+// factor at the three corners of every triangle (so the shader's interpolated and normalised
+// normal is the same as well). Rounding is what may differ.
+bool StretchOf(const Mesh& a, Vec3 reachA, const Mesh& b, Vec3 reachB, Vec3* scale) {
+  if (a.vertices.size() != b.vertices.size() || a.indices != b.indices || a.uvs != b.uvs || a.normals != b.normals)
+    return false;
+  Vec3 s{1, 1, 1};
+  for (int k = 0; k < 3; ++k) {
+    if (reachB[k] == 0) {
+      if (reachA[k] != 0) return false;
+      continue;
+    }
+    s[k] = reachA[k] / reachB[k];
+    if (!(s[k] >= 1e-3f && s[k] <= 1e3f)) return false;
+  }
+  const float kClose = 4e-6f;
+  for (size_t i = 0; i < a.vertices.size(); ++i)
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(b.vertices[i][k] * s[k] - a.vertices[i][k]) > kClose * reachA[k]) return false;
+  if (s == Vec3(1, 1, 1)) {
+    *scale = s;
+    return true;
+  }
+  auto same = [](float x, float y) { return std::fabs(x - y) <= 1e-5f * std::max(x, y); };
+  // The factor a normal's length changes by (its direction must not), or 0 when it would turn.
+  bool hasNormals = a.normals.size() == a.vertices.size();
+  auto factor = [&](uint32_t v) {
+    Vec3 n = hasNormals ? a.normals[v] : Vec3(0, 1, 0);
+    float f = 0;
+    for (int k = 0; k < 3; ++k) {
+      if (n[k] == 0) continue;
+      if (f != 0 && !same(f, s[k])) return 0.f;
+      f = s[k];
+    }
+    return f;
+  };
+  for (size_t t = 0; t + 2 < a.indices.size(); t += 3) {
+    float f0 = factor(a.indices[t]), f1 = factor(a.indices[t + 1]), f2 = factor(a.indices[t + 2]);
+    if (f0 == 0 || f1 == 0 || f2 == 0 || !same(f0, f1) || !same(f0, f2)) return false;
+  }
+  *scale = s;
+  return true;
 }
 
 // The same object as a weak reference names, without the atomic traffic of lock().
@@ -78,8 +119,15 @@ FrameBuilder::MeshPrint& FrameBuilder::PrintOf(const std::shared_ptr<Mesh>& mesh
     p = MeshPrint{};
     p.owner = mesh;
     p.revision = mesh->revision();
+    for (const Vec3& v : mesh->vertices) p.reach = glm::max(p.reach, glm::abs(v));
+    // The fingerprint leaves out size: positions count relative to the mesh's reach, coarsely
+    // enough that stretched copies share it (StretchOf decides).
+    std::vector<int32_t> shape(mesh->vertices.size() * 3);
+    for (size_t i = 0; i < mesh->vertices.size(); ++i)
+      for (int k = 0; k < 3; ++k)
+        shape[i * 3 + k] = p.reach[k] > 0 ? int32_t(std::lround(mesh->vertices[i][k] / p.reach[k] * 4096)) : 0;
     uint64_t h = 1469598103934665603ull;
-    HashBytes(h, mesh->vertices);
+    HashBytes(h, shape);
     HashBytes(h, mesh->normals);
     HashBytes(h, mesh->uvs);
     HashBytes(h, mesh->indices);
@@ -88,19 +136,27 @@ FrameBuilder::MeshPrint& FrameBuilder::PrintOf(const std::shared_ptr<Mesh>& mesh
   return p;
 }
 
-const std::shared_ptr<Mesh>* FrameBuilder::BatchMesh(const std::shared_ptr<Mesh>& mesh) {
+const std::shared_ptr<Mesh>* FrameBuilder::BatchMesh(const std::shared_ptr<Mesh>& mesh, Vec3& scale) {
+  scale = Vec3(1, 1, 1);
   MeshPrint& p = PrintOf(mesh);
   auto& seen = framesMeshes_[p.hash];
   for (const std::shared_ptr<Mesh>* other : seen) {
     if (other->get() == mesh.get()) return other;
     // Equal fingerprints are checked once, then remembered until either mesh changes.
     const std::shared_ptr<Mesh>& o = *other;
-    if (SameOwner(p.twin, o) && p.twinRevision == o->revision()) return other;
-    if (SameGeometry(*mesh, *o)) {
-      p.twin = o;
-      p.twinRevision = o->revision();
+    if (SameOwner(p.twin, o) && p.twinRevision == o->revision()) {
+      scale = p.twinScale;
       return other;
     }
+    if (SameOwner(p.stranger, o) && p.strangerRevision == o->revision()) continue;
+    if (StretchOf(*mesh, p.reach, *o, PrintOf(o).reach, &scale)) {
+      p.twin = o;
+      p.twinRevision = o->revision();
+      p.twinScale = scale;
+      return other;
+    }
+    p.stranger = o;
+    p.strangerRevision = o->revision();
   }
   seen.push_back(&mesh);
   return &mesh;
@@ -231,10 +287,9 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     }
     bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     float dist = glm::length(center - v.eye);
-    const std::shared_ptr<Mesh>* batchMesh = BatchMesh(mesh);
     MeshDraw base;
     base.mesh = &mesh;
-    base.batchMesh = batchMesh;
+    base.batchMesh = BatchMesh(mesh, base.batchScale);
     base.model = model;
     base.distance = dist;
     base.mirrored = mirrored;

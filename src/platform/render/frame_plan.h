@@ -58,7 +58,10 @@ struct MeshDraw {
   // What the draw is batched and drawn with: the first mesh of the frame with the same geometry
   // (content gives every object its own copies) and the material's main texture. The rest of
   // what a material sets travels with each instance, so bodies of any colour draw together.
+  // A mesh that is the batch mesh stretched per axis (boxes, cylinders and spheres of other sizes)
+  // batches with it too: batchScale then goes into the instance's model matrix.
   const std::shared_ptr<Mesh>* batchMesh = nullptr;
+  Vec3 batchScale{1, 1, 1};
   const Texture* texture = nullptr;  // null: untextured
   Mat4 model{1.f};
   Color color{0.8f, 0.8f, 0.8f, 1};
@@ -114,8 +117,12 @@ class FrameBuilder {
     std::weak_ptr<Mesh> owner;
     uint64_t revision = 0;
     uint64_t hash = 0;
-    std::weak_ptr<Mesh> twin;  // a mesh found equal to this one, at these revisions
+    Vec3 reach{0, 0, 0};       // largest |coordinate| per axis
+    std::weak_ptr<Mesh> twin;  // a mesh this one was found to be (a stretch of), at these revisions
     uint64_t twinRevision = 0;
+    Vec3 twinScale{1, 1, 1};
+    std::weak_ptr<Mesh> stranger;  // one that shares the fingerprint but is not
+    uint64_t strangerRevision = 0;
   };
   // What the lit pass reads of a material, kept while the material lives and keeps its revision.
   struct Look {
@@ -126,7 +133,7 @@ class FrameBuilder {
     float lighting = 1;
     const Texture* texture = nullptr;
   };
-  const std::shared_ptr<Mesh>* BatchMesh(const std::shared_ptr<Mesh>& mesh);
+  const std::shared_ptr<Mesh>* BatchMesh(const std::shared_ptr<Mesh>& mesh, Vec3& scale);
   const Look& LookOf(const std::shared_ptr<Material>& m);
   MeshPrint& PrintOf(const std::shared_ptr<Mesh>& mesh);
 

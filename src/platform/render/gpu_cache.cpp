@@ -63,7 +63,7 @@ void GpuCache::UploadMesh(MeshEntry& e, const Mesh& m) {
   ++meshUploads_;
 }
 
-const GpuCache::MeshEntry& GpuCache::BindMesh(const std::shared_ptr<Mesh>& mesh) {
+GpuCache::MeshEntry& GpuCache::BindMesh(const std::shared_ptr<Mesh>& mesh) {
   MeshEntry& e = meshes_[mesh.get()];
   if (!SameOwner(e.owner, mesh.get())) {
     e.owner = mesh;

@@ -19,6 +19,7 @@ class GpuCache {
     uint64_t revision = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    uint64_t instanceLayout = 0;  // whose instance buffer the array's instance attributes point into
   };
   struct TextureEntry {
     std::weak_ptr<Texture> owner;
@@ -34,7 +35,7 @@ class GpuCache {
   GpuCache& operator=(const GpuCache&) = delete;
 
   // The mesh's vertex array (positions 0, normals 1, UVs 2), bound on return.
-  const MeshEntry& BindMesh(const std::shared_ptr<Mesh>& mesh);
+  MeshEntry& BindMesh(const std::shared_ptr<Mesh>& mesh);
   GLuint TextureId(const std::shared_ptr<Texture>& texture);
   // A 1 x 1 white texture for untextured draws.
   GLuint White();

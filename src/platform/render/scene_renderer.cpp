@@ -203,6 +203,10 @@ bool SceneRenderer::Init(std::string* error) {
   blobViewProj_ = glGetUniformLocation(blob_, "uViewProj");
   particleViewProj_ = glGetUniformLocation(particle_, "uViewProj");
 
+  // Without a first-instance draw (before GL 4.2, and on ES) each batch re-points the layout.
+  static uint64_t renderers = 0;
+  layoutStamp_ = ++renderers;
+  baseInstance_ = !gl::IsEs() && (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"));
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &dynVao_);
@@ -218,6 +222,24 @@ bool SceneRenderer::Init(std::string* error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
   glBindVertexArray(0);
   return true;
+}
+
+void SceneRenderer::PointInstances(size_t base) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  // Locations 3-6 the model matrix, 7 and 11 four floats each, 8 and 9 three.
+  static constexpr struct {
+    GLuint location;
+    GLint size;
+    int offset;
+  } kAttribs[] = {{3, 4, 0}, {4, 4, 4}, {5, 4, 8}, {6, 4, 12}, {7, 4, 16},
+                  {8, 3, 20}, {9, 3, 23}, {10, 4, 26}, {11, 4, 30}};
+  for (const auto& a : kAttribs) {
+    glEnableVertexAttribArray(a.location);
+    glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + size_t(a.offset) * sizeof(float)));
+    glVertexAttribDivisor(a.location, 1);
+  }
 }
 
 static Vec3 Horizon(const Color& top) { return glm::mix(Vec3(top.r, top.g, top.b), Vec3(0.92f, 0.93f, 0.95f), 0.5f); }
@@ -260,7 +282,10 @@ void SceneRenderer::UploadInstances(const FramePlan& plan, RenderStats& stats) {
     size_t at = instanceData_.size();
     instanceData_.resize(at + kInstanceFloats);
     float* out = &instanceData_[at];
-    const Mat4& m = d.model;
+    Mat4 m = d.model;
+    m[0] *= d.batchScale.x;
+    m[1] *= d.batchScale.y;
+    m[2] *= d.batchScale.z;
     std::copy(&m[0][0], &m[0][0] + 16, out);
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     out[16] = nm[0][0], out[17] = nm[0][1], out[18] = nm[0][2], out[19] = d.lighting;
@@ -315,25 +340,21 @@ void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<Batch>& 
       glFrontFace(first.mirrored ? kMirroredFrontFace : kFrontFace);
       currentMirror = first.mirrored;
     }
-    const GpuCache::MeshEntry& e = cache.BindMesh(first.batchMesh ? *first.batchMesh : *first.mesh);
+    GpuCache::MeshEntry& e = cache.BindMesh(first.batchMesh ? *first.batchMesh : *first.mesh);
     if (e.indexCount <= 0) continue;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const GLsizei stride = kInstanceFloats * sizeof(float);
-    const size_t base = size_t(b.firstInstance) * kInstanceFloats * sizeof(float);
-    // Locations 3-6 the model matrix, 7 and 11 four floats each, 8 and 9 three.
-    static constexpr struct {
-      GLuint location;
-      GLint size;
-      int offset;
-    } kAttribs[] = {{3, 4, 0}, {4, 4, 4}, {5, 4, 8}, {6, 4, 12}, {7, 4, 16},
-                    {8, 3, 20}, {9, 3, 23}, {10, 4, 26}, {11, 4, 30}};
-    for (const auto& a : kAttribs) {
-      glEnableVertexAttribArray(a.location);
-      glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(base + size_t(a.offset) * sizeof(float)));
-      glVertexAttribDivisor(a.location, 1);
+    if (baseInstance_) {
+      // The layout points at the buffer's start once per vertex array; each batch then names its
+      // first instance, so the driver does not revalidate the layout on every draw.
+      if (e.instanceLayout != layoutStamp_) {
+        PointInstances(0);
+        e.instanceLayout = layoutStamp_;
+      }
+      glDrawElementsInstancedBaseInstance(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count),
+                                          b.firstInstance);
+    } else {
+      PointInstances(size_t(b.firstInstance) * kInstanceFloats * sizeof(float));
+      glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
     }
-    glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
     ++stats.drawCalls;
     if (b.count > 1) ++stats.instancedGroups;
     stats.triangles += long(e.indexCount / 3) * long(b.count);

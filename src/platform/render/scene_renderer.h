@@ -37,6 +37,8 @@ class SceneRenderer {
   };
   void DrawBackdrop(const FramePlan& plan, int width, int height);
   void UploadInstances(const FramePlan& plan, RenderStats& stats);
+  // Points the instance attributes of the bound vertex array at the instance buffer from base on.
+  void PointInstances(size_t base);
   void DrawMeshes(const FramePlan& plan, const std::vector<Batch>& batches, GpuCache& cache, RenderStats& stats);
   void DrawShadows(const FramePlan& plan, RenderStats& stats);
   void DrawParticles(const FramePlan& plan, GpuCache& cache, RenderStats& stats);
@@ -51,6 +53,8 @@ class SceneRenderer {
   GLint particleViewProj_ = -1;
   GLuint emptyVao_ = 0;
   GLuint instanceVbo_ = 0;
+  bool baseInstance_ = false;
+  uint64_t layoutStamp_ = 0;  // names this renderer's instance buffer in GpuCache::MeshEntry
   GLuint dynVao_ = 0, dynVbo_ = 0;  // shadows and particles: position, uv, colour
   std::vector<float> instanceData_;
   std::vector<Batch> opaqueBatches_, transparentBatches_;

@@ -85,6 +85,59 @@ TEST_F(FramePlanTest, OpaqueDrawsOfOneMeshAndMaterialAreAdjacent) {
   EXPECT_EQ(runs, 3);
 }
 
+// Boxes, cylinders and spheres of other sizes batch with the first of their kind, and the batch
+// mesh under the draw's scale is the draw's own mesh; a stretch that would turn normals does not.
+TEST_F(FramePlanTest, StretchedCopiesBatchWithTheirScale) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<Mesh> first, other;
+    bool batches;
+  } cases[] = {
+      {"boxes", Mesh::Box({1, 1, 1}), Mesh::Box({3, 0.2f, 7.5f}), true},
+      {"subdivided boxes", Mesh::Box({1, 2, 1}, 3), Mesh::Box({4, 1, 2}, 3), true},
+      {"cylinders", Mesh::Cylinder(0.5f, 2, 16), Mesh::Cylinder(0.35f, 0.3f, 16), true},
+      {"spheres", Mesh::Sphere(0.5f, 12), Mesh::Sphere(2, 12), true},
+      {"equal copies", Mesh::Cylinder(0.4f, 1, 12), Mesh::Cylinder(0.4f, 1, 12), true},
+      {"sphere squashed", Mesh::Sphere(0.5f, 12), nullptr, false},
+      {"cylinder made oval", Mesh::Cylinder(0.5f, 2, 16), nullptr, false},
+      {"other topology", Mesh::Box({1, 1, 1}), Mesh::Box({2, 2, 2}, 2), false},
+  };
+  // A stretch along x only: sphere normals and cylinder side normals would turn.
+  cases[5].other = cases[5].first->Clone();
+  cases[6].other = cases[6].first->Clone();
+  for (auto* c : {&cases[5], &cases[6]}) {
+    for (Vec3& v : c->other->vertices) v.x *= 2;
+    c->other->RecalculateBounds();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine e;
+    SceneObject* cam = e.CreateObject("Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    cam->transform().SetPosition({0, 2, -10});
+    for (const auto& [mesh, x] : {std::pair{c.first, -2.f}, std::pair{c.other, 2.f}}) {
+      SceneObject* o = e.CreateObject("Body");
+      o->transform().SetPosition({x, 0, 0});
+      o->AddComponent<MeshFilter>()->sharedMesh = mesh;
+      o->AddComponent<MeshRenderer>()->materials = {paint};
+    }
+    e.Frame(1.0 / 60);
+    FramePlan plan;
+    FrameBuilder fb;
+    fb.Build(e, {1280, 720}, plan);
+    ASSERT_EQ(plan.opaque.size(), 2u);
+    EXPECT_EQ(plan.opaque[0].SameBatch(plan.opaque[1]), c.batches);
+    for (const MeshDraw& d : plan.opaque) {
+      const Mesh& own = *d.meshPtr();
+      const Mesh& drawn = *d.batchMeshPtr();
+      ASSERT_EQ(own.vertices.size(), drawn.vertices.size());
+      for (size_t i = 0; i < own.vertices.size(); ++i)
+        ASSERT_LT(glm::length(drawn.vertices[i] * d.batchScale - own.vertices[i]), 1e-5f) << i;
+    }
+  }
+}
+
 TEST_F(FramePlanTest, LayerSlotsDrawOverTheBodyFarthestFirst) {
   auto dirt = std::make_shared<Material>("overlay");
   auto soap = std::make_shared<Material>("overlay");

@@ -234,6 +234,56 @@ TEST_F(WindowTest, OneMeshInManyPaintsIsOneDrawWithEachColour) {
   EXPECT_EQ(s.drawCalls, 2);  // with the backdrop
 }
 
+// A box of another size draws as the first box stretched, in the same call, and looks as it does
+// drawn on its own: lit and turned, so its normals and the stretch's place in the model count.
+TEST_F(WindowTest, BoxOfAnotherSizeDrawsInTheSameCallAndLooksTheSame) {
+  camera->transform().SetPosition({0, 3, -6});
+  camera->transform().SetEulerAngles({25, 0, 0});
+  auto lit = Flat({0.9f, 0.6f, 0.3f, 1}, "standard");
+  MeshRenderer* cube = Box({lit}, {-1.6f, 0, 0}, 0, Mesh::Box({1, 1, 1}));
+  MeshRenderer* slab = Box({lit}, {1.5f, 0, 0}, 0, Mesh::Box({1.4f, 0.5f, 2.2f}));
+  cube->transform().SetEulerAngles({10, 35, 0});
+  slab->transform().SetEulerAngles({0, -40, 15});
+  auto capture = [&] {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    std::string error;
+    EXPECT_TRUE(window().Capture(w, h, px, &error)) << error;
+    return px;
+  };
+  cube->SetEnabled(false);
+  Frame();
+  std::vector<uint8_t> slabAlone = capture();
+  cube->SetEnabled(true);
+  slab->SetEnabled(false);
+  Frame();
+  std::vector<uint8_t> cubeAlone = capture();
+  slab->SetEnabled(true);
+  Frame();
+  std::vector<uint8_t> both = capture();
+  const RenderStats& s = window().lastStats();
+  EXPECT_EQ(s.instancedGroups, 1);
+  EXPECT_EQ(s.drawCalls, 2);  // with the backdrop
+  ASSERT_EQ(both.size(), size_t(kW) * kH * 4);
+  ASSERT_EQ(slabAlone.size(), both.size());
+  ASSERT_EQ(cubeAlone.size(), both.size());
+  int off = 0, covered = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      size_t i = (size_t(y) * kW + x) * 4;
+      const std::vector<uint8_t>& alone = x < kW / 2 ? cubeAlone : slabAlone;
+      bool differs = false, body = false;
+      for (int c = 0; c < 3; ++c) {
+        differs = differs || std::abs(int(both[i + c]) - int(alone[i + c])) > 2;
+        body = body || cubeAlone[i + c] != slabAlone[i + c];
+      }
+      off += differs;
+      covered += body;
+    }
+  EXPECT_GT(covered, 2000);  // both bodies are well in view
+  EXPECT_EQ(off, 0);
+}
+
 TEST_F(WindowTest, UiImageShowsItsColourAtItsRectAndFillsPartWay) {
   SceneObject* canvas = Canvas();
   // 1920 x 1080 units on a 640 x 360 window: (300, 300) + (600, 300) is (100, 100)-(300, 200) px.
