@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/media/camera.h"
@@ -50,7 +51,19 @@ void TransformBounds(const Mat4& m, const Bounds& b, Vec3& center, Vec3& extents
              std::fabs(a[0][2]) * e.x + std::fabs(a[1][2]) * e.y + std::fabs(a[2][2]) * e.z};
 }
 
-FrameBuilder::FrameBuilder() = default;
+namespace {
+constexpr int kRoundSegments = 16;
+// How far a coarse outline may lie inside the fine one on screen, in pixels: well under the
+// half pixel that decides whether a pixel's centre is covered.
+constexpr float kCoarseStep = 0.4f;
+}  // namespace
+
+FrameBuilder::FrameBuilder() : round_(Mesh::Cylinder(0.5f, 2, kRoundSegments)) {
+  // An n-sided outline lies at most r (1 - cos(pi / n)) inside the circle through its corners,
+  // and so inside the fine one.
+  for (int n : {8, 12})
+    coarse_.push_back({Mesh::Cylinder(0.5f, 2, n), kCoarseStep / (1 - std::cos(glm::pi<float>() / float(n)))});
+}
 
 namespace {
 template <typename T>
@@ -105,6 +118,15 @@ bool StretchOf(const Mesh& a, Vec3 reachA, const Mesh& b, Vec3 reachB, Vec3* sca
   return true;
 }
 
+// The most pixels a box can reach on screen from its centre (its bounding sphere's radius at its
+// depth); unbounded where the view is not a perspective one or the eye is inside the sphere.
+float ScreenReach(const ViewSetup& v, Vec2 viewport, const Vec3& center, const Vec3& extents) {
+  float radius = glm::length(extents);
+  float depth = -(v.view * glm::vec4(center, 1)).z;
+  if (v.projection[3][3] != 0 || depth <= radius) return std::numeric_limits<float>::infinity();
+  return radius * std::max(v.projection[0][0] * viewport.x, v.projection[1][1] * viewport.y) * 0.5f / (depth - radius);
+}
+
 // The same object as a weak reference names, without the atomic traffic of lock().
 template <typename T>
 bool SameOwner(const std::weak_ptr<T>& w, const std::shared_ptr<T>& s) {
@@ -136,9 +158,21 @@ FrameBuilder::MeshPrint& FrameBuilder::PrintOf(const std::shared_ptr<Mesh>& mesh
   return p;
 }
 
-const std::shared_ptr<Mesh>* FrameBuilder::BatchMesh(const std::shared_ptr<Mesh>& mesh, Vec3& scale) {
+const std::shared_ptr<Mesh>* FrameBuilder::BatchMesh(const std::shared_ptr<Mesh>& mesh, float pixels, Vec3& scale) {
   scale = Vec3(1, 1, 1);
   MeshPrint& p = PrintOf(mesh);
+  if (pixels <= coarse_.back().maxPixels) {
+    if (p.round < 0) {
+      const MeshPrint& r = PrintOf(round_);
+      p.round = StretchOf(*mesh, p.reach, *round_, r.reach, &p.roundScale) ? 1 : 0;
+    }
+    if (p.round)
+      for (const Coarse& c : coarse_)
+        if (pixels <= c.maxPixels) {
+          scale = p.roundScale;
+          return &c.mesh;
+        }
+  }
   auto& seen = framesMeshes_[p.hash];
   for (const std::shared_ptr<Mesh>* other : seen) {
     if (other->get() == mesh.get()) return other;
@@ -289,7 +323,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     float dist = glm::length(center - v.eye);
     MeshDraw base;
     base.mesh = &mesh;
-    base.batchMesh = BatchMesh(mesh, base.batchScale);
+    base.batchMesh = BatchMesh(mesh, ScreenReach(v, viewport, center, extents), base.batchScale);
     base.model = model;
     base.distance = dist;
     base.mirrored = mirrored;

@@ -123,6 +123,14 @@ class FrameBuilder {
     Vec3 twinScale{1, 1, 1};
     std::weak_ptr<Mesh> stranger;  // one that shares the fingerprint but is not
     uint64_t strangerRevision = 0;
+    int round = -1;  // a stretch of the round primitive (1) or not (0), -1 not yet known
+    Vec3 roundScale{1, 1, 1};
+  };
+  // Coarser copies of the round primitive (a 16-sided cylinder), drawn instead of it where its
+  // whole box spans at most maxPixels of radius on screen.
+  struct Coarse {
+    std::shared_ptr<Mesh> mesh;
+    float maxPixels;
   };
   // What the lit pass reads of a material, kept while the material lives and keeps its revision.
   struct Look {
@@ -133,7 +141,8 @@ class FrameBuilder {
     float lighting = 1;
     const Texture* texture = nullptr;
   };
-  const std::shared_ptr<Mesh>* BatchMesh(const std::shared_ptr<Mesh>& mesh, Vec3& scale);
+  // pixels: how far the mesh's bounds reach on screen from their centre, at most.
+  const std::shared_ptr<Mesh>* BatchMesh(const std::shared_ptr<Mesh>& mesh, float pixels, Vec3& scale);
   const Look& LookOf(const std::shared_ptr<Material>& m);
   MeshPrint& PrintOf(const std::shared_ptr<Mesh>& mesh);
 
@@ -144,6 +153,8 @@ class FrameBuilder {
   std::unordered_map<const Mesh*, MeshPrint> prints_;
   std::unordered_map<uint64_t, std::vector<const std::shared_ptr<Mesh>*>> framesMeshes_;
   std::unordered_map<const Material*, Look> looks_;
+  std::shared_ptr<Mesh> round_;
+  std::vector<Coarse> coarse_;  // coarsest first
 };
 
 }  // namespace platform::render

@@ -1,6 +1,10 @@
 // What the 3D view decides to draw: culling, grouping, layer order, blob shadows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "platform/media/media.h"
 #include "platform/render/frame_plan.h"
 
@@ -135,6 +139,41 @@ TEST_F(FramePlanTest, StretchedCopiesBatchWithTheirScale) {
       for (size_t i = 0; i < own.vertices.size(); ++i)
         ASSERT_LT(glm::length(drawn.vertices[i] * d.batchScale - own.vertices[i]), 1e-5f) << i;
     }
+  }
+}
+
+// A round body that covers a few pixels draws with fewer sides, as the same stretch of a coarser
+// copy; near, or not of the round kind, it keeps its own mesh.
+TEST_F(FramePlanTest, SmallRoundBodiesDrawCoarser) {
+  auto coin = Mesh::Cylinder(0.35f, 0.08f, 16);
+  auto wheel = Mesh::Cylinder(0.3f, 0.25f, 16);
+  auto ball = Mesh::Sphere(0.4f, 12);
+  struct Case {
+    const char* what;
+    std::shared_ptr<Mesh> mesh;
+    float z;
+    size_t triangles;  // of what is drawn: 64 for the full sixteen sides
+  } cases[] = {
+      {"coin near", coin, -4, 64},  {"coin at mid range", coin, 30, 48}, {"coin far", coin, 120, 32},
+      {"wheel far", wheel, 150, 32}, {"ball far", ball, 140, ball->indices.size() / 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Body(c.what, {0, 0, c.z}, {paint}, c.mesh);
+  }
+  FramePlan plan = Build();
+  ASSERT_EQ(plan.opaque.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto d = std::find_if(plan.opaque.begin(), plan.opaque.end(),
+                          [&](const MeshDraw& m) { return std::fabs(m.model[3].z - c.z) < 1e-4f; });
+    ASSERT_NE(d, plan.opaque.end());
+    const Mesh& drawn = *d->batchMeshPtr();
+    EXPECT_EQ(drawn.indices.size() / 3, c.triangles);
+    // Stretched, the drawn mesh has the body's own size.
+    for (const Vec3& v : drawn.vertices)
+      for (int k = 0; k < 3; ++k) EXPECT_LE(std::fabs(v[k] * d->batchScale[k]), d->meshPtr()->bounds.extents()[k] + 1e-5f);
+    EXPECT_NEAR(drawn.bounds.extents().y * d->batchScale.y, d->meshPtr()->bounds.extents().y, 1e-5f);
   }
 }
 
