@@ -56,13 +56,32 @@ constexpr int kRoundSegments = 16;
 // How far a coarse outline may lie inside the fine one on screen, in pixels: well under the
 // half pixel that decides whether a pixel's centre is covered.
 constexpr float kCoarseStep = 0.4f;
+
+// A cylinder whose flat ends are fans from a rim corner: two triangles fewer at each end, and the
+// same picture, as an end's normal is one and its UVs follow its positions linearly. The centre
+// vertex stays (unused) so that the vertex arrays are the primitive's own.
+std::shared_ptr<Mesh> RoundCopy(int n) {
+  auto m = Mesh::Cylinder(0.5f, 2, n);
+  m->indices.resize(size_t(n) * 6);
+  uint32_t side = uint32_t(2 * (n + 1));
+  for (int top = 1; top >= 0; --top) {
+    uint32_t rim = side + (top ? 0u : uint32_t(n + 1)) + 1;
+    for (uint32_t i = 1; i + 1 < uint32_t(n); ++i) {
+      if (top) m->indices.insert(m->indices.end(), {rim, rim + i + 1, rim + i});
+      else m->indices.insert(m->indices.end(), {rim, rim + i, rim + i + 1});
+    }
+  }
+  m->name = "round " + std::to_string(n);
+  return m;
+}
 }  // namespace
 
 FrameBuilder::FrameBuilder() : round_(Mesh::Cylinder(0.5f, 2, kRoundSegments)) {
   // An n-sided outline lies at most r (1 - cos(pi / n)) inside the circle through its corners,
   // and so inside the fine one.
   for (int n : {8, 12})
-    coarse_.push_back({Mesh::Cylinder(0.5f, 2, n), kCoarseStep / (1 - std::cos(glm::pi<float>() / float(n)))});
+    coarse_.push_back({RoundCopy(n), kCoarseStep / (1 - std::cos(glm::pi<float>() / float(n)))});
+  coarse_.push_back({RoundCopy(kRoundSegments), std::numeric_limits<float>::infinity()});
 }
 
 namespace {
@@ -161,18 +180,16 @@ FrameBuilder::MeshPrint& FrameBuilder::PrintOf(const std::shared_ptr<Mesh>& mesh
 const std::shared_ptr<Mesh>* FrameBuilder::BatchMesh(const std::shared_ptr<Mesh>& mesh, float pixels, Vec3& scale) {
   scale = Vec3(1, 1, 1);
   MeshPrint& p = PrintOf(mesh);
-  if (pixels <= coarse_.back().maxPixels) {
-    if (p.round < 0) {
-      const MeshPrint& r = PrintOf(round_);
-      p.round = StretchOf(*mesh, p.reach, *round_, r.reach, &p.roundScale) ? 1 : 0;
-    }
-    if (p.round)
-      for (const Coarse& c : coarse_)
-        if (pixels <= c.maxPixels) {
-          scale = p.roundScale;
-          return &c.mesh;
-        }
+  if (p.round < 0) {
+    const MeshPrint& r = PrintOf(round_);
+    p.round = StretchOf(*mesh, p.reach, *round_, r.reach, &p.roundScale) ? 1 : 0;
   }
+  if (p.round)
+    for (const Coarse& c : coarse_)
+      if (pixels <= c.maxPixels) {
+        scale = p.roundScale;
+        return &c.mesh;
+      }
   auto& seen = framesMeshes_[p.hash];
   for (const std::shared_ptr<Mesh>* other : seen) {
     if (other->get() == mesh.get()) return other;

@@ -126,8 +126,8 @@ class FrameBuilder {
     int round = -1;  // a stretch of the round primitive (1) or not (0), -1 not yet known
     Vec3 roundScale{1, 1, 1};
   };
-  // Coarser copies of the round primitive (a 16-sided cylinder), drawn instead of it where its
-  // whole box spans at most maxPixels of radius on screen.
+  // Copies of the round primitive (a 16-sided cylinder) drawn instead of it: coarser ones where
+  // its whole box spans at most maxPixels of radius on screen, the last with all its sides.
   struct Coarse {
     std::shared_ptr<Mesh> mesh;
     float maxPixels;

@@ -152,10 +152,10 @@ TEST_F(FramePlanTest, SmallRoundBodiesDrawCoarser) {
     const char* what;
     std::shared_ptr<Mesh> mesh;
     float z;
-    size_t triangles;  // of what is drawn: 64 for the full sixteen sides
+    size_t triangles;  // of what is drawn: 60 for all sixteen sides (the ends fan from a corner)
   } cases[] = {
-      {"coin near", coin, -4, 64},  {"coin at mid range", coin, 30, 48}, {"coin far", coin, 120, 32},
-      {"wheel far", wheel, 150, 32}, {"ball far", ball, 140, ball->indices.size() / 3},
+      {"coin near", coin, -4, 60},  {"coin at mid range", coin, 30, 44}, {"coin far", coin, 120, 28},
+      {"wheel far", wheel, 150, 28}, {"ball far", ball, 140, ball->indices.size() / 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -105,12 +105,20 @@ class WindowTest : public ::testing::Test {
   }
 
   void Frame() { engine.Frame(1.0 / 60); }
-  // The pixel at (x, y) counted from the bottom-left, as the UI counts.
-  Rgb Pixel(int x, int y) {
+  // The whole picture on screen, RGBA from the top row down, and its size.
+  std::vector<uint8_t> Screen(int* width = nullptr, int* height = nullptr) {
     int w = 0, h = 0;
     std::vector<uint8_t> px;
     std::string error;
     EXPECT_TRUE(window().Capture(w, h, px, &error)) << error;
+    if (width) *width = w;
+    if (height) *height = h;
+    return px;
+  }
+  // The pixel at (x, y) counted from the bottom-left, as the UI counts.
+  Rgb Pixel(int x, int y) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = Screen(&w, &h);
     if (px.empty()) return {-1, -1, -1};
     size_t i = (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
     return {px[i], px[i + 1], px[i + 2]};
@@ -244,23 +252,16 @@ TEST_F(WindowTest, BoxOfAnotherSizeDrawsInTheSameCallAndLooksTheSame) {
   MeshRenderer* slab = Box({lit}, {1.5f, 0, 0}, 0, Mesh::Box({1.4f, 0.5f, 2.2f}));
   cube->transform().SetEulerAngles({10, 35, 0});
   slab->transform().SetEulerAngles({0, -40, 15});
-  auto capture = [&] {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    std::string error;
-    EXPECT_TRUE(window().Capture(w, h, px, &error)) << error;
-    return px;
-  };
   cube->SetEnabled(false);
   Frame();
-  std::vector<uint8_t> slabAlone = capture();
+  std::vector<uint8_t> slabAlone = Screen();
   cube->SetEnabled(true);
   slab->SetEnabled(false);
   Frame();
-  std::vector<uint8_t> cubeAlone = capture();
+  std::vector<uint8_t> cubeAlone = Screen();
   slab->SetEnabled(true);
   Frame();
-  std::vector<uint8_t> both = capture();
+  std::vector<uint8_t> both = Screen();
   const RenderStats& s = window().lastStats();
   EXPECT_EQ(s.instancedGroups, 1);
   EXPECT_EQ(s.drawCalls, 2);  // with the backdrop
@@ -281,6 +282,37 @@ TEST_F(WindowTest, BoxOfAnotherSizeDrawsInTheSameCallAndLooksTheSame) {
       covered += body;
     }
   EXPECT_GT(covered, 2000);  // both bodies are well in view
+  EXPECT_EQ(off, 0);
+}
+
+// A cylinder of the round kind draws with ends of fewer triangles, and looks as a mesh of its own
+// shape that is not of that kind (one unused vertex more) does.
+TEST_F(WindowTest, RoundBodyLooksAsItsOwnMesh) {
+  camera->transform().SetPosition({0, 3, -5});
+  camera->transform().SetEulerAngles({30, 0, 0});
+  auto round = Mesh::Cylinder(1.2f, 1.5f, 16);
+  auto own = round->Clone();
+  own->vertices.push_back({0, 0, 0});
+  own->normals.push_back({0, 1, 0});
+  own->uvs.push_back({0, 0});
+  MeshRenderer* body = Box({Flat({0.3f, 0.7f, 0.9f, 1}, "standard")}, {0, 0, 0}, 0, round);
+  body->transform().SetEulerAngles({20, 0, 25});
+  Frame();
+  std::vector<uint8_t> asRound = Screen();
+  EXPECT_LT(window().lastStats().triangles, 64);
+  body->gameObject().GetComponent<MeshFilter>()->sharedMesh = own;
+  Frame();
+  EXPECT_EQ(window().lastStats().triangles, 64);
+  std::vector<uint8_t> asOwn = Screen();
+  ASSERT_EQ(asRound.size(), asOwn.size());
+  int off = 0, covered = 0;
+  for (size_t i = 0; i < asOwn.size(); i += 4) {
+    bool differs = false;
+    for (int c = 0; c < 3; ++c) differs = differs || std::abs(int(asRound[i + c]) - int(asOwn[i + c])) > 2;
+    off += differs;
+    covered += asOwn[i + 2] > 100;
+  }
+  EXPECT_GT(covered, 5000);
   EXPECT_EQ(off, 0);
 }
 
