@@ -59,7 +59,8 @@ struct MeshDraw {
   // (content gives every object its own copies) and the material's main texture. The rest of
   // what a material sets travels with each instance, so bodies of any colour draw together.
   // A mesh that is the batch mesh stretched per axis (boxes, cylinders and spheres of other sizes)
-  // batches with it too: batchScale then goes into the instance's model matrix.
+  // batches with it too, and the round primitive draws as one of the builder's own copies of it
+  // (coarser when small on screen): batchScale then goes into the instance's model matrix.
   const std::shared_ptr<Mesh>* batchMesh = nullptr;
   Vec3 batchScale{1, 1, 1};
   const Texture* texture = nullptr;  // null: untextured
