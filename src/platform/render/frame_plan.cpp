@@ -267,6 +267,17 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     std::erase_if(prints_, [](const auto& kv) { return kv.second.owner.expired(); });
   if (looks_.size() > 4096) std::erase_if(looks_, [](const auto& kv) { return kv.second.owner.expired(); });
 
+  // Renderers, filters and meshes lie all over the heap and are mostly out of the cache by the
+  // time a frame is planned: asked for up front, their loads overlap instead of queueing.
+  for (const Entry& e : entries_) {
+    __builtin_prefetch(e.filter);
+    __builtin_prefetch(e.renderer);
+  }
+  for (const Entry& e : entries_)
+    if (const Mesh* m = e.filter->sharedMesh.get()) {
+      __builtin_prefetch(&m->indices);
+      __builtin_prefetch(&m->bounds);
+    }
   uint32_t order = 0;
   for (Entry& e : entries_) {
     const std::shared_ptr<Mesh>& mesh = e.filter->sharedMesh;
