@@ -214,6 +214,23 @@ const Mat4& FrameBuilder::CasterInverse(Caster& k) {
   return k.worldToLocal;
 }
 
+template <typename Less>
+void FrameBuilder::SortDraws(std::vector<MeshDraw>& draws, bool stable, Less less) {
+  // Small keys are sorted rather than the draws themselves, which are large; the order follows
+  // from the comparisons alone, so it is the same.
+  keys_.clear();
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const MeshDraw& d = draws[i];
+    keys_.push_back({d.queue, d.order, uint32_t(i), d.mirrored, d.distance, d.texture, d.batchMeshPtr(),
+                     d.materialPtr(), d.meshPtr()});
+  }
+  if (stable) std::stable_sort(keys_.begin(), keys_.end(), less);
+  else std::sort(keys_.begin(), keys_.end(), less);
+  sorted_.clear();
+  for (const SortKey& k : keys_) sorted_.push_back(draws[k.index]);
+  draws.swap(sorted_);
+}
+
 void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   out.opaque.clear();
   out.transparent.clear();
@@ -366,18 +383,18 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     out.shadows.push_back({c, ax, az, 0.45f});
   }
 
-  // Draws join the list in scene order, so ending on the order is the stable sort without its
-  // buffer.
-  std::sort(out.opaque.begin(), out.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+  // Draws join the lists in scene order, so ending on the order gives what a stable sort gives.
+  SortDraws(out.opaque, false, [](const SortKey& a, const SortKey& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.texture != b.texture) return std::less<const Texture*>()(a.texture, b.texture);
-    if (a.batchMeshPtr() != b.batchMeshPtr()) return std::less<const Mesh*>()(a.batchMeshPtr(), b.batchMeshPtr());
+    if (a.batchMesh != b.batchMesh) return std::less<const Mesh*>()(a.batchMesh, b.batchMesh);
     if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
-    if (a.materialPtr() != b.materialPtr()) return std::less<const Material*>()(a.materialPtr(), b.materialPtr());
-    if (a.meshPtr() != b.meshPtr()) return std::less<const Mesh*>()(a.meshPtr(), b.meshPtr());
+    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+    if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
     return a.order < b.order;
   });
-  std::stable_sort(out.transparent.begin(), out.transparent.end(), [](const MeshDraw& a, const MeshDraw& b) {
+  // The distance test is not a strict order, so this one stays stable.
+  SortDraws(out.transparent, true, [](const SortKey& a, const SortKey& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     // Layers of one body share the distance; their slot order keeps dirt under soap.
     if (std::fabs(a.distance - b.distance) > 1e-4f) return a.distance > b.distance;

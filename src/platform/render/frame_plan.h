@@ -136,6 +136,18 @@ class FrameBuilder {
     Vec3 casterMin{0}, casterMax{0};  // the mesh's box in the caster's space
     bool mirrored = false;
   };
+  struct SortKey {
+    int queue;
+    uint32_t order, index;
+    bool mirrored;
+    float distance;
+    const Texture* texture;
+    const Mesh* batchMesh;
+    const Material* material;
+    const Mesh* mesh;
+  };
+  template <typename Less>
+  void SortDraws(std::vector<MeshDraw>& draws, bool stable, Less less);
   void Walk(const Engine& engine);
   int NodeOf(const Transform& t);
   void UpdateNodes();
@@ -172,6 +184,8 @@ class FrameBuilder {
   std::vector<const TypeDesc*> casterTypes_;
   std::vector<Caster> casters_;
   std::unordered_map<const SceneObject*, size_t> casterIndex_;
+  std::vector<SortKey> keys_;
+  std::vector<MeshDraw> sorted_;
   std::unordered_map<const Mesh*, MeshPrint> prints_;
   std::unordered_map<uint64_t, std::vector<const std::shared_ptr<Mesh>*>> framesMeshes_;
   std::unordered_map<const Material*, Look> looks_;
