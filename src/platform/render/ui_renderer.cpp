@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,9 @@ bool UiRenderer::Init(std::string* error) {
 }
 
 void UiRenderer::SyncAtlas(GlyphAtlas& atlas) {
-  glBindTexture(GL_TEXTURE_2D, atlasTex_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (atlasSize_ != atlas.size()) {
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     atlasSize_ = atlas.size();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasSize_, atlasSize_, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -101,9 +102,11 @@ void UiRenderer::SyncAtlas(GlyphAtlas& atlas) {
     return;
   }
   GlyphAtlas::Dirty d = atlas.TakeDirty();
-  if (d.bottom > d.top)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, d.top, atlasSize_, d.bottom - d.top, GL_RED, GL_UNSIGNED_BYTE,
-                    atlas.pixels().data() + size_t(d.top) * size_t(atlasSize_));
+  if (d.bottom <= d.top) return;
+  glBindTexture(GL_TEXTURE_2D, atlasTex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, d.top, atlasSize_, d.bottom - d.top, GL_RED, GL_UNSIGNED_BYTE,
+                  atlas.pixels().data() + size_t(d.top) * size_t(atlasSize_));
 }
 
 void UiRenderer::Draw(const UiMesh& mesh, GlyphAtlas& atlas, GpuCache& cache, int width, int height,
@@ -164,15 +167,18 @@ void UiRenderer::Draw(const UiMesh& mesh, GlyphAtlas& atlas, GpuCache& cache, in
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(program_);
   Vec2 s = mesh.screen();
-  glUniform2f(screen_, std::max(s.x, 1.f), std::max(s.y, 1.f));
+  Vec2 screen(std::max(s.x, 1.f), std::max(s.y, 1.f));
+  if (screen != lastScreen_) glUniform2f(screen_, screen.x, screen.y);
+  lastScreen_ = screen;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   // Fresh storage every frame, so the last frame's draws never hold this one up; the units
-  // follow the vertices in the same buffer.
+  // follow the vertices in the same buffer, and the whole goes up in one call.
   const size_t vertexBytes = vertices.size() * sizeof(UiVertex);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes + slots_.size()), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexBytes), vertices.data());
-  glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vertexBytes), GLsizeiptr(slots_.size()), slots_.data());
+  upload_.resize(vertexBytes + slots_.size());
+  std::memcpy(upload_.data(), vertices.data(), vertexBytes);
+  std::memcpy(upload_.data() + vertexBytes, slots_.data(), slots_.size());
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size()), upload_.data(), GL_STREAM_DRAW);
   glVertexAttribIPointer(3, 1, GL_UNSIGNED_BYTE, 1, reinterpret_cast<void*>(vertexBytes));
   // Screen pixels of the mesh map onto the drawable, which may be larger (high-density displays).
   float kx = float(width) / std::max(s.x, 1.f), ky = float(height) / std::max(s.y, 1.f);

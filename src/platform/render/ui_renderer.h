@@ -37,9 +37,11 @@ class UiRenderer {
 
   GLuint program_ = 0;
   GLint screen_ = -1;
+  Vec2 lastScreen_{0, 0};  // what the program's screen size was last set to
   int units_ = 2;
   std::vector<GLuint> textures_;  // by batch; 0: the glyph atlas
   std::vector<uint8_t> slots_;    // by vertex: the unit its texture is on
+  std::vector<uint8_t> upload_;   // the vertices, then their units
   std::vector<Run> runs_;
   GLuint vao_ = 0, vbo_ = 0;
   GLuint atlasTex_ = 0;
