@@ -193,9 +193,14 @@ int FrameBuilder::NodeOf(const Transform& t) {
 
 void FrameBuilder::UpdateNodes() {
   ++stamp_;
+  // The versions are read in a loop of their own: the transforms are mostly out of the cache, and
+  // with nothing else in the loop their loads overlap.
+  versions_.resize(nodes_.size());
+  for (size_t i = 0; i < nodes_.size(); ++i) versions_[i] = nodes_[i].transform->version();
   // Parents come first, so a parent rebuilt this update is seen by its children.
-  for (Node& n : nodes_) {
-    uint64_t version = n.transform->version();
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    Node& n = nodes_[i];
+    uint64_t version = versions_[i];
     bool parentMoved = n.parent >= 0 && nodes_[size_t(n.parent)].stamp == stamp_;
     if (!parentMoved && version == n.version && n.stamp != 0) continue;
     // The same products, in the same order, as Transform::localToWorld.

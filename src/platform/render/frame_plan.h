@@ -177,6 +177,7 @@ class FrameBuilder {
   uint64_t walkedVersion_ = 0;
   uint64_t stamp_ = 0;
   std::vector<Node> nodes_;
+  std::vector<uint64_t> versions_;  // by node, this update
   std::unordered_map<const Transform*, int> nodeIndex_;
   std::vector<Entry> entries_;
   std::vector<Light*> lights_;
