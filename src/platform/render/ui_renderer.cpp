@@ -117,7 +117,9 @@ void UiRenderer::Draw(const UiMesh& mesh, GlyphAtlas& atlas, GpuCache& cache, in
   textures_.resize(batches.size());
   for (size_t i = 0; i < batches.size(); ++i) {
     const UiBatch& b = batches[i];
-    textures_[i] = b.source == UiSource::Glyphs ? 0 : b.source == UiSource::Texture ? cache.TextureId(b.texture) : cache.White();
+    textures_[i] = b.source == UiSource::Glyphs    ? 0
+                   : b.source == UiSource::Texture ? cache.TextureId(b.texture)
+                                                   : cache.White();
   }
   SyncAtlas(atlas);
 

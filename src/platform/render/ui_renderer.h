@@ -26,8 +26,10 @@ class UiRenderer {
   void SyncAtlas(GlyphAtlas& atlas);
 
   // Batches drawn together: their vertices, and the textures bound to units for them (unit 0:
-  // the glyph atlas).
-  static constexpr int kMaxUnits = 16;
+  // the glyph atlas). Eight units hold a HUD's pictures in a draw or two; the software renderer
+  // runs every branch of the unit choice, so more units cost every UI pixel and the first draw's
+  // shader build more than the draws they save.
+  static constexpr int kMaxUnits = 8;
   struct Run {
     size_t firstBatch = 0;
     uint32_t first = 0, count = 0;
