@@ -17,6 +17,7 @@ void Component::MarkUnused(uint8_t hook) {
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  NoteHierarchyChange();
   if (object_ && object_->inScene_) Engine::Get().OnEnabledChanged(this);
 }
 

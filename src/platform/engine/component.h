@@ -1,6 +1,7 @@
 // Component: the unit of game behaviour attached to a SceneObject.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,6 +17,17 @@ class SceneObject;
 class Transform;
 class Collider;
 struct Contact;
+
+// Differs from every earlier value once, anywhere in the process, an object joined or left a scene,
+// changed parent or sibling place or active state, or a component was added, destroyed, enabled
+// or disabled. What a walk of a scene finds, and in which order, stays the same until it changes,
+// so a pass that walks every frame can keep its last walk.
+inline uint64_t& HierarchyChanges() {
+  static uint64_t n = 0;
+  return n;
+}
+inline uint64_t HierarchyVersion() { return HierarchyChanges(); }
+inline void NoteHierarchyChange() { ++HierarchyChanges(); }
 
 class Component : public Object {
  public:

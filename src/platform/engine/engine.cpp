@@ -32,6 +32,7 @@ void Engine::Clear() {
   routineIndex_.clear();
   for (SceneObject* r : std::vector<SceneObject*>(roots_)) SceneBuilder::Discard(r);
   roots_.clear();
+  NoteHierarchyChange();
   all_.clear();
   updaters_.items.clear();
   lateUpdaters_.items.clear();
@@ -272,6 +273,7 @@ void Engine::SetActiveRecursive(SceneObject* o, bool nowActive) {
   if (nowActive) {
     if (o->activeInHierarchy_ || !o->activeSelf_) return;
     o->activeInHierarchy_ = true;
+    NoteHierarchyChange();
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
       if (c->destroyed_) continue;
@@ -290,6 +292,7 @@ void Engine::SetActiveRecursive(SceneObject* o, bool nowActive) {
   } else {
     if (!o->activeInHierarchy_) return;
     o->activeInHierarchy_ = false;
+    NoteHierarchyChange();
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
       StopAllRoutines(c);
@@ -306,11 +309,13 @@ void Engine::OnActiveChanged(SceneObject* o, bool nowActive) { SetActiveRecursiv
 void Engine::ReparentRoot(SceneObject* o, bool isRootNow) {
   std::erase(roots_, o);
   if (isRootNow) roots_.push_back(o);
+  NoteHierarchyChange();
 }
 
 
 void Engine::Activate(const std::vector<SceneObject*>& newRoots) {
   // Every object and component joins the scene first, so that creation hooks see the whole load.
+  NoteHierarchyChange();
   std::vector<Component*> comps;
   std::function<void(SceneObject*, bool)> join = [&](SceneObject* o, bool persistent) {
     o->inScene_ = true;
@@ -345,6 +350,7 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
 void Engine::Destroy(SceneObject* o) {
   if (!o || o->destroyed_) return;
   o->destroyed_ = true;
+  NoteHierarchyChange();
   pendingDestroy_.push_back(o);
 }
 
@@ -356,6 +362,7 @@ void Engine::Destroy(Component* c) {
   }
   if (c->destroyed_) return;
   c->destroyed_ = true;
+  NoteHierarchyChange();
   SetRunnable(c, false);
   pendingComponentDestroy_.push_back(c);
 }
@@ -372,6 +379,7 @@ void Engine::DontDestroyOnLoad(SceneObject* o) {
 
 void Engine::DestroyPending() {
   if (pendingDestroy_.empty() && pendingComponentDestroy_.empty()) return;
+  NoteHierarchyChange();
   std::vector<SceneObject*> deadObjects;
   std::vector<std::unique_ptr<Component>> deadComponents;
   std::unordered_set<const Component*> dying;

@@ -28,6 +28,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c, const TypeDesc* typ
   raw->object_ = this;
   raw->type_ = type;
   components_.push_back(std::move(c));
+  NoteHierarchyChange();
   if (inScene_) Engine::Get().RegisterComponent(raw);
   return raw;
 }

@@ -24,7 +24,7 @@ void Transform::SetRotation(const Quat& q) {
   Touch();
 }
 
-Mat4 Transform::localToWorld() const {
+Mat4 Transform::localMatrix() const {
   // Translation, rotation and scale written into the matrix directly: the same floats as
   // translate * rotate * scale, without two general products per level.
   Mat4 m = glm::mat4_cast(localRotation_);
@@ -32,8 +32,10 @@ Mat4 Transform::localToWorld() const {
   m[1] *= localScale_.y;
   m[2] *= localScale_.z;
   m[3] = glm::vec4(localPosition_, 1);
-  return parent_ ? parent_->localToWorld() * m : m;
+  return m;
 }
+
+Mat4 Transform::localToWorld() const { return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix(); }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const {
   Vec3 local = localPosition_ + localRotation_ * (localScale_ * p);
@@ -149,6 +151,7 @@ void Transform::SetSiblingIndex(int i) {
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   i = std::clamp(i, 0, int(s.size()));
   s.insert(s.begin() + i, this);
+  NoteHierarchyChange();
 }
 
 }  // namespace platform

@@ -45,6 +45,8 @@ class Transform final : public Component {
     SetRotation(q);
   }
   Mat4 localToWorld() const;
+  // The local pose as a matrix: localToWorld() is the parent's times this.
+  Mat4 localMatrix() const;
   Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
 
   Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
@@ -96,6 +98,7 @@ class Transform final : public Component {
   void SetParentPointer(Transform* p) {
     parent_ = p;
     Touch();
+    NoteHierarchyChange();
   }
 };
 

@@ -227,6 +227,122 @@ const FrameBuilder::Look& FrameBuilder::LookOf(const std::shared_ptr<Material>& 
   return l;
 }
 
+void FrameBuilder::Walk(const Engine& engine) {
+  walked_ = &engine;
+  walkedVersion_ = HierarchyVersion();
+  nodes_.clear();
+  nodeIndex_.clear();
+  entries_.clear();
+  lights_.clear();
+  particleSystems_.clear();
+  casters_.clear();
+  casterIndex_.clear();
+  casterTypes_.clear();
+  for (const char* n : kCasterTypeNames)
+    if (const TypeDesc* t = TypeRegistry::Find(n)) casterTypes_.push_back(t);
+
+  std::vector<MeshRenderer*> renderers;
+  const TypeDesc* rendererType = TypeRegistry::Of<MeshRenderer>();
+  const TypeDesc* lightType = TypeRegistry::Of<Light>();
+  const TypeDesc* particleType = TypeRegistry::Of<ParticleSystem>();
+  const TypeDesc* filterType = TypeRegistry::Of<MeshFilter>();
+  // The kinds looked for are final, so they are told apart by their registered type, not by
+  // dynamic_cast, which compares type names as strings on every miss.
+  auto visit = [&](Component* c) {
+    if (!c->enabled()) return true;
+    const TypeDesc* type = c->type();
+    if (type == rendererType) {
+      renderers.push_back(static_cast<MeshRenderer*>(c));
+    } else if (type == lightType) {
+      lights_.push_back(static_cast<Light*>(c));
+    } else if (type == particleType) {
+      particleSystems_.push_back(static_cast<ParticleSystem*>(c));
+    } else if (!casterTypes_.empty() && std::find(casterTypes_.begin(), casterTypes_.end(), type) != casterTypes_.end()) {
+      SceneObject* o = &c->gameObject();
+      if (casterIndex_.emplace(o, casters_.size()).second) casters_.push_back({o});
+    }
+    return true;
+  };
+  engine.VisitComponents(visit, false);
+
+  for (MeshRenderer* r : renderers) {
+    auto* f = static_cast<MeshFilter*>(r->gameObject().GetComponent(filterType));
+    if (!f) continue;
+    Entry e;
+    e.renderer = r;
+    e.filter = f;
+    e.node = NodeOf(r->transform());
+    for (Transform* t = &r->transform(); t && !casters_.empty(); t = t->parent()) {
+      auto it = casterIndex_.find(&t->gameObject());
+      if (it == casterIndex_.end()) continue;
+      e.caster = int(it->second);
+      break;
+    }
+    entries_.push_back(e);
+  }
+  for (Caster& k : casters_) {
+    auto it = nodeIndex_.find(&k.object->transform());
+    if (it != nodeIndex_.end()) k.node = it->second;
+  }
+}
+
+int FrameBuilder::NodeOf(const Transform& t) {
+  if (auto it = nodeIndex_.find(&t); it != nodeIndex_.end()) return it->second;
+  int parent = t.parent() ? NodeOf(*t.parent()) : -1;
+  Node n;
+  n.transform = &t;
+  n.parent = parent;
+  nodes_.push_back(n);
+  int i = int(nodes_.size()) - 1;
+  nodeIndex_.emplace(&t, i);
+  return i;
+}
+
+void FrameBuilder::UpdateNodes() {
+  ++stamp_;
+  // The versions are read in a loop of their own: the transforms are mostly out of the cache, and
+  // with nothing else in the loop their loads overlap.
+  versions_.resize(nodes_.size());
+  for (size_t i = 0; i < nodes_.size(); ++i) versions_[i] = nodes_[i].transform->version();
+  // Parents come first, so a parent rebuilt this update is seen by its children.
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    Node& n = nodes_[i];
+    uint64_t version = versions_[i];
+    bool parentMoved = n.parent >= 0 && nodes_[size_t(n.parent)].stamp == stamp_;
+    if (!parentMoved && version == n.version && n.stamp != 0) continue;
+    // The same products, in the same order, as Transform::localToWorld.
+    n.world = n.parent >= 0 ? nodes_[size_t(n.parent)].world * n.transform->localMatrix() : n.transform->localMatrix();
+    n.version = version;
+    n.stamp = stamp_;
+  }
+}
+
+const Mat4& FrameBuilder::CasterInverse(Caster& k) {
+  const Node& n = nodes_[size_t(k.node)];
+  if (k.inverseStamp != n.stamp) {
+    k.worldToLocal = glm::inverse(n.world);
+    k.inverseStamp = n.stamp;
+  }
+  return k.worldToLocal;
+}
+
+template <typename Less>
+void FrameBuilder::SortDraws(std::vector<MeshDraw>& draws, bool stable, Less less) {
+  // Small keys are sorted rather than the draws themselves, which are large; the order follows
+  // from the comparisons alone, so it is the same.
+  keys_.clear();
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const MeshDraw& d = draws[i];
+    keys_.push_back({d.queue, d.order, uint32_t(i), d.mirrored, d.distance, d.texture, d.batchMeshPtr(),
+                     d.materialPtr(), d.meshPtr()});
+  }
+  if (stable) std::stable_sort(keys_.begin(), keys_.end(), less);
+  else std::sort(keys_.begin(), keys_.end(), less);
+  sorted_.clear();
+  for (const SortKey& k : keys_) sorted_.push_back(draws[k.index]);
+  draws.swap(sorted_);
+}
+
 void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   out.opaque.clear();
   out.transparent.clear();
@@ -234,10 +350,6 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   out.particles.clear();
   out.culled = 0;
   out.sun = SunSetup{};
-
-  casterTypes_.clear();
-  for (const char* n : kCasterTypeNames)
-    if (const TypeDesc* t = TypeRegistry::Find(n)) casterTypes_.push_back(t);
 
   ViewSetup& v = out.view;
   v = ViewSetup{};
@@ -261,42 +373,22 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   v.viewProjection = v.projection * v.view;
   Frustum frustum = Frustum::FromMatrix(v.viewProjection);
 
-  // One walk over the live components; the renderers are sorted out afterwards.
-  std::vector<MeshRenderer*>& renderers = renderers_;
-  renderers.clear();
-  bool sunFound = false;
-  casters_.clear();
-  std::unordered_map<const SceneObject*, size_t>& casterIndex = casterIndex_;
-  casterIndex.clear();
-  const TypeDesc* rendererType = TypeRegistry::Of<MeshRenderer>();
-  const TypeDesc* lightType = TypeRegistry::Of<Light>();
-  const TypeDesc* particleType = TypeRegistry::Of<ParticleSystem>();
-  const TypeDesc* filterType = TypeRegistry::Of<MeshFilter>();
-  // The kinds looked for are final, so they are told apart by their registered type, not by
-  // dynamic_cast, which compares type names as strings on every miss.
-  auto visit = [&](Component* c) {
-    if (!c->enabled()) return true;
-    const TypeDesc* type = c->type();
-    if (type == rendererType) {
-      renderers.push_back(static_cast<MeshRenderer*>(c));
-    } else if (type == lightType) {
-      auto* l = static_cast<Light*>(c);
-      if (!sunFound && l->type == LightType::Directional) {
-        sunFound = true;
-        out.sun.direction = glm::normalize(l->transform().forward());
-        out.sun.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
-      }
-    } else if (type == particleType) {
-      auto* p = static_cast<ParticleSystem*>(c);
-      if (p->particleCount() > 0) out.particles.push_back(p);
-    } else if (!casterTypes_.empty() && std::find(casterTypes_.begin(), casterTypes_.end(), type) != casterTypes_.end()) {
-      SceneObject* o = &c->gameObject();
-      if (casterIndex.emplace(o, casters_.size()).second)
-        casters_.push_back({o, o->transform().worldToLocal(), Vec3(1e30f), Vec3(-1e30f), false});
-    }
-    return true;
-  };
-  engine.VisitComponents(visit, false);
+  if (walked_ != &engine || walkedVersion_ != HierarchyVersion()) Walk(engine);
+  UpdateNodes();
+
+  for (Light* l : lights_) {
+    if (l->type != LightType::Directional) continue;
+    out.sun.direction = glm::normalize(l->transform().forward());
+    out.sun.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+    break;
+  }
+  for (ParticleSystem* p : particleSystems_)
+    if (p->particleCount() > 0) out.particles.push_back(p);
+  for (Caster& k : casters_) {
+    k.localMin = Vec3(1e30f);
+    k.localMax = Vec3(-1e30f);
+    k.any = false;
+  }
 
   for (auto& [hash, list] : framesMeshes_) list.clear();
   if (framesMeshes_.size() > 4096) framesMeshes_.clear();
@@ -304,46 +396,64 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     std::erase_if(prints_, [](const auto& kv) { return kv.second.owner.expired(); });
   if (looks_.size() > 4096) std::erase_if(looks_, [](const auto& kv) { return kv.second.owner.expired(); });
 
+  // Renderers, filters and meshes lie all over the heap and are mostly out of the cache by the
+  // time a frame is planned: asked for up front, their loads overlap instead of queueing.
+  for (const Entry& e : entries_) {
+    __builtin_prefetch(e.filter);
+    __builtin_prefetch(e.renderer);
+  }
+  for (const Entry& e : entries_)
+    if (const Mesh* m = e.filter->sharedMesh.get()) {
+      __builtin_prefetch(&m->indices);
+      __builtin_prefetch(&m->bounds);
+    }
   uint32_t order = 0;
-  for (MeshRenderer* r : renderers) {
-    auto* f = static_cast<MeshFilter*>(r->gameObject().GetComponent(filterType));
-    if (!f || !f->sharedMesh || f->sharedMesh->indices.empty()) continue;
-    const std::shared_ptr<Mesh>& mesh = f->sharedMesh;
-    Mat4 model = r->transform().localToWorld();
-    Vec3 center, extents;
-    TransformBounds(model, mesh->bounds, center, extents);
-
-    // The nearest body above (or on) this renderer gathers its box for the shadow.
-    if (!casters_.empty() && r->castShadows) {
-      for (Transform* t = &r->transform(); t; t = t->parent()) {
-        auto it = casterIndex.find(&t->gameObject());
-        if (it == casterIndex.end()) continue;
-        Caster& k = casters_[it->second];
-        Mat4 toCaster = k.worldToLocal * model;
-        const Bounds& b = mesh->bounds;
+  for (Entry& e : entries_) {
+    const std::shared_ptr<Mesh>& mesh = e.filter->sharedMesh;
+    if (!mesh || mesh->indices.empty()) continue;
+    MeshRenderer* r = e.renderer;
+    const Node& node = nodes_[size_t(e.node)];
+    const Mat4& model = node.world;
+    if (e.stamp != node.stamp || e.mesh != mesh.get() || !(e.bounds.min == mesh->bounds.min) ||
+        !(e.bounds.max == mesh->bounds.max)) {
+      e.stamp = node.stamp;
+      e.mesh = mesh.get();
+      e.bounds = mesh->bounds;
+      TransformBounds(model, e.bounds, e.center, e.extents);
+      e.mirrored = glm::determinant(glm::mat3(model)) < 0;
+      if (e.caster >= 0) {
+        Mat4 toCaster = CasterInverse(casters_[size_t(e.caster)]) * model;
+        const Bounds& b = e.bounds;
+        e.casterMin = Vec3(1e30f);
+        e.casterMax = Vec3(-1e30f);
         for (int i = 0; i < 8; ++i) {
           Vec3 p((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
           Vec3 q = Vec3(toCaster * glm::vec4(p, 1));
-          k.localMin = glm::min(k.localMin, q);
-          k.localMax = glm::max(k.localMax, q);
+          e.casterMin = glm::min(e.casterMin, q);
+          e.casterMax = glm::max(e.casterMax, q);
         }
-        k.any = true;
-        break;
       }
     }
 
-    if (!frustum.Intersects(center, extents)) {
+    // The nearest body above (or on) this renderer gathers its box for the shadow.
+    if (e.caster >= 0 && r->castShadows) {
+      Caster& k = casters_[size_t(e.caster)];
+      k.localMin = glm::min(k.localMin, e.casterMin);
+      k.localMax = glm::max(k.localMax, e.casterMax);
+      k.any = true;
+    }
+
+    if (!frustum.Intersects(e.center, e.extents)) {
       out.culled += int(std::max<size_t>(1, r->materials.size()));
       continue;
     }
-    bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-    float dist = glm::length(center - v.eye);
+    float dist = glm::length(e.center - v.eye);
     MeshDraw base;
     base.mesh = &mesh;
-    base.batchMesh = BatchMesh(mesh, ScreenReach(v, viewport, center, extents), base.batchScale);
+    base.batchMesh = BatchMesh(mesh, ScreenReach(v, viewport, e.center, e.extents), base.batchScale);
     base.model = model;
     base.distance = dist;
-    base.mirrored = mirrored;
+    base.mirrored = e.mirrored;
     if (r->materials.empty()) {
       base.order = order++;
       out.opaque.push_back(base);
@@ -369,7 +479,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
 
   for (const Caster& k : casters_) {
     if (!k.any) continue;
-    Mat4 m = k.object->transform().localToWorld();
+    const Mat4& m = nodes_[size_t(k.node)].world;
     Vec3 localCenter = (k.localMin + k.localMax) * 0.5f;
     Vec3 half = (k.localMax - k.localMin) * 0.5f;
     Vec3 bottom = Vec3(m * glm::vec4(localCenter.x, k.localMin.y, localCenter.z, 1));
@@ -384,15 +494,18 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     out.shadows.push_back({c, ax, az, 0.45f});
   }
 
-  std::stable_sort(out.opaque.begin(), out.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+  // Draws join the lists in scene order, so ending on the order gives what a stable sort gives.
+  SortDraws(out.opaque, false, [](const SortKey& a, const SortKey& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.texture != b.texture) return std::less<const Texture*>()(a.texture, b.texture);
-    if (a.batchMeshPtr() != b.batchMeshPtr()) return std::less<const Mesh*>()(a.batchMeshPtr(), b.batchMeshPtr());
+    if (a.batchMesh != b.batchMesh) return std::less<const Mesh*>()(a.batchMesh, b.batchMesh);
     if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
-    if (a.materialPtr() != b.materialPtr()) return std::less<const Material*>()(a.materialPtr(), b.materialPtr());
-    return std::less<const Mesh*>()(a.meshPtr(), b.meshPtr());
+    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+    if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+    return a.order < b.order;
   });
-  std::stable_sort(out.transparent.begin(), out.transparent.end(), [](const MeshDraw& a, const MeshDraw& b) {
+  // The distance test is not a strict order, so this one stays stable.
+  SortDraws(out.transparent, true, [](const SortKey& a, const SortKey& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     // Layers of one body share the distance; their slot order keeps dirt under soap.
     if (std::fabs(a.distance - b.distance) > 1e-4f) return a.distance > b.distance;

@@ -15,8 +15,10 @@
 #include "platform/media/mesh.h"
 
 namespace platform {
-class ParticleSystem;
+class Light;
+class MeshFilter;
 class MeshRenderer;
+class ParticleSystem;
 }
 
 namespace platform::render {
@@ -107,12 +109,53 @@ class FrameBuilder {
   void Build(const Engine& engine, Vec2 viewportPx, FramePlan& out);
 
  private:
+  // The last walk of the scene is kept while nothing changed what a walk finds (HierarchyVersion):
+  // most frames move a few things and add or remove none. The transforms above the renderers are
+  // kept once each, parents first, with their world matrices rebuilt only when a pose above
+  // changed; what follows from a renderer's matrix and its mesh's box is rebuilt with them.
+  struct Node {
+    const Transform* transform = nullptr;
+    int parent = -1;
+    uint64_t version = 0;  // of the transform, when `world` was made
+    uint64_t stamp = 0;    // the update that last made `world`
+    Mat4 world{1.f};
+  };
   struct Caster {
-    SceneObject* object;
-    Mat4 worldToLocal;
-    Vec3 localMin, localMax;
+    SceneObject* object = nullptr;
+    int node = -1;  // -1: no renderer below it
+    uint64_t inverseStamp = 0;
+    Mat4 worldToLocal{1.f};
+    Vec3 localMin{0}, localMax{0};
     bool any = false;
   };
+  struct Entry {
+    MeshRenderer* renderer = nullptr;
+    MeshFilter* filter = nullptr;
+    int node = 0;
+    int caster = -1;  // the nearest body at or above it
+    uint64_t stamp = 0;  // the node's stamp the fields below were made at
+    const Mesh* mesh = nullptr;
+    Bounds bounds;
+    Vec3 center{0}, extents{0};
+    Vec3 casterMin{0}, casterMax{0};  // the mesh's box in the caster's space
+    bool mirrored = false;
+  };
+  struct SortKey {
+    int queue;
+    uint32_t order, index;
+    bool mirrored;
+    float distance;
+    const Texture* texture;
+    const Mesh* batchMesh;
+    const Material* material;
+    const Mesh* mesh;
+  };
+  template <typename Less>
+  void SortDraws(std::vector<MeshDraw>& draws, bool stable, Less less);
+  void Walk(const Engine& engine);
+  int NodeOf(const Transform& t);
+  void UpdateNodes();
+  const Mat4& CasterInverse(Caster& k);
   // Geometry fingerprints, kept while the mesh lives and keeps its revision.
   struct MeshPrint {
     std::weak_ptr<Mesh> owner;
@@ -147,10 +190,20 @@ class FrameBuilder {
   const Look& LookOf(const std::shared_ptr<Material>& m);
   MeshPrint& PrintOf(const std::shared_ptr<Mesh>& mesh);
 
+  const Engine* walked_ = nullptr;
+  uint64_t walkedVersion_ = 0;
+  uint64_t stamp_ = 0;
+  std::vector<Node> nodes_;
+  std::vector<uint64_t> versions_;  // by node, this update
+  std::unordered_map<const Transform*, int> nodeIndex_;
+  std::vector<Entry> entries_;
+  std::vector<Light*> lights_;
+  std::vector<ParticleSystem*> particleSystems_;
   std::vector<const TypeDesc*> casterTypes_;
   std::vector<Caster> casters_;
   std::unordered_map<const SceneObject*, size_t> casterIndex_;
-  std::vector<MeshRenderer*> renderers_;
+  std::vector<SortKey> keys_;
+  std::vector<MeshDraw> sorted_;
   std::unordered_map<const Mesh*, MeshPrint> prints_;
   std::unordered_map<uint64_t, std::vector<const std::shared_ptr<Mesh>*>> framesMeshes_;
   std::unordered_map<const Material*, Look> looks_;

@@ -269,9 +269,12 @@ void UiPainter::PaintGraphic(const UiDrawItem& item, const PressState& press, Ui
   SceneObject& o = g->gameObject();
   Color c = g->color;
   // The selectable on the graphic's own object gives it the pressed and disabled looks.
+  // Registered types say what a component is without dynamic_cast, which compares type names as
+  // strings on every miss.
+  const TypeDesc* selectableType = TypeRegistry::Of<Selectable>();
   for (auto& comp : o.components()) {
-    auto* s = dynamic_cast<Selectable*>(comp.get());
-    if (!s) continue;
+    if (!comp->type()->IsA(selectableType)) continue;
+    auto* s = static_cast<Selectable*>(comp.get());
     if (!s->IsInteractable()) c = Mul(c, WidgetTint::kDisabled);
     else if (press.over && press.pressed.get() == &o) c = Mul(c, WidgetTint::kPressed);
     break;
@@ -279,12 +282,13 @@ void UiPainter::PaintGraphic(const UiDrawItem& item, const PressState& press, Ui
   if (c.a <= 0) return;
   float scale = item.canvas ? item.canvas->ScaleFactor() : 1.f;
   out.SetClip(item.clip);
-  if (auto* img = dynamic_cast<Image*>(g)) {
+  const TypeDesc* type = g->type();
+  if (auto* img = type == TypeRegistry::Of<Image>() ? static_cast<Image*>(g) : nullptr) {
     PaintImage(*img, item.screenRect, c, scale, out);
-  } else if (auto* txt = dynamic_cast<Text*>(g)) {
+  } else if (auto* txt = type == TypeRegistry::Of<Text>() ? static_cast<Text*>(g) : nullptr) {
     if (regular_) PaintText(*regular_, txt->text, float(txt->fontSize) * scale, item.screenRect, AnchorFraction(txt->alignment),
                             txt->wrap, c, out);
-  } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+  } else if (auto* raw = type == TypeRegistry::Of<RawImage>() ? static_cast<RawImage*>(g) : nullptr) {
     const Vec4& u = raw->uvRect;
     if (raw->texture) out.Quad(UiSource::Texture, raw->texture, item.screenRect, {u.x, u.y, u.x + u.z, u.y + u.w}, c);
     else out.Solid(item.screenRect, c);

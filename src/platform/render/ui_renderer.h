@@ -1,7 +1,9 @@
 // Draws a UiMesh over the 3D view: one draw per batch, scissored to its clip.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/render/font.h"
 #include "platform/render/gpu_cache.h"
@@ -23,8 +25,26 @@ class UiRenderer {
  private:
   void SyncAtlas(GlyphAtlas& atlas);
 
+  // Batches drawn together: their vertices, and the textures bound to units for them (unit 0:
+  // the glyph atlas). Eight units hold a HUD's pictures in a draw or two; the software renderer
+  // runs every branch of the unit choice, so more units cost every UI pixel and the first draw's
+  // shader build more than the draws they save.
+  static constexpr int kMaxUnits = 8;
+  struct Run {
+    size_t firstBatch = 0;
+    uint32_t first = 0, count = 0;
+    GLuint units[kMaxUnits] = {};
+    int used = 1;
+  };
+
   GLuint program_ = 0;
-  GLint screen_ = -1, coverage_ = -1;
+  GLint screen_ = -1;
+  Vec2 lastScreen_{0, 0};  // what the program's screen size was last set to
+  int units_ = 2;
+  std::vector<GLuint> textures_;  // by batch; 0: the glyph atlas
+  std::vector<uint8_t> slots_;    // by vertex: the unit its texture is on
+  std::vector<uint8_t> upload_;   // the vertices, then their units
+  std::vector<Run> runs_;
   GLuint vao_ = 0, vbo_ = 0;
   GLuint atlasTex_ = 0;
   int atlasSize_ = 0;

@@ -90,9 +90,14 @@ void UiSystem::WalkGraphics(SceneObject& o, const UiFrame& f, const UiRect& clip
   UiRect rect = f.ScreenRect();
   auto* mask = o.GetComponent<Mask>();
   bool masking = mask && mask->isActiveAndEnabled();
+  // Registered types say what a component is without dynamic_cast, which compares type names as
+  // strings on every miss.
+  const TypeDesc* graphicType = TypeRegistry::Of<Graphic>();
   for (size_t i = 0; i < o.components().size(); ++i) {
-    auto* g = dynamic_cast<Graphic*>(o.components()[i].get());
-    if (g && g->isActiveAndEnabled()) visit(g, rect, clip, canvas, !masking || mask->showMaskGraphic);
+    Component* c = o.components()[i].get();
+    if (!c->type()->IsA(graphicType)) continue;
+    auto* g = static_cast<Graphic*>(c);
+    if (g->isActiveAndEnabled()) visit(g, rect, clip, canvas, !masking || mask->showMaskGraphic);
   }
   UiRect inner = masking ? clip.Intersect(rect) : clip;
   for (Transform* ch : o.transform().children()) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 #include "platform/media/media.h"
@@ -215,6 +216,79 @@ TEST_F(FramePlanTest, SunComesFromTheFirstDirectionalLight) {
   FramePlan plan = Build();
   EXPECT_NEAR(plan.sun.direction.y, -1, 1e-4);
   EXPECT_NEAR(plan.sun.color.x, 0.5f, 1e-5);
+}
+
+// Plans of one scene, draw by draw, as a fresh walk makes them and as the kept one does.
+void ExpectSamePlan(const FramePlan& kept, const FramePlan& fresh, const char* step) {
+  SCOPED_TRACE(step);
+  EXPECT_EQ(kept.culled, fresh.culled);
+  EXPECT_EQ(kept.sun.direction, fresh.sun.direction);
+  EXPECT_EQ(kept.particles, fresh.particles);
+  auto same = [](const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].meshPtr(), b[i].meshPtr()) << i;
+      EXPECT_EQ(a[i].materialPtr(), b[i].materialPtr()) << i;
+      EXPECT_EQ(a[i].model, b[i].model) << i;
+      EXPECT_EQ(a[i].mirrored, b[i].mirrored) << i;
+      EXPECT_EQ(a[i].order, b[i].order) << i;
+      EXPECT_EQ(a[i].distance, b[i].distance) << i;
+    }
+  };
+  same(kept.opaque, fresh.opaque);
+  same(kept.transparent, fresh.transparent);
+  ASSERT_EQ(kept.shadows.size(), fresh.shadows.size());
+  for (size_t i = 0; i < kept.shadows.size(); ++i) {
+    EXPECT_EQ(kept.shadows[i].center, fresh.shadows[i].center) << i;
+    EXPECT_EQ(kept.shadows[i].axisX, fresh.shadows[i].axisX) << i;
+    EXPECT_EQ(kept.shadows[i].axisZ, fresh.shadows[i].axisZ) << i;
+  }
+}
+
+TEST_F(FramePlanTest, AKeptPlanFollowsWhatChangedLikeAFreshWalk) {
+  auto dirt = std::make_shared<Material>("overlay");
+  MeshRenderer* car = Body("Car", {0, 1, 0}, {paint, dirt}, Mesh::Box({2, 1.5f, 4}));
+  car->gameObject().AddComponent(TypeRegistry::Find("Rigidbody"));
+  MeshRenderer* wheel = Body("Wheel", {1, -0.5f, 1.4f}, {paint}, Mesh::Cylinder(), &car->transform());
+  MeshRenderer* roof = Body("Roof", {0, 1, 0}, {other}, nullptr, &car->transform());
+  MeshRenderer* a = Body("A", {-3, 0, 0}, {paint});
+  MeshRenderer* b = Body("B", {3, 0, 0}, {paint});
+  Body("Hidden", {0, 0, -40}, {paint});
+  SceneObject* sun = engine.CreateObject("Sun");
+  Light* light = sun->AddComponent<Light>();
+  light->type = LightType::Point;
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"nothing", [] {}},
+      {"parent moves", [&] { car->transform().SetPosition({1, 1, 2}); }},
+      {"child turns", [&] { wheel->transform().SetLocalEulerAngles({0, 0, 90}); }},
+      {"mirrored", [&] { roof->transform().SetLocalScale({-1, 1, 1}); }},
+      {"renderer off", [&] { a->SetEnabled(false); }},
+      {"renderer on", [&] { a->SetEnabled(true); }},
+      {"object off", [&] { car->gameObject().SetActive(false); }},
+      {"object on", [&] { car->gameObject().SetActive(true); }},
+      {"sibling order", [&] { b->transform().SetSiblingIndex(0); }},
+      {"reparented", [&] { a->transform().SetParent(&car->transform()); }},
+      {"added", [&] { Body("Spare", {0, 0, 3}, {paint}); }},
+      {"mesh swapped", [&] { b->gameObject().GetComponent<MeshFilter>()->sharedMesh = Mesh::Sphere(2); }},
+      {"mesh box grows", [&] { b->gameObject().GetComponent<MeshFilter>()->sharedMesh->bounds.max.x = 40; }},
+      {"no shadow", [&] { wheel->castShadows = false; }},
+      {"sun", [&] { light->type = LightType::Directional; }},
+      {"destroyed", [&] { engine.Destroy(&roof->gameObject()); }},
+      {"camera turns", [&] { Camera::main()->transform().SetEulerAngles({0, 90, 0}); }},
+  };
+  FramePlan kept = Build();
+  for (const Step& step : steps) {
+    step.change();
+    kept = Build();
+    FrameBuilder fresh;
+    FramePlan plan;
+    fresh.Build(engine, {1280, 720}, plan);
+    ExpectSamePlan(kept, plan, step.name);
+  }
 }
 
 TEST(FramePlanNoCamera, FallsBackToAFixedView) {

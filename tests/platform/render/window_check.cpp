@@ -342,6 +342,34 @@ TEST_F(WindowTest, UiImageShowsItsColourAtItsRectAndFillsPartWay) {
   EXPECT_FALSE(Near(Pixel(200, 110), {0, 255, 0}));
 }
 
+TEST_F(WindowTest, ImagesOfManyTexturesEachShowTheirOwnInAFewDraws) {
+  SceneObject* canvas = Canvas();
+  constexpr int kImages = 24;
+  auto colourOf = [](int i) { return Color{float(i % 4) / 3, float(i / 4 % 3) / 2, float(i / 12), 1}; };
+  for (int i = 0; i < kImages; ++i) {
+    int col = i % 8, row = i / 8;
+    SceneObject* panel = Panel(canvas, {60 + float(col) * 230, 120 + float(row) * 320}, {150, 150});
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = Texture::Create(8, 8, colourOf(i));
+    panel->AddComponent<Image>()->sprite = sprite;
+    // Text between the pictures, so glyph batches come in between.
+    if (i % 4 == 3) {
+      auto* t = Panel(canvas, {60 + float(col) * 230, 280 + float(row) * 320}, {200, 40})->AddComponent<Text>();
+      t->text = "label";
+      t->fontSize = 30;
+    }
+  }
+  Frame();
+  for (int i = 0; i < kImages; ++i) {
+    Color c = colourOf(i);
+    int x = (60 + (i % 8) * 230 + 75) / 3, y = (120 + (i / 8) * 320 + 75) / 3;
+    Rgb want{int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))};
+    Rgb got = Pixel(x, y);
+    EXPECT_TRUE(Near(got, want)) << i << ": " << got.r << "," << got.g << "," << got.b;
+  }
+  EXPECT_LT(window().lastStats().uiBatches, kImages / 4);
+}
+
 TEST_F(WindowTest, DisabledButtonLooksDimmed) {
   SceneObject* canvas = Canvas();
   SceneObject* on = Panel(canvas, {150, 300}, {300, 300});
