@@ -1,6 +1,7 @@
 // Transform: position, rotation and scale of a SceneObject relative to its parent.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -53,6 +54,16 @@ class Transform final : public Component {
 
   void Translate(const Vec3& d, bool worldSpace = false);
   void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+  // Rotate in local space by a turn already made a unit quaternion, for callers that turn many
+  // transforms by the same angles each frame (a row of coins, a car's wheels): no Euler angles to
+  // convert, and one Newton step in place of a square root and a division keeps the length at one.
+  void RotateLocal(const Quat& turn) {
+    Quat r = localRotation_ * turn;
+    float n2 = glm::dot(r, r);
+    // Far from unit length (a rotation written raw) the step would not converge: normalise.
+    localRotation_ = std::abs(n2 - 1) < 1e-3f ? r * (1.5f - 0.5f * n2) : glm::normalize(r);
+    Touch();
+  }
   void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
   void LookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
 

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -139,6 +141,44 @@ TEST_F(RaycastTest, TheNearestHitWinsAcrossShapeKinds) {
     EXPECT_EQ(hit.object->name(), c.object);
     EXPECT_NEAR(hit.distance, c.distance, 1e-3) << c.object;
   }
+}
+
+// Rays cast together find exactly what each finds alone, whatever else is in the batch: misses,
+// rays without direction or length, rays far apart, hits found in closed form and by Bullet.
+TEST_F(RaycastTest, ABatchFindsWhatEachRayFindsAlone) {
+  SceneObject* sheet = engine.CreateObject("Sheet");
+  sheet->transform().SetPosition({10, 1, 0});
+  sheet->AddComponent<MeshCollider>()->SetTriangles({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {0, 2, 1, 0, 3, 2});
+  SceneObject* car = engine.CreateObject("Car");
+  car->transform().SetPosition({-6, 1, 0});
+  AddBody(car, Body::Floating);
+  Box("Roof", {-6, 2, 0}, {1, 0.2f, 1}, Body::None, false, &car->transform())->SetLayer(4);
+  Box("Bumper", {-6, 1, 0}, {1, 0.2f, 1}, Body::None, false, &car->transform());
+  Steps(1);
+  const std::vector<PhysicsWorld::Ray> rays = {
+      {{0, 10, 0}, {0, -1, 0}},          {{0.2f, 10, 0}, {0, -7, 0}},      {{-10, 0.5f, 0.2f}, {1, 0, 0}},
+      {{5, 1, -10}, {0, 0, 1}},          {{0, 10, 0}, {0, 1, 0}},          {{0, 10, 0}, {0, -1, 0}, 8.9f},
+      {{0, 5e4f, 0}, {0, -1, 0}},        {{0, 2e6f, 0}, {0, -1, 0}},       {{0, 10, 0}, {0, 0, 0}},
+      {{10, 2.9f, 0.8f}, {0, -1, 0}},    {{-6, 10, 0}, {0, -1, 0}},        {{-6, 1.5f, 0}, {0.3f, -1, 0.1f}, 0.75f},
+      {{0.5f, 1.5f, 0.5f}, {0, -1, 0}},  {{-3, 10, 2}, {0, -1, 0}, 0},     {{2, 0.5f, 0}, {-1, 0, 0}, 1.5f}};
+  for (uint32_t mask : {~0u, ~1u, ~(1u << 4)})
+    for (bool triggers : {false, true}) {
+      std::vector<RaycastHit> hits(rays.size());
+      std::unique_ptr<bool[]> found(new bool[rays.size()]);
+      world.RaycastBatch(rays.data(), rays.size(), hits.data(), found.get(), mask, triggers);
+      for (size_t i = 0; i < rays.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "ray " << i << " mask " << mask << " triggers " << triggers);
+        RaycastHit alone;
+        ASSERT_EQ(found[i], world.Raycast(rays[i].origin, rays[i].direction, alone, rays[i].maxDistance, mask, triggers));
+        if (!found[i]) continue;
+        EXPECT_EQ(hits[i].collider, alone.collider);
+        EXPECT_EQ(hits[i].object, alone.object);
+        EXPECT_EQ(hits[i].rigidbody, alone.rigidbody);
+        EXPECT_EQ(hits[i].distance, alone.distance);
+        EXPECT_EQ(hits[i].point, alone.point);
+        EXPECT_EQ(hits[i].normal, alone.normal);
+      }
+    }
 }
 
 TEST_F(RaycastTest, SyncTransformsShowsMovesBeforeTheStep) {
