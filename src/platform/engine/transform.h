@@ -77,6 +77,13 @@ class Transform final : public Component {
   // Differs from every value it had before once the local pose, scale or parent was written (even
   // with the same value); never shared by two transforms. Lets a watcher skip comparing values.
   uint64_t version() const { return version_; }
+  // The versions of watched transforms side by side, indexed by their watch slots: a watcher of
+  // many transforms reads them from this one small table instead of visiting each transform.
+  // Valid until the next WatchSlot call (the table grows); slot 0 is never handed out.
+  static const uint64_t* WatchedVersions() { return WatchTable().data(); }
+  // This transform's slot in that table, given on the first call and kept while it lives.
+  uint32_t WatchSlot() const;
+  ~Transform() override;
   // Keeps the world pose when worldPositionStays, else keeps the local pose.
   void SetParent(Transform* p, bool worldPositionStays = true);
   const std::vector<Transform*>& children() const { return children_; }
@@ -98,12 +105,26 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = NextVersion();
+  mutable uint32_t watchSlot_ = 0;
+
+  // Never freed: transforms that outlive static destruction still give their slots back.
+  static std::vector<uint64_t>& WatchTable() {
+    static auto* table = new std::vector<uint64_t>(1);
+    return *table;
+  }
+  static std::vector<uint32_t>& FreeWatchSlots() {
+    static auto* slots = new std::vector<uint32_t>();
+    return *slots;
+  }
 
   static uint64_t NextVersion() {
     static uint64_t last = 0;
     return ++last;
   }
-  void Touch() { version_ = NextVersion(); }
+  void Touch() {
+    version_ = NextVersion();
+    if (watchSlot_) WatchTable()[watchSlot_] = version_;
+  }
   void SetParentPointer(Transform* p) {
     parent_ = p;
     Touch();

@@ -69,6 +69,7 @@ struct ColliderRecord {
     Quat rotation;
     Vec3 scale;
     uint64_t version;  // the Transform's version when the values were taken
+    uint32_t slot;     // where the Transform's version is watched
   };
   std::vector<Level> chain;
   size_t poseLevels = 0;  // how many levels (from the collider up) move the shape in its body

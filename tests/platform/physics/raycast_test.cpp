@@ -181,6 +181,44 @@ TEST_F(RaycastTest, ABatchFindsWhatEachRayFindsAlone) {
     }
 }
 
+// A collider without a body follows whatever moves it: its own Transform, an ancestor far up, a
+// rescale, a new parent. Transforms coming and going around it (their watch slots given back and
+// handed out again) neither hide a move nor make one up.
+TEST_F(RaycastTest, AStaticColliderFollowsEveryLevelAboveIt) {
+  SceneObject* top = engine.CreateObject("Top");
+  SceneObject* mid = engine.CreateObject("Mid", &top->transform());
+  SceneObject* plate = Box("Plate", {20, 1, 0}, {2, 0.2f, 2}, Body::None, false, &mid->transform());
+  SceneObject* other = engine.CreateObject("Other");
+  other->transform().SetPosition({40, 0, 0});
+  auto topAt = [&](Vec3 origin) {
+    RaycastHit hit;
+    if (!world.Raycast(origin + Vec3(0, 10, 0), {0, -1, 0}, hit) || hit.object != plate) return -1.f;
+    return hit.point.y;
+  };
+  Steps(3);
+  EXPECT_NEAR(topAt({20, 0, 0}), 1.1f, 1e-4);
+  top->transform().SetPosition({0, 2, 0});
+  Steps(1);
+  EXPECT_NEAR(topAt({20, 0, 0}), 3.1f, 1e-4);
+  mid->transform().SetLocalScale({1, 2, 1});
+  Steps(1);
+  EXPECT_NEAR(topAt({20, 0, 0}), 4.2f, 1e-4);  // the plate's centre at 2 + 1 * 2, half 0.2 thick
+  for (int i = 0; i < 3; ++i) {
+    engine.Destroy(Box("Passing", {-30, 1, 0}, {1, 1, 1}));
+    Steps(1);
+    Box("Staying", {-30 - 3.f * i, 1, 0}, {1, 1, 1}, Body::None, false, &top->transform());
+    Steps(1);
+    EXPECT_NEAR(topAt({20, 0, 0}), 4.2f, 1e-4);
+  }
+  plate->transform().SetParent(&other->transform(), false);
+  Steps(1);
+  EXPECT_EQ(topAt({20, 0, 0}), -1.f);
+  EXPECT_NEAR(topAt({60, 0, 0}), 1.1f, 1e-4);
+  other->transform().SetLocalEulerAngles({0, 90, 0});
+  Steps(1);
+  EXPECT_NEAR(topAt({40, 0, -20}), 1.1f, 1e-4);
+}
+
 TEST_F(RaycastTest, SyncTransformsShowsMovesBeforeTheStep) {
   SceneObject* crate = engine.FindPath("/Crate");
   crate->transform().SetPosition({0, 0.5f, 8});
