@@ -278,7 +278,11 @@ void LevelBot::Look(int task) {
   lookCountdown_ = 10;
   lookedTask_ = task;
   traffic_.clear();
-  for (auto* t : platform::Engine::Get().FindObjectsOfType<platform::TrafficVehicle>()) traffic_.push_back(t);
+  // The vehicles of this scene that are active, as a scene search for them finds (the pilot only
+  // takes the nearest from them, so their order does not matter).
+  const platform::Engine& engine = platform::Engine::Get();
+  for (platform::TrafficVehicle* t : platform::TrafficVehicle::Instances())
+    if (t->gameObject().activeInHierarchy() && engine.Holds(t->gameObject())) traffic_.push_back(t);
   markers_.clear();
   for (SceneObject* o : platform::Engine::Get().FindAllWithTag("ParkingPoint"))
     if (o->activeInHierarchy()) markers_.push_back(o);

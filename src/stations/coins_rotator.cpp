@@ -6,7 +6,8 @@ void CoinsRotator::OnCreate() {
 }
 
 void CoinsRotator::Update() {
-  float degrees = kTurnRate * float(platform::Time::deltaTime());
+  // Every coin turns by the same angle: one quaternion for all of them.
+  const platform::Quat turn = platform::EulerToQuat({0, kTurnRate * float(platform::Time::deltaTime()), 0});
   for (auto& coin : coins)
-    if (platform::Transform* t = coin.get()) t->Rotate({0, degrees, 0});
+    if (platform::Transform* t = coin.get()) t->RotateLocal(turn);
 }

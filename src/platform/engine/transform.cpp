@@ -8,6 +8,26 @@
 
 namespace platform {
 
+uint32_t Transform::WatchSlot() const {
+  if (!watchSlot_) {
+    std::vector<uint64_t>& table = WatchTable();
+    std::vector<uint32_t>& free = FreeWatchSlots();
+    if (free.empty()) {
+      watchSlot_ = uint32_t(table.size());
+      table.push_back(version_);
+    } else {
+      watchSlot_ = free.back();
+      free.pop_back();
+      table[watchSlot_] = version_;
+    }
+  }
+  return watchSlot_;
+}
+
+Transform::~Transform() {
+  if (watchSlot_) FreeWatchSlots().push_back(watchSlot_);
+}
+
 Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }

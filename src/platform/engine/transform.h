@@ -1,6 +1,7 @@
 // Transform: position, rotation and scale of a SceneObject relative to its parent.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -55,6 +56,16 @@ class Transform final : public Component {
 
   void Translate(const Vec3& d, bool worldSpace = false);
   void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+  // Rotate in local space by a turn already made a unit quaternion, for callers that turn many
+  // transforms by the same angles each frame (a row of coins, a car's wheels): no Euler angles to
+  // convert, and one Newton step in place of a square root and a division keeps the length at one.
+  void RotateLocal(const Quat& turn) {
+    Quat r = localRotation_ * turn;
+    float n2 = glm::dot(r, r);
+    // Far from unit length (a rotation written raw) the step would not converge: normalise.
+    localRotation_ = std::abs(n2 - 1) < 1e-3f ? r * (1.5f - 0.5f * n2) : glm::normalize(r);
+    Touch();
+  }
   void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
   void LookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
 
@@ -68,6 +79,13 @@ class Transform final : public Component {
   // Differs from every value it had before once the local pose, scale or parent was written (even
   // with the same value); never shared by two transforms. Lets a watcher skip comparing values.
   uint64_t version() const { return version_; }
+  // The versions of watched transforms side by side, indexed by their watch slots: a watcher of
+  // many transforms reads them from this one small table instead of visiting each transform.
+  // Valid until the next WatchSlot call (the table grows); slot 0 is never handed out.
+  static const uint64_t* WatchedVersions() { return WatchTable().data(); }
+  // This transform's slot in that table, given on the first call and kept while it lives.
+  uint32_t WatchSlot() const;
+  ~Transform() override;
   // Keeps the world pose when worldPositionStays, else keeps the local pose.
   void SetParent(Transform* p, bool worldPositionStays = true);
   const std::vector<Transform*>& children() const { return children_; }
@@ -89,12 +107,26 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = NextVersion();
+  mutable uint32_t watchSlot_ = 0;
+
+  // Never freed: transforms that outlive static destruction still give their slots back.
+  static std::vector<uint64_t>& WatchTable() {
+    static auto* table = new std::vector<uint64_t>(1);
+    return *table;
+  }
+  static std::vector<uint32_t>& FreeWatchSlots() {
+    static auto* slots = new std::vector<uint32_t>();
+    return *slots;
+  }
 
   static uint64_t NextVersion() {
     static uint64_t last = 0;
     return ++last;
   }
-  void Touch() { version_ = NextVersion(); }
+  void Touch() {
+    version_ = NextVersion();
+    if (watchSlot_) WatchTable()[watchSlot_] = version_;
+  }
   void SetParentPointer(Transform* p) {
     parent_ = p;
     Touch();

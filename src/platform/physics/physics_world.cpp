@@ -42,6 +42,10 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
                            uint32_t layerMask, bool hitTriggers) {
   return impl_->Raycast(origin, direction, hit, maxDistance, layerMask, hitTriggers);
 }
+void PhysicsWorld::RaycastBatch(const Ray* rays, size_t count, RaycastHit* hits, bool* found, uint32_t layerMask,
+                                bool hitTriggers) {
+  impl_->RaycastBatch(rays, count, hits, found, layerMask, hitTriggers);
+}
 void PhysicsWorld::SyncTransforms() { impl_->SyncTransforms(); }
 void PhysicsWorld::Step(double dt) { impl_->Step(dt); }
 size_t PhysicsWorld::colliderCount() const { return impl_->colliderCount(); }

@@ -64,6 +64,16 @@ class PhysicsWorld final : public EngineService {
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                float maxDistance = std::numeric_limits<float>::infinity(), uint32_t layerMask = ~0u,
                bool hitTriggers = false);
+  // Several rays at once, each with the hit Raycast would give it, found[i] telling whether
+  // hits[i] was filled. Rays that lie close together (a vehicle's wheels) share one walk of the
+  // broadphase.
+  struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 0};
+    float maxDistance = std::numeric_limits<float>::infinity();
+  };
+  void RaycastBatch(const Ray* rays, size_t count, RaycastHit* hits, bool* found, uint32_t layerMask = ~0u,
+                    bool hitTriggers = false);
   void SyncTransforms();
 
   // One simulation step of dt seconds with its callbacks (what the engine's fixed step runs).

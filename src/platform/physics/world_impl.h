@@ -69,6 +69,7 @@ struct ColliderRecord {
     Quat rotation;
     Vec3 scale;
     uint64_t version;  // the Transform's version when the values were taken
+    uint32_t slot;     // where the Transform's version is watched
   };
   std::vector<Level> chain;
   size_t poseLevels = 0;  // how many levels (from the collider up) move the shape in its body
@@ -124,6 +125,13 @@ inline ColliderRecord* ChildRecord(const BodyRecord* b, int index) {
   return nullptr;
 }
 
+// A ray made ready for the broadphase walk: unit direction, and its length cut to what exists.
+struct PreparedRay {
+  Vec3 d{0, 0, 0};
+  float limit = 0;
+  btVector3 from, to;
+};
+
 struct PairKey {
   uint64_t lo = 0, hi = 0;
   auto operator<=>(const PairKey&) const = default;
@@ -144,6 +152,8 @@ class PhysicsWorldImpl {
   void Step(double dt);
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                bool hitTriggers);
+  void RaycastBatch(const PhysicsWorld::Ray* rays, size_t count, RaycastHit* hits, bool* found, uint32_t layerMask,
+                    bool hitTriggers);
   void SyncTransforms();
 
   Vec3 gravity() const { return gravity_; }
@@ -196,6 +206,8 @@ class PhysicsWorldImpl {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
 
+  // False when the ray cannot hit anything (no length, not finite, outside all there is).
+  bool PrepareRay(const Vec3& origin, const Vec3& direction, float maxDistance, PreparedRay& ray);
   // Before a step.
   void ScanColliders();
   void SyncStructure();
@@ -273,6 +285,8 @@ class PhysicsWorldImpl {
   std::vector<Observation> observations_;
   std::vector<std::pair<ColliderRecord*, ColliderRecord*>> triggerHits_;  // overlaps found this step
   std::vector<Event> queue_, begins_;
+  std::vector<PreparedRay> batchRays_;  // kept between batches for their storage
+  std::vector<const btDbvtProxy*> batchLeaves_;
 };
 
 }  // namespace platform

@@ -129,26 +129,11 @@ struct RayCandidates final : btBroadphaseRayCallback {
   ColliderRecord* record = nullptr;
 };
 
-}  // namespace
-
-bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                               uint32_t layerMask, bool hitTriggers) {
-  float len = glm::length(direction);
-  if (!(len > 0) || !std::isfinite(len) || !(maxDistance > 0) || !std::isfinite(glm::dot(origin, origin))) return false;
-  Vec3 d = direction / len;
-  SyncStructure();  // colliders added since the last step
-  float limit = std::min(maxDistance, PhysicsWorld::kMaxRayDistance);
-  // A ray of a million metres loses centimetres in Bullet's single-precision cast: cut it where it
-  // leaves the bounds of everything there is.
-  btVector3 mn, mx;
-  broadphase_.getBroadphaseAabb(mn, mx);
-  float tEnter = 0, tExit = 0;
-  if (!RayBox(origin, d, FromBt(mn), FromBt(mx), tEnter, tExit) || tEnter > limit) return false;
-  limit = std::min(limit, tExit + 1.0f);
-  btVector3 from = ToBt(origin), to = ToBt(origin + d * limit);
-  RayCallback cb(from, to, layerMask, hitTriggers);
-  RayCandidates candidates(from, to, ToBt(d), limit, cb);
-  broadphase_.rayTest(from, to, candidates);
+// The closest of the closed-form and Bullet's hits, as the caller sees it.
+bool ResolveHit(const PreparedRay& ray, const RayCallback& cb, const RayCandidates& candidates, RaycastHit& hit) {
+  const float limit = ray.limit;
+  const btVector3& from = ray.from;
+  const Vec3& d = ray.d;
   bool bulletCloser = cb.hasHit() && cb.hitRecord &&
                       (!candidates.found || float(cb.m_closestHitFraction) * limit < candidates.distance);
   if (!bulletCloser && !candidates.found) return false;
@@ -178,6 +163,88 @@ bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& direction, Raycas
   hit.object = &c->gameObject();
   hit.rigidbody = c->attachedRigidbody();
   return true;
+}
+
+}  // namespace
+
+bool PhysicsWorldImpl::PrepareRay(const Vec3& origin, const Vec3& direction, float maxDistance, PreparedRay& ray) {
+  float len = glm::length(direction);
+  if (!(len > 0) || !std::isfinite(len) || !(maxDistance > 0) || !std::isfinite(glm::dot(origin, origin))) return false;
+  ray.d = direction / len;
+  SyncStructure();  // colliders added since the last step
+  float limit = std::min(maxDistance, PhysicsWorld::kMaxRayDistance);
+  // A ray of a million metres loses centimetres in Bullet's single-precision cast: cut it where it
+  // leaves the bounds of everything there is.
+  btVector3 mn, mx;
+  broadphase_.getBroadphaseAabb(mn, mx);
+  float tEnter = 0, tExit = 0;
+  if (!RayBox(origin, ray.d, FromBt(mn), FromBt(mx), tEnter, tExit) || tEnter > limit) return false;
+  ray.limit = std::min(limit, tExit + 1.0f);
+  ray.from = ToBt(origin);
+  ray.to = ToBt(origin + ray.d * ray.limit);
+  return true;
+}
+
+bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                               uint32_t layerMask, bool hitTriggers) {
+  PreparedRay ray;
+  if (!PrepareRay(origin, direction, maxDistance, ray)) return false;
+  RayCallback cb(ray.from, ray.to, layerMask, hitTriggers);
+  RayCandidates candidates(ray.from, ray.to, ToBt(ray.d), ray.limit, cb);
+  broadphase_.rayTest(ray.from, ray.to, candidates);
+  return ResolveHit(ray, cb, candidates, hit);
+}
+
+namespace {
+
+// The broadphase leaves that overlap a box, in the order the broadphase's ray walk meets them.
+struct LeafCollector final : btBroadphaseAabbCallback {
+  std::vector<const btDbvtProxy*>& leaves;
+  explicit LeafCollector(std::vector<const btDbvtProxy*>& out) : leaves(out) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    leaves.push_back(static_cast<const btDbvtProxy*>(proxy));
+    return true;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorldImpl::RaycastBatch(const PhysicsWorld::Ray* rays, size_t count, RaycastHit* hits, bool* found,
+                                    uint32_t layerMask, bool hitTriggers) {
+  batchRays_.resize(count);
+  btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
+  bool any = false;
+  for (size_t i = 0; i < count; ++i) {
+    found[i] = PrepareRay(rays[i].origin, rays[i].direction, rays[i].maxDistance, batchRays_[i]);
+    if (!found[i]) continue;
+    any = true;
+    mn.setMin(batchRays_[i].from);
+    mn.setMin(batchRays_[i].to);
+    mx.setMax(batchRays_[i].from);
+    mx.setMax(batchRays_[i].to);
+  }
+  if (!any) return;
+  // One tree walk for all the rays. Every leaf a ray's own walk would reach overlaps the box around
+  // the segments (the slack covers rounding), and is then put to that ray with the walk's own test,
+  // so that each ray meets the same candidates in the same order as alone.
+  const btVector3 slack(0.01f, 0.01f, 0.01f);
+  batchLeaves_.clear();
+  LeafCollector collect(batchLeaves_);
+  broadphase_.aabbTest(mn - slack, mx + slack, collect);
+  for (size_t i = 0; i < count; ++i) {
+    if (!found[i]) continue;
+    const PreparedRay& ray = batchRays_[i];
+    RayCallback cb(ray.from, ray.to, layerMask, hitTriggers);
+    RayCandidates candidates(ray.from, ray.to, ToBt(ray.d), ray.limit, cb);
+    for (const btDbvtProxy* leaf : batchLeaves_) {
+      const btVector3 bounds[2] = {leaf->leaf->volume.Mins(), leaf->leaf->volume.Maxs()};
+      btScalar tmin = 1;
+      if (btRayAabb2(ray.from, candidates.m_rayDirectionInverse, candidates.m_signs, bounds, tmin, 0,
+                     candidates.m_lambda_max))
+        candidates.process(leaf);
+    }
+    found[i] = ResolveHit(ray, cb, candidates, hits[i]);
+  }
 }
 
 }  // namespace platform

@@ -154,15 +154,28 @@ bool PhysicsWorldImpl::SameParams(const Collider& c, const ShapeKey& k) {
 void PhysicsWorldImpl::Snapshot(ColliderRecord* rec) {
   rec->chain.clear();
   for (const Transform* t = &rec->collider->transform(); t; t = t->parent())
-    rec->chain.push_back({t, t->parent(), t->localPosition(), t->localRotation(), t->localScale(), t->version()});
+    rec->chain.push_back(
+        {t, t->parent(), t->localPosition(), t->localRotation(), t->localScale(), t->version(), t->WatchSlot()});
 }
 
 void PhysicsWorldImpl::ScanColliders() {
+  const uint64_t* versions = Transform::WatchedVersions();
   for (auto& r : records_) {
     ColliderRecord* rec = r.get();
     if (!rec->active || !rec->placed) continue;
     const Collider& c = *rec->collider;
     bool reshape = c.isTrigger != rec->builtTrigger || !SameParams(c, rec->key) || rec->chain.empty();
+    if (!reshape) {
+      // Most colliders stand still: their Transforms' versions, read from the watch table, say so
+      // without a visit to each Transform (a reparent or a Transform gone changes a version too).
+      bool written = false;
+      for (const ColliderRecord::Level& l : rec->chain)
+        if (versions[l.slot] != l.version) {
+          written = true;
+          break;
+        }
+      if (!written) continue;
+    }
     const bool roundAndCentred = rec->key.shape == Collider::Shape::Sphere && rec->key.center == Vec3(0);
     size_t i = 0;
     for (const Transform* t = reshape ? nullptr : rec->chain[0].t; t; t = t->parent(), ++i) {

@@ -401,6 +401,29 @@ TEST_F(EngineTest, TransformHierarchyMath) {
   }
 }
 
+// A coin turned 36,000 times (ten minutes of frames) by one shared quaternion ends where Rotate
+// by Euler angles leaves it, and stays a unit rotation; so does one started from a raw write far
+// from unit length.
+TEST_F(EngineTest, RotateLocalMatchesRotateOverAGameOfFrames) {
+  Engine e;
+  Transform& byEuler = e.CreateObject("A")->transform();
+  Transform& byTurn = e.CreateObject("B")->transform();
+  for (Transform* t : {&byEuler, &byTurn}) t->SetLocalEulerAngles({20, 35, -10});
+  const float degrees = 100.f / 60;
+  const Quat turn = EulerToQuat({0, degrees, 0});
+  for (int i = 0; i < 36000; ++i) {
+    byEuler.Rotate({0, degrees, 0});
+    byTurn.RotateLocal(turn);
+  }
+  EXPECT_NEAR(glm::length(byTurn.localRotation()), 1, 1e-6);
+  EXPECT_NEAR(std::abs(glm::dot(byTurn.localRotation(), byEuler.localRotation())), 1, 1e-6);
+  uint64_t before = byTurn.version();
+  byTurn.RotateLocal(Quat(2, 0, 0, 0));  // twice the identity: only normalising brings it back
+  EXPECT_NE(byTurn.version(), before);
+  EXPECT_NEAR(glm::length(byTurn.localRotation()), 1, 1e-6);
+  EXPECT_NEAR(std::abs(glm::dot(byTurn.localRotation(), byEuler.localRotation())), 1, 1e-6);
+}
+
 TEST_F(EngineTest, RegistryCallsMethodsAndProcessStaticsReset) {
   Engine e;
   auto* p = e.CreateObject("O")->AddComponent<Probe>();

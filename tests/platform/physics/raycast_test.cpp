@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -139,6 +141,82 @@ TEST_F(RaycastTest, TheNearestHitWinsAcrossShapeKinds) {
     EXPECT_EQ(hit.object->name(), c.object);
     EXPECT_NEAR(hit.distance, c.distance, 1e-3) << c.object;
   }
+}
+
+// Rays cast together find exactly what each finds alone, whatever else is in the batch: misses,
+// rays without direction or length, rays far apart, hits found in closed form and by Bullet.
+TEST_F(RaycastTest, ABatchFindsWhatEachRayFindsAlone) {
+  SceneObject* sheet = engine.CreateObject("Sheet");
+  sheet->transform().SetPosition({10, 1, 0});
+  sheet->AddComponent<MeshCollider>()->SetTriangles({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {0, 2, 1, 0, 3, 2});
+  SceneObject* car = engine.CreateObject("Car");
+  car->transform().SetPosition({-6, 1, 0});
+  AddBody(car, Body::Floating);
+  Box("Roof", {-6, 2, 0}, {1, 0.2f, 1}, Body::None, false, &car->transform())->SetLayer(4);
+  Box("Bumper", {-6, 1, 0}, {1, 0.2f, 1}, Body::None, false, &car->transform());
+  Steps(1);
+  const std::vector<PhysicsWorld::Ray> rays = {
+      {{0, 10, 0}, {0, -1, 0}},          {{0.2f, 10, 0}, {0, -7, 0}},      {{-10, 0.5f, 0.2f}, {1, 0, 0}},
+      {{5, 1, -10}, {0, 0, 1}},          {{0, 10, 0}, {0, 1, 0}},          {{0, 10, 0}, {0, -1, 0}, 8.9f},
+      {{0, 5e4f, 0}, {0, -1, 0}},        {{0, 2e6f, 0}, {0, -1, 0}},       {{0, 10, 0}, {0, 0, 0}},
+      {{10, 2.9f, 0.8f}, {0, -1, 0}},    {{-6, 10, 0}, {0, -1, 0}},        {{-6, 1.5f, 0}, {0.3f, -1, 0.1f}, 0.75f},
+      {{0.5f, 1.5f, 0.5f}, {0, -1, 0}},  {{-3, 10, 2}, {0, -1, 0}, 0},     {{2, 0.5f, 0}, {-1, 0, 0}, 1.5f}};
+  for (uint32_t mask : {~0u, ~1u, ~(1u << 4)})
+    for (bool triggers : {false, true}) {
+      std::vector<RaycastHit> hits(rays.size());
+      std::unique_ptr<bool[]> found(new bool[rays.size()]);
+      world.RaycastBatch(rays.data(), rays.size(), hits.data(), found.get(), mask, triggers);
+      for (size_t i = 0; i < rays.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "ray " << i << " mask " << mask << " triggers " << triggers);
+        RaycastHit alone;
+        ASSERT_EQ(found[i], world.Raycast(rays[i].origin, rays[i].direction, alone, rays[i].maxDistance, mask, triggers));
+        if (!found[i]) continue;
+        EXPECT_EQ(hits[i].collider, alone.collider);
+        EXPECT_EQ(hits[i].object, alone.object);
+        EXPECT_EQ(hits[i].rigidbody, alone.rigidbody);
+        EXPECT_EQ(hits[i].distance, alone.distance);
+        EXPECT_EQ(hits[i].point, alone.point);
+        EXPECT_EQ(hits[i].normal, alone.normal);
+      }
+    }
+}
+
+// A collider without a body follows whatever moves it: its own Transform, an ancestor far up, a
+// rescale, a new parent. Transforms coming and going around it (their watch slots given back and
+// handed out again) neither hide a move nor make one up.
+TEST_F(RaycastTest, AStaticColliderFollowsEveryLevelAboveIt) {
+  SceneObject* top = engine.CreateObject("Top");
+  SceneObject* mid = engine.CreateObject("Mid", &top->transform());
+  SceneObject* plate = Box("Plate", {20, 1, 0}, {2, 0.2f, 2}, Body::None, false, &mid->transform());
+  SceneObject* other = engine.CreateObject("Other");
+  other->transform().SetPosition({40, 0, 0});
+  auto topAt = [&](Vec3 origin) {
+    RaycastHit hit;
+    if (!world.Raycast(origin + Vec3(0, 10, 0), {0, -1, 0}, hit) || hit.object != plate) return -1.f;
+    return hit.point.y;
+  };
+  Steps(3);
+  EXPECT_NEAR(topAt({20, 0, 0}), 1.1f, 1e-4);
+  top->transform().SetPosition({0, 2, 0});
+  Steps(1);
+  EXPECT_NEAR(topAt({20, 0, 0}), 3.1f, 1e-4);
+  mid->transform().SetLocalScale({1, 2, 1});
+  Steps(1);
+  EXPECT_NEAR(topAt({20, 0, 0}), 4.2f, 1e-4);  // the plate's centre at 2 + 1 * 2, half 0.2 thick
+  for (int i = 0; i < 3; ++i) {
+    engine.Destroy(Box("Passing", {-30, 1, 0}, {1, 1, 1}));
+    Steps(1);
+    Box("Staying", {-30 - 3.f * i, 1, 0}, {1, 1, 1}, Body::None, false, &top->transform());
+    Steps(1);
+    EXPECT_NEAR(topAt({20, 0, 0}), 4.2f, 1e-4);
+  }
+  plate->transform().SetParent(&other->transform(), false);
+  Steps(1);
+  EXPECT_EQ(topAt({20, 0, 0}), -1.f);
+  EXPECT_NEAR(topAt({60, 0, 0}), 1.1f, 1e-4);
+  other->transform().SetLocalEulerAngles({0, 90, 0});
+  Steps(1);
+  EXPECT_NEAR(topAt({40, 0, -20}), 1.1f, 1e-4);
 }
 
 TEST_F(RaycastTest, SyncTransformsShowsMovesBeforeTheStep) {

@@ -48,6 +48,13 @@ void TrafficVehicle::Describe(TypeInfo<TrafficVehicle>& t) {
       .field("blocked", &TrafficVehicle::blocked);
 }
 
+std::vector<TrafficVehicle*> TrafficVehicle::instances_;
+
+// OnCreate runs once, when the vehicle's object first stands active in a scene.
+void TrafficVehicle::OnCreate() { instances_.push_back(this); }
+
+TrafficVehicle::~TrafficVehicle() { std::erase(instances_, this); }
+
 Rigidbody* TrafficVehicle::body() {
   Rigidbody* rb = body_.get();
   if (!rb) {
@@ -201,8 +208,9 @@ void TrafficVehicle::FixedUpdate() {
 void TrafficVehicle::Update() {
   if (wheels.empty() || speed <= 0) return;
   const float degrees = glm::degrees(speed / std::max(wheelRadius, 0.01f)) * static_cast<float>(Time::deltaTime());
+  const Quat turn = EulerToQuat(Vec3(degrees, 0, 0));
   for (auto& w : wheels)
-    if (Transform* wt = w.get()) wt->Rotate(Vec3(degrees, 0, 0));
+    if (Transform* wt = w.get()) wt->RotateLocal(turn);
 }
 
 void TrafficVehicle::OnContactStart(const Contact& c) {

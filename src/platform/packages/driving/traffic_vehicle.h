@@ -38,11 +38,18 @@ class TrafficVehicle final : public Component {
 
   static void Describe(TypeInfo<TrafficVehicle>& t);
 
+  ~TrafficVehicle() override;
+  // Every TrafficVehicle that was created on its object (in any engine, active or not) and is not
+  // yet gone, in no particular order: for those who look for traffic often and would otherwise
+  // walk the whole scene for it.
+  static const std::vector<TrafficVehicle*>& Instances() { return instances_; }
+
   // Puts the vehicle on a lane at a distance along it, facing the way the lane runs.
   void PlaceOnLane(TrafficLane& onLane, float distance);
   // Distance to the nearest thing ahead in the lane (a large number when there is none).
   float GapAhead() const { return gap_; }
 
+  void OnCreate() override;
   void FixedUpdate() override;
   void Update() override;
   void OnContactStart(const Contact& c) override;
@@ -57,6 +64,7 @@ class TrafficVehicle final : public Component {
   float rayGap_ = 1e9f;
   float hitTimer_ = 0;
   unsigned steps_ = 0;
+  static std::vector<TrafficVehicle*> instances_;
 };
 
 }  // namespace platform

@@ -276,12 +276,24 @@ void VehicleController::FixedUpdate() {
     }
   }
 
+  // The four wheel rays lie close together: cast in one go, before any force moves anything.
+  Vec3 mounts[4];
+  PhysicsWorld::Ray rays[4];
+  RaycastHit hits[4];
+  bool found[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    mounts[i] = t.TransformPoint(wheels_[i].mount);
+    rays[i] = {mounts[i] + up * half, -up, rayLength};
+  }
+  if (rayLength > 0) world->RaycastBatch(rays, 4, hits, found);
+
   for (int i = 0; i < 4; ++i) {
     WheelState& w = wheels_[i];
-    const Vec3 mountWorld = t.TransformPoint(w.mount);
-    const Vec3 origin = mountWorld + up * half;
-    RaycastHit hit;
-    if (!driving_detail::CastIgnoring(*world, origin, -up, rayLength, rb, hit)) {
+    const Vec3 mountWorld = mounts[i];
+    const Vec3 origin = rays[i].origin;
+    RaycastHit& hit = hits[i];
+    if (!(rayLength > 0) ||
+        !driving_detail::GoOnIgnoring(*world, origin, -up, rayLength, rb, found[i], hit)) {
       w.grounded = false;
       w.extension = half;
       // A wheel in the air keeps turning with the drive, and slows otherwise.
