@@ -3,7 +3,9 @@
 A target reads a benchmark's time (optionally per `per` operations), one of its counters
 (`counter`), or its time against another benchmark's (`against`; with `log_base` the growth
 exponent log(a / b) / log(log_base)). `limit` is an upper bound, `at_least` a lower one. A
-benchmark that stopped with an error prints that error and counts as over."""
+benchmark that stopped with an error prints that error and counts as over. Where a benchmark ran
+in repetitions, its median stands for it (counters included), so one slow repetition on a busy
+machine does not decide the line."""
 import json
 import math
 import pathlib
@@ -18,7 +20,11 @@ for f in pathlib.Path(sys.argv[1]).glob("*.json"):
         print(f"{f.stem}: unreadable benchmark output", file=sys.stderr)
         continue
     for b in data.get("benchmarks", []):
-        results[b["name"]] = b
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                results[b["run_name"]] = b
+        elif b.get("run_name", b["name"]) not in results or b.get("error_occurred"):
+            results[b.get("run_name", b["name"])] = b
 
 scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 for t in json.loads((here / "targets.json").read_text()):
