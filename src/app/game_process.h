@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/content_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/pointer/pointer_router.h"
 #include "platform/services/data_folder.h"

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/engine/content_dir.h"
 #include "app/autoplay.h"
 #include "app/content_check.h"
 #include "app/driver.h"

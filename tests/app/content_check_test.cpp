@@ -1,6 +1,7 @@
 // --check-content reads every file the game loads: every scene (not only the build list) and
 // every configuration file, with the game's own content rules.
 #include "app/content_check.h"
+#include "platform/engine/content_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 // names the fault, its level and its task.
 #include <gtest/gtest.h>
 
+#include "platform/engine/content_dir.h"
+
 #include <fstream>
 #include <regex>
 #include <sstream>

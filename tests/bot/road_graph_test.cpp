@@ -1,3 +1,4 @@
+#include "platform/engine/content_dir.h"
 #include "bot/road_graph.h"
 
 #include <gtest/gtest.h>

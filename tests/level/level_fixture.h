@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/content_dir.h"
 #include "ads/data_vorn.h"
 #include "ads/rewarded_ads_controller.h"
 #include "common/game_fixture.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/content_dir.h"
 #include "common/game_fixture.h"
 #include "platform/engine/templates.h"
 #include "platform/render/png.h"

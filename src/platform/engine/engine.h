@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/content_dir.h"
 #include "platform/engine/codecs.h"
 #include "platform/engine/component.h"
 #include "platform/engine/log.h"

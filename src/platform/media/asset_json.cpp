@@ -1,3 +1,4 @@
+#include "platform/engine/content_dir.h"
 #include "platform/media/asset_json.h"
 
 #include <cmath>

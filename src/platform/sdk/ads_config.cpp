@@ -1,3 +1,4 @@
+#include "platform/engine/content_dir.h"
 #include "platform/sdk/ads_config.h"
 
 #include <fmt/format.h>

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content_dir.h"
 #include "media_fixture.h"
 
 using namespace platform;

@@ -1,3 +1,4 @@
+#include "platform/engine/content_dir.h"
 #include "media_fixture.h"
 
 using namespace platform;
