@@ -20,6 +20,7 @@ struct TruckTrim {
   bool crane = false;       // a small crane behind the cab
   bool visor = false;       // sun visor and roof lamps
   bool stacks = false;      // exhaust stacks behind the cab
+  bool trailer = true;
 };
 
 constexpr float kCabBack = 0.9f, kNose = 3.0f, kFloor = 0.82f, kRoof = 3.05f, kHalf = 1.2f;
@@ -137,7 +138,7 @@ ModelSpec Truck(const TruckTrim& t) {
   kit::Wheel(m, "WheelFR", {1.0f, 0.45f, 1.9f}, t.wheel);
   kit::Wheel(m, "WheelRL", {-1.0f, 0.45f, -1.9f}, t.wheel);
   kit::Wheel(m, "WheelRR", {1.0f, 0.45f, -1.9f}, t.wheel);
-  Trailer(m, t);
+  if (t.trailer) Trailer(m, t);
   return m;
 }
 
@@ -172,6 +173,8 @@ const Register kTrucks[] = {
        return Truck({.load = Load::Tank, .wheel = Rims(pal::kChrome, kit::RimStyle::Alloy, 10), .bumper = pal::kChrome, .bands = pal::kChrome,
                      .walkway = true, .visor = true, .stacks = true});
      }},
+    // The truck of the paint task: a box body to paint, no trailer.
+    {"vehicles/paint_truck", [] { return Truck({.load = Load::Box, .wheel = Rims(pal::kSteel, kit::RimStyle::Steel), .trailer = false}); }},
 };
 
 }  // namespace
