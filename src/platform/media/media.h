@@ -8,6 +8,7 @@
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
 #include "platform/media/light.h"
+#include "platform/media/limb_rig.h"
 #include "platform/media/material.h"
 #include "platform/media/mesh.h"
 #include "platform/media/mesh_filter.h"
