@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "media_fixture.h"
-#include "platform/engine/scene_builder.h"
 #include "platform/media/model.h"
 
 using namespace platform;
@@ -108,23 +107,6 @@ class ModelTest : public MediaContentTest {
  protected:
   void Put(const std::string& name, const std::string& bytes) { content.Write("models/" + name + ".glb", bytes); }
 
-  // Builds object descriptions as a scene file would; the errors, or the roots adopted.
-  std::vector<SceneObject*> Build(const Json& objects, std::vector<std::string>& errors) {
-    LoadContext ctx;
-    ctx.file = "test";
-    SceneBuilder b(engine(), ctx);
-    std::vector<SceneObject*> roots;
-    for (auto& o : objects)
-      if (SceneObject* r = b.Build(o, nullptr)) roots.push_back(r);
-    b.ResolveRefs(roots);
-    errors = ctx.errors;
-    if (!errors.empty()) {
-      for (auto* r : roots) SceneBuilder::Discard(r);
-      return {};
-    }
-    engine().Activate(roots);
-    return roots;
-  }
 };
 
 TEST_F(ModelTest, NodesMeshesAndColoursComeIntoThisWorldsFrame) {
