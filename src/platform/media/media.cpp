@@ -17,6 +17,7 @@ void RegisterMediaTypes() {
   TypeRegistry::Register<ParticleSystem>("ParticleSystem");
   TypeRegistry::Register<LimbMotionRule>("LimbMotionRule");
   TypeRegistry::Register<LimbRig>("LimbRig");
+  TypeRegistry::Register<ModelGallery>("ModelGallery");
 
   media_detail::RegisterTextureLoaders();
   media_detail::RegisterMaterialLoader();

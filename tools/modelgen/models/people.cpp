@@ -46,7 +46,8 @@ void HeadMesh(Part& p, const Outfit& o) {
       Box(p, {0, 0.285f, 0.16f}, {0.22f, 0.02f, 0.12f}, o.hat);
       break;
     case Hat::HardHat:
-      Lathe(p, {{0.0f, 0.43f, o.hat}, {0.09f, 0.42f, o.hat}, {0.15f, 0.37f, o.hat}, {0.16f, 0.3f, o.hat}, {0.19f, 0.29f, o.hat}, {0.19f, 0.28f, o.hat}},
+      // From the brim's rim up over the dome to its crown.
+      Lathe(p, {{0.19f, 0.28f, o.hat}, {0.19f, 0.29f, o.hat}, {0.16f, 0.3f, o.hat}, {0.15f, 0.37f, o.hat}, {0.09f, 0.42f, o.hat}, {0.0f, 0.43f, o.hat}},
             10, Axis::Y, Vec3(0));
       break;
     case Hat::Hair:
