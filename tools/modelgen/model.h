@@ -30,7 +30,8 @@ struct ModelSpec {
   Node& Add(std::string nodeName, Vec3 at = {0, 0, 0}, std::string material = "models/trim");
 };
 
-// The models the game ships, each made by one function.
+// The models the game ships, each made by one function. The files are compiled in batches: each
+// keeps its helpers in a namespace of its own (modelgen::vans, modelgen::trucks, ...).
 struct CatalogEntry {
   std::string name;
   std::function<ModelSpec()> make;

@@ -5,8 +5,7 @@
 
 #include "models/kit.h"
 
-namespace modelgen {
-namespace {
+namespace modelgen::cars {
 
 enum class Shape { Saloon, Hatch, Pickup };
 
@@ -134,5 +133,4 @@ const Register kCars[] = {
      }},
 };
 
-}  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::cars

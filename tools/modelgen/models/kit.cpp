@@ -6,8 +6,6 @@
 namespace modelgen::kit {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-
 void Spokes(Part& p, const WheelLook& w, float face) {
   float hub = w.radius * 0.22f, rimR = w.radius * 0.62f;
   for (int i = 0; i < w.spokes; ++i) {
@@ -99,7 +97,6 @@ void Window(Part& p, std::vector<Vec3> corners, Vec3 out) {
     });
     Panel(p, band, out, pal::kGlassLight, 0.016f);
   }
-  (void)kPi;
 }
 
 }  // namespace modelgen::kit

@@ -6,8 +6,7 @@
 
 #include "models/kit.h"
 
-namespace modelgen {
-namespace {
+namespace modelgen::people {
 
 enum class Hat { None, Cap, HardHat, Hair, LongHair };
 
@@ -145,5 +144,4 @@ const RegisterImage kCallerPortrait{"sprites/ui/caller_portrait.png", [] {
   return Portrait(Caller(), {.center = {0, 1.62f, 0}, .height = 0.78f, .yaw = -18, .pixels = 256, .backdrop = {244, 162, 97}});
 }};
 
-}  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::people

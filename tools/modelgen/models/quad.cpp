@@ -5,8 +5,7 @@
 
 #include "models/kit.h"
 
-namespace modelgen {
-namespace {
+namespace modelgen::quads {
 
 struct QuadTrim {
   kit::WheelLook wheel{};
@@ -140,5 +139,4 @@ const Register kQuads[] = {
      }},
 };
 
-}  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::quads

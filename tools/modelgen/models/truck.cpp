@@ -5,8 +5,7 @@
 
 #include "models/kit.h"
 
-namespace modelgen {
-namespace {
+namespace modelgen::trucks {
 
 enum class Load { Flatbed, Tank, Box };
 
@@ -177,5 +176,4 @@ const Register kTrucks[] = {
     {"vehicles/paint_truck", [] { return Truck({.load = Load::Box, .wheel = Rims(pal::kSteel, kit::RimStyle::Steel), .trailer = false}); }},
 };
 
-}  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::trucks

@@ -6,8 +6,7 @@
 
 #include "models/kit.h"
 
-namespace modelgen {
-namespace {
+namespace modelgen::vans {
 
 struct VanTrim {
   float roof = 2.2f;            // roof height
@@ -173,5 +172,4 @@ const Register kVans[] = {
      }},
 };
 
-}  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::vans
