@@ -23,11 +23,10 @@ ModelSpec Make() {
   Box(b, {x1, h / 2, 0}, {0.3f, h, z1 - z0}, pal::kWhite);
   for (float z = z0 + 1.0f; z < z1 - 0.5f; z += 1.4f)
     for (float y = 0.8f; y < h - 0.5f; y += 1.4f) Box(b, {x1 - 0.17f, y, z}, {0.05f, 1.1f, 1.1f}, pal::kConcreteDark);
-  // The roof, the posts of the open corners, a low rail on the south side.
+  // The roof, posts at the open corners (none where the painter stands), a low rail on the south side.
   Box(b, {(x0 + x1) / 2, h + 0.2f, 0}, {x1 - x0 + 0.6f, 0.4f, z1 - z0 + 0.6f}, pal::kRoofFlat);
   Box(b, {(x0 + x1) / 2, h - 0.05f, 0}, {x1 - x0, 0.1f, z1 - z0}, pal::kWhite);
   for (float x = x0 + 1.0f; x < x1 - 0.5f; x += 2.0f) Box(b, {x, h - 0.12f, 0}, {0.4f, 0.05f, z1 - z0 - 1.0f}, pal::kLamp);
-  Post(b, {x0, 0, z0}, h, 0.3f, pal::kSteel);
   Post(b, {x0, 0, z1}, h, 0.3f, pal::kSteel);
   Post(b, {x1, 0, z0}, h, 0.3f, pal::kSteel);
   Box(b, {(x0 + x1) / 2, 0.9f, z0}, {x1 - x0, 0.08f, 0.08f}, pal::kYellow);

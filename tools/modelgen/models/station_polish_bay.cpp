@@ -15,7 +15,7 @@ void Sparkle(Part& p, Vec3 c, float size, Rgb color) {
 
 ModelSpec Make() {
   ModelSpec m{"stations/polish_bay", {}};
-  // The turntable (5.2 x 3.2 footprint before; now round) with a striped ring.
+  // The turntable, 6 m across, with a ring of lamps.
   Part& t = m.Add("Turntable").mesh;
   Lathe(t,
         {{3.0f, -0.15f, pal::kConcreteDark},
@@ -37,8 +37,9 @@ ModelSpec Make() {
       Cylinder(c, {x, -0.22f, z}, 0.16f, 0.14f, 8, Axis::Y, pal::kChrome);
       Cylinder(c, {x, -0.3f, z}, 0.12f, 0.03f, 8, Axis::Y, pal::kLamp);
     }
-  for (float x : {-3.5f, 3.5f})
-    for (float z : {-2.5f, 2.5f}) Box(c, {x, -2.25f, z}, {0.22f, 4.5f, 0.22f}, pal::kChrome, 0.03f);
+  // Posts at the back only, so that the front stays open to the road and the camera.
+  for (float x : {-3.5f, 3.5f}) Box(c, {x, -2.25f, 2.5f}, {0.22f, 4.5f, 0.22f}, pal::kChrome, 0.03f);
+  Box(c, {0, -0.3f, 2.5f}, {7.0f, 0.3f, 0.3f}, pal::kChrome);
   // A sign of sparkles on the front and back of the canopy.
   for (int side = -1; side <= 1; side += 2) {
     Place face(c, {0, 0.9f, float(side) * 2.75f}, {0, side > 0 ? 0.f : 180.f, 0});

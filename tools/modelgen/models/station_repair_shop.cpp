@@ -77,6 +77,12 @@ ModelSpec Make() {
     Place along(w, {0, 0, 0}, {0, 90, 0});
     Spanner(w, {0, 0, 0}, 0.5f, pal::kChrome);
   }
+  // A traffic cone that marks off a roadside repair.
+  Part& k = m.Add("Cone").mesh;
+  Box(k, {0, 0.03f, 0}, {0.5f, 0.06f, 0.5f}, pal::kOrange);
+  Lathe(k, {{0.2f, 0.06f, pal::kOrange}, {0.15f, 0.3f, pal::kWhite}, {0.1f, 0.45f, pal::kOrange}, {0.03f, 0.75f, pal::kOrange},
+            {0, 0.75f, pal::kOrange}},
+        10, Axis::Y, {0, 0, 0});
   return m;
 }
 

@@ -26,6 +26,10 @@ const std::vector<Rect> kDriveways = {
     {2, 18, 4, 6, false},     {-27, -15, -6, -4, false}, {-26, -24, -12, -4, false}, {13, 23, -6, -4, false},
     {-9, 9, 24, 57, false}};
 
+// Where no zebra crossing is painted: the bays on the middle street between the main road and the
+// east street (the hand wash, the pumps, the repair shop).
+const std::vector<Rect> kNoCrossing = {{7, 25, -5, 5, false}};
+
 using Interval = std::pair<float, float>;
 
 // [a, b] less every cut.
@@ -80,11 +84,18 @@ ModelSpec Make() {
       }
       // Zebra crossings at the ends of a street's stretch, where it meets another road.
       if (r.ring || s1 - s0 < 16) continue;
-      for (float start : {s0 + 1.5f, s1 - 4.5f})
+      for (float start : {s0 + 1.5f, s1 - 4.5f}) {
+        bool kept = true;
+        for (const Rect& no : kNoCrossing)
+          if (ax ? (start + 3.0f > no.x0 && start < no.x1 && mid > no.z0 && mid < no.z1)
+                 : (start + 3.0f > no.z0 && start < no.z1 && mid > no.x0 && mid < no.x1))
+            kept = false;
+        if (!kept) continue;
         for (float w = -half + 0.8f; w + 0.5f <= half - 0.6f; w += 1.0f) {
           if (ax) Paint(paint, start, start + 3.0f, mid + w, mid + w + 0.5f, y + 0.002f, pal::kWhite);
           else Paint(paint, mid + w, mid + w + 0.5f, start, start + 3.0f, y + 0.002f, pal::kWhite);
         }
+      }
     }
     // Kerbs along both long edges, just outside the road.
     for (int side = -1; side <= 1; side += 2) {

@@ -47,6 +47,9 @@ ModelSpec MakeWashHall() {
   for (float z = -hz + 2.0f; z < hz - 1.0f; z += 3.0f) Box(p, {0, -0.42f, z}, {2 * hx - 1.0f, 0.04f, 0.5f}, pal::kLamp);
   for (float x : {-hx, hx})
     for (float z : {-hz, 0.f, hz}) Box(p, {x, -2.6f, z}, {0.35f, 5.2f, 0.35f}, pal::kWhite, 0.04f);
+  // The lane's concrete floor, 5.2 m below the canopy, with a drain down the middle.
+  Box(p, {0, -5.19f, 0}, {2 * hx, 0.02f, 2 * hz}, pal::kConcrete);
+  Box(p, {0, -5.175f, 0}, {0.3f, 0.02f, 2 * hz - 1.0f}, pal::kConcreteDark);
   // Drops along both long sides and a big one at each end tell the wash from afar.
   for (int side = -1; side <= 1; side += 2) {
     Place face(p, {0, 0.9f, float(side) * (hz + 0.45f)}, {0, side > 0 ? 0.f : 180.f, 0});
