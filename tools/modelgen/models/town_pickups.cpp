@@ -9,7 +9,7 @@ ModelSpec MakeCoin() {
   ModelSpec m{"world/coin", {}};
   // Standing on edge, face to +z, so that the coin group's turn about up shows both faces.
   Part& c = m.Add("Coin").mesh;
-  const Rgb deep{190, 140, 30};
+  const Rgb deep{170, 118, 22}, shine{255, 236, 140};
   Lathe(c,
         {{0.5f, -0.06f, pal::kGold},
          {0.5f, 0.06f, pal::kGold},
@@ -25,11 +25,11 @@ ModelSpec MakeCoin() {
     for (int i = 0; i < 10; ++i) {
       float a = 1.5708f + 3.14159265f * float(i) / 5.f;
       float r = i % 2 ? 0.11f : 0.27f;
-      star.push_back({std::cos(a) * r * float(side), std::sin(a) * r, float(side) * 0.05f});
+      star.push_back({std::cos(a) * r * float(side), std::sin(a) * r, float(side) * 0.075f});
     }
     // A fan from the middle: the star is not convex.
-    Vec3 mid{0, 0, float(side) * 0.05f};
-    for (size_t i = 0; i < star.size(); ++i) c.Face({mid, star[i], star[(i + 1) % star.size()]}, pal::kGold, {0, 0, 0});
+    Vec3 mid{0, 0, float(side) * 0.075f};
+    for (size_t i = 0; i < star.size(); ++i) c.Face({mid, star[i], star[(i + 1) % star.size()]}, shine, {0, 0, 0});
   }
   return m;
 }
