@@ -93,6 +93,23 @@ void Part::Face(std::vector<Vec3> corners, Rgb color, Vec3 inside) {
   for (uint32_t i = 1; i + 1 < corners.size(); ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
 }
 
+void Part::Subdivide(int levels) {
+  for (int l = 0; l < levels; ++l) {
+    std::vector<Vertex> v;
+    std::vector<uint32_t> idx;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+      const Vertex &a = vertices[indices[t]], &b = vertices[indices[t + 1]], &c = vertices[indices[t + 2]];
+      auto mid = [](const Vertex& x, const Vertex& y) { return Vertex{(x.position + y.position) * 0.5f, x.normal, (x.uv + y.uv) * 0.5f, x.color}; };
+      uint32_t base = uint32_t(v.size());
+      v.insert(v.end(), {a, b, c, mid(a, b), mid(b, c), mid(c, a)});
+      // Corners 0 1 2, edge middles 3 (a-b) 4 (b-c) 5 (c-a): the same turning order as the triangle.
+      for (uint32_t k : {0u, 3u, 5u, 3u, 1u, 4u, 5u, 4u, 2u, 3u, 4u, 5u}) idx.push_back(base + k);
+    }
+    vertices = std::move(v);
+    indices = std::move(idx);
+  }
+}
+
 void Part::AtlasUvs() {
   if (vertices.empty()) return;
   Vec3 lo = vertices[0].position, hi = lo;

@@ -42,6 +42,8 @@ class Part {
   // A flat planar polygon; `inside` is a point on the solid's inner side, which orients it.
   void Face(std::vector<Vec3> corners, Rgb color, Vec3 inside);
   bool empty() const { return indices.empty(); }
+  // Splits every triangle in four, `levels` times: vertices where dents can push the surface.
+  void Subdivide(int levels);
   // Texture coordinates for painting: each triangle is projected along the axis its face is most
   // turned to, into one of six cells of the texture (+x, -x, +y below; -y, +z, -z above), so
   // that faces turned different ways never share texels.

@@ -12,10 +12,9 @@ void Spokes(Part& p, const WheelLook& w, float face) {
   float hub = w.radius * 0.22f, rimR = w.radius * 0.62f;
   for (int i = 0; i < w.spokes; ++i) {
     float a = 360.f * float(i) / float(w.spokes);
-    Place turn(p, Vec3(face, 0, 0), Vec3(a, 0, 0));
-    float len = rimR - hub;
-    float thick = w.style == RimStyle::Alloy ? w.radius * 0.16f : w.radius * 0.09f;
-    Box(p, Vec3(0, hub + len / 2, 0), Vec3(0.04f, len, thick), w.rim);
+    Place turn(p, Vec3(face, 0, 0), Vec3(a, 0, 0));  // about the axle
+    float half = (w.style == RimStyle::Alloy ? w.radius * 0.16f : w.radius * 0.09f) / 2;
+    Panel(p, {{0, hub, -half}, {0, hub, half}, {0, rimR, half}, {0, rimR, -half}}, {face > 0 ? 1.f : -1.f, 0, 0}, w.rim, 0.f);
   }
 }
 }  // namespace
