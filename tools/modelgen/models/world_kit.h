@@ -103,16 +103,13 @@ inline void RoundSign(Part& p, Vec3 center, float radius, Rgb ring) {
 }
 
 // A tyre seen side on, its axis along z: the picture of the tyre trade, and stacks of spares.
-inline void TyreShape(Part& p, Vec3 center, float radius, float width, Axis axis = Axis::Z, int segments = 14) {
+inline void TyreShape(Part& p, Vec3 center, float radius, float width, Axis axis = Axis::Z, int segments = 12) {
   float r = radius, w = width / 2, rim = radius * 0.58f;
   Lathe(p,
         {{rim, -w * 0.8f, pal::kSteel},
-         {r * 0.9f, -w, pal::kRubber},
-         {r, -w * 0.6f, pal::kTread},
-         {r, w * 0.6f, pal::kRubber},
-         {r * 0.9f, w, pal::kRubber},
+         {r, -w * 0.7f, pal::kRubber},
+         {r, w * 0.7f, pal::kTread},
          {rim, w * 0.8f, pal::kChrome},
-         {rim * 0.4f, w * 0.7f, pal::kSteel},
          {0, w * 0.7f, pal::kSteel}},
         segments, axis, center);
 }
