@@ -1,5 +1,5 @@
 // The hand-wash crew's kit: buckets of suds, the hose reel they run from the truck's tank, the
-// hose and spray gun a washer holds, and a sponge.
+// hose and spray gun a washer holds, a sponge and the A-board they set out.
 #include "world_kit.h"
 
 namespace modelgen {
@@ -48,6 +48,15 @@ ModelSpec Make() {
   Part& s = m.Add("Sponge").mesh;
   Box(s, {0, 0, 0}, {0.3f, 0.14f, 0.2f}, pal::kYellow, 0.04f);
   Box(s, {0, 0.08f, 0}, {0.3f, 0.04f, 0.2f}, pal::kGreen, 0.01f);
+  // The crew's A-board: a drop and suds on both faces, so the wash reads from the road.
+  Part& a = m.Add("SignBoard").mesh;
+  for (int side = -1; side <= 1; side += 2) {
+    Place lean(a, {0, 0.55f, float(side) * 0.18f}, {float(side) * -15.f, side > 0 ? 0.f : 180.f, 0});
+    Box(a, {0, 0, 0}, {0.8f, 1.1f, 0.04f}, pal::kSignBlue);
+    Box(a, {0, 0, 0.025f}, {0.66f, 0.96f, 0.02f}, pal::kWhite);
+    DropShape(a, {0, 0.1f, 0.05f}, 0.4f, pal::kSignBlue);
+    for (float x : {-0.2f, 0.f, 0.2f}) Ball(a, {x, -0.3f, 0.05f}, {0.09f, 0.07f, 0.03f}, 6, Rgb{150, 200, 240});
+  }
   return m;
 }
 

@@ -50,6 +50,15 @@ ModelSpec Make() {
   Tin(b, {x1 - 2.0f, 0, z1 - 0.6f}, pal::kGreen);
   Tin(b, {x1 - 1.8f, 0.36f, z1 - 0.6f}, pal::kBlue);
   Tin(b, {x1 - 2.4f, 0, z1 - 0.6f}, pal::kBlue);
+  // A shelf of tins by the entrance, in the painter's view.
+  Box(b, {x0 + 2.0f, 0.9f, z1 - 0.45f}, {2.4f, 0.06f, 0.5f}, pal::kSteel);
+  for (float x : {x0 + 0.9f, x0 + 3.1f}) Box(b, {x, 0.9f, z1 - 0.45f}, {0.06f, 1.8f, 0.5f}, pal::kSteel);
+  Box(b, {x0 + 2.0f, 1.8f, z1 - 0.45f}, {2.4f, 0.06f, 0.5f}, pal::kSteel);
+  const Rgb paints[] = {pal::kRed, pal::kGreen, pal::kBlue, pal::kYellow, pal::kRed};
+  for (int i = 0; i < 5; ++i) {
+    Tin(b, {x0 + 1.2f + 0.42f * float(i), 0.93f, z1 - 0.45f}, paints[i]);
+    Tin(b, {x0 + 1.2f + 0.42f * float(i), 1.83f, z1 - 0.45f}, paints[4 - i]);
+  }
   return m;
 }
 
