@@ -6,7 +6,7 @@ namespace modelgen {
 namespace {
 
 void Tin(Part& p, Vec3 at, Rgb paint) {
-  Lathe(p, {{0.16f, 0, pal::kSteel}, {0.16f, 0.34f, paint}, {0.16f, 0.36f, pal::kSteel}, {0, 0.36f, pal::kSteel}}, 10,
+  Lathe(p, {{0.16f, 0, pal::kSteel}, {0.16f, 0.34f, paint}, {0.16f, 0.36f, pal::kSteel}, {0, 0.36f, pal::kSteel}}, 7,
         Axis::Y, at);
 }
 

@@ -34,8 +34,7 @@ ModelSpec Make() {
   Box(c, {0, 0.25f, 0}, {7.0f, 0.2f, 5.0f}, pal::kWhite);
   for (float x : {-2.4f, -0.8f, 0.8f, 2.4f})
     for (float z : {-1.5f, 0.f, 1.5f}) {
-      Cylinder(c, {x, -0.22f, z}, 0.16f, 0.14f, 8, Axis::Y, pal::kChrome);
-      Cylinder(c, {x, -0.3f, z}, 0.12f, 0.03f, 8, Axis::Y, pal::kLamp);
+      Lathe(c, {{0.16f, -0.15f, pal::kChrome}, {0.16f, -0.29f, pal::kLamp}, {0, -0.29f, pal::kLamp}}, 6, Axis::Y, {x, 0, z});
     }
   // Posts at the back only, so that the front stays open to the road and the camera.
   for (float x : {-3.5f, 3.5f}) Box(c, {x, -2.25f, 2.5f}, {0.22f, 4.5f, 0.22f}, pal::kChrome, 0.03f);

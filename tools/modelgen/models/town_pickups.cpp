@@ -10,15 +10,15 @@ ModelSpec MakeCoin() {
   // Standing on edge, face to +z, so that the coin group's turn about up shows both faces.
   Part& c = m.Add("Coin").mesh;
   const Rgb deep{170, 118, 22}, shine{255, 236, 140};
+  // The rim and the two faces in one turn: a raised gold edge around a deeper face.
   Lathe(c,
-        {{0.5f, -0.06f, pal::kGold},
+        {{0, -0.035f, deep},
+         {0.4f, -0.035f, deep},
+         {0.5f, -0.06f, pal::kGold},
          {0.5f, 0.06f, pal::kGold},
-         {0.42f, 0.06f, pal::kGold},
          {0.4f, 0.035f, deep},
          {0, 0.035f, deep}},
-        20, Axis::Z, {0, 0, 0});
-  Lathe(c, {{0.4f, 0.035f, deep}, {0.42f, 0.06f, pal::kGold}, {0.5f, 0.06f, pal::kGold}}, 20, Axis::Z, {0, 0, 0}, true);
-  Lathe(c, {{0.42f, -0.06f, pal::kGold}, {0.4f, -0.035f, deep}, {0, -0.035f, deep}}, 20, Axis::Z, {0, 0, 0});
+        12, Axis::Z, {0, 0, 0});
   // A five-pointed star on each face.
   for (int side = -1; side <= 1; side += 2) {
     std::vector<Vec3> star;
@@ -38,14 +38,14 @@ ModelSpec MakeGift() {
   ModelSpec m{"world/gift", {}};
   Part& g = m.Add("Gift").mesh;
   const Rgb wrap{230, 60, 120}, ribbon = pal::kGold;
-  Box(g, {0, -0.08f, 0}, {0.82f, 0.74f, 0.82f}, wrap, 0.03f);
-  Box(g, {0, 0.33f, 0}, {0.92f, 0.18f, 0.92f}, wrap, 0.03f);
+  Box(g, {0, -0.08f, 0}, {0.82f, 0.74f, 0.82f}, wrap);
+  Box(g, {0, 0.33f, 0}, {0.92f, 0.18f, 0.92f}, wrap);
   Box(g, {0, 0.0f, 0}, {0.16f, 0.92f, 0.94f}, ribbon);
   Box(g, {0, 0.0f, 0}, {0.94f, 0.92f, 0.16f}, ribbon);
   // The bow: two loops and a knot.
   for (int side = -1; side <= 1; side += 2) {
     Place loop(g, {float(side) * 0.16f, 0.52f, 0}, {0, 0, float(side) * -35.f});
-    Box(g, {0, 0, 0}, {0.3f, 0.1f, 0.2f}, ribbon, 0.03f);
+    Box(g, {0, 0, 0}, {0.3f, 0.1f, 0.2f}, ribbon);
   }
   Ball(g, {0, 0.5f, 0}, {0.08f, 0.07f, 0.08f}, 6, ribbon);
   return m;

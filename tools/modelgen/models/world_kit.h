@@ -34,24 +34,27 @@ inline constexpr Rgb kSignBlue{30, 110, 200};
 inline constexpr Rgb kFoam{236, 244, 255};
 }  // namespace pal
 
-// A window set into a wall whose outside faces +z at z = 0: glass, frame, sill and a cross bar.
+// A flat quad facing +z in the part's frame, for paint on a wall: two triangles.
+inline void Decal(Part& p, Vec3 center, Vec2 size, Rgb color) {
+  Vec2 h = size * 0.5f;
+  p.Face({center + Vec3(-h.x, -h.y, 0), center + Vec3(h.x, -h.y, 0), center + Vec3(h.x, h.y, 0), center + Vec3(-h.x, h.y, 0)}, color,
+         center - Vec3(0, 0, 1));
+}
+
+// A window set into a wall whose outside faces +z at z = 0: a frame, the glass inside it with a
+// cross bar, and a sill. Kept to a few faces: a town has hundreds of windows.
 inline void Window(Part& p, Vec3 center, Vec2 size, Rgb frame = pal::kFrame) {
-  Box(p, center + Vec3(0, 0, 0.02f), Vec3(size.x, size.y, 0.06f), pal::kGlassLight);
-  Box(p, center + Vec3(0, size.y / 2, 0.05f), Vec3(size.x + 0.16f, 0.1f, 0.1f), frame);
-  Box(p, center + Vec3(0, -size.y / 2 - 0.04f, 0.08f), Vec3(size.x + 0.3f, 0.1f, 0.18f), frame);
-  Box(p, center + Vec3(-size.x / 2, 0, 0.05f), Vec3(0.1f, size.y, 0.1f), frame);
-  Box(p, center + Vec3(size.x / 2, 0, 0.05f), Vec3(0.1f, size.y, 0.1f), frame);
-  Box(p, center + Vec3(0, 0, 0.06f), Vec3(0.06f, size.y, 0.06f), frame);
-  Box(p, center + Vec3(0, 0, 0.06f), Vec3(size.x, 0.06f, 0.06f), frame);
+  Box(p, center + Vec3(0, 0, 0.02f), Vec3(size.x + 0.2f, size.y + 0.2f, 0.04f), frame);
+  Decal(p, center + Vec3(0, 0, 0.045f), size, pal::kGlassLight);
+  Decal(p, center + Vec3(0, 0, 0.05f), {0.07f, size.y}, frame);
+  Box(p, center + Vec3(0, -size.y / 2 - 0.12f, 0.08f), Vec3(size.x + 0.3f, 0.08f, 0.16f), frame);
 }
 
 // A door in a wall facing +z at z = 0, standing on y = 0: leaf, frame, handle and step.
 inline void Door(Part& p, float x, Vec2 size, Rgb leaf = pal::kDoor) {
-  Box(p, {x, size.y / 2, 0.03f}, {size.x, size.y, 0.08f}, leaf);
-  Box(p, {x, size.y + 0.06f, 0.05f}, {size.x + 0.2f, 0.12f, 0.12f}, pal::kFrame);
-  Box(p, {x - size.x / 2 - 0.05f, size.y / 2, 0.05f}, {0.1f, size.y, 0.12f}, pal::kFrame);
-  Box(p, {x + size.x / 2 + 0.05f, size.y / 2, 0.05f}, {0.1f, size.y, 0.12f}, pal::kFrame);
-  Box(p, {x + size.x * 0.32f, size.y * 0.48f, 0.1f}, {0.08f, 0.08f, 0.08f}, pal::kGold);
+  Box(p, {x, size.y / 2 + 0.05f, 0.02f}, {size.x + 0.2f, size.y + 0.1f, 0.04f}, pal::kFrame);
+  Decal(p, {x, size.y / 2, 0.045f}, size, leaf);
+  Decal(p, {x + size.x * 0.32f, size.y * 0.48f, 0.05f}, {0.1f, 0.1f}, pal::kGold);
   Box(p, {x, 0.06f, 0.3f}, {size.x + 0.4f, 0.12f, 0.6f}, pal::kConcrete);
 }
 
@@ -77,7 +80,7 @@ inline void GableRoof(Part& p, float w, float d, float eaves, float rise, Rgb ti
 
 // A post standing on y = 0.
 inline void Post(Part& p, Vec3 foot, float height, float thick, Rgb color) {
-  Box(p, foot + Vec3(0, height / 2, 0), {thick, height, thick}, color, thick * 0.15f);
+  Box(p, foot + Vec3(0, height / 2, 0), {thick, height, thick}, color);
 }
 
 // Alternating bands along a bar from `a` to `b` on one axis: barrier arms, hazard edges.
@@ -123,18 +126,14 @@ inline void DropShape(Part& p, Vec3 c, float size, Rgb color) {
   }
   std::reverse(outline.begin(), outline.end());
   outline.push_back(c + Vec3(0, size * 0.9f, 0));
-  // Two faces back to back, so the drop shows from the front with some depth.
+  // Two faces back to back: the drop shows from either side.
   std::vector<Vec3> front, back;
   for (auto q : outline) {
-    front.push_back(q + Vec3(0, 0, 0.04f));
-    back.push_back(q - Vec3(0, 0, 0.04f));
+    front.push_back(q + Vec3(0, 0, 0.02f));
+    back.push_back(q - Vec3(0, 0, 0.02f));
   }
   p.Face(front, color, c - Vec3(0, 0, 1));
   p.Face(back, color, c + Vec3(0, 0, 1));
-  for (size_t i = 0; i < outline.size(); ++i) {
-    size_t j = (i + 1) % outline.size();
-    p.Face({front[i], front[j], back[j], back[i]}, color, c);
-  }
 }
 
 }  // namespace modelgen
