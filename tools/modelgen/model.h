@@ -44,4 +44,25 @@ struct Register {
 // The model as a glTF 2.0 binary: the same bytes for the same model on every run.
 std::string WriteGlb(const ModelSpec& model);
 
+// A picture of a model (PNG bytes), for the UI: `height` metres of it centred on `center`,
+// turned by `yaw` degrees, on a round backdrop.
+struct PortraitView {
+  Vec3 center{0, 1.6f, 0};
+  float height = 0.7f;
+  float yaw = -20;
+  int pixels = 256;
+  Rgb backdrop{244, 162, 97};
+};
+std::string Portrait(const ModelSpec& model, const PortraitView& view);
+
+// Pictures the generator writes too, by content path ("sprites/ui/caller_portrait.png").
+struct ImageEntry {
+  std::string path;
+  std::function<std::string()> make;
+};
+std::vector<ImageEntry>& Images();
+struct RegisterImage {
+  RegisterImage(std::string path, std::function<std::string()> make);
+};
+
 }  // namespace modelgen
