@@ -199,7 +199,8 @@ std::vector<std::string> Model::NodePaths() const {
   return out;
 }
 
-Json Model::ObjectDescriptions() const {
+const Json& Model::ObjectDescriptions() const {
+  if (!descriptions_.is_null()) return descriptions_;
   std::function<Json(int)> describe = [&](int i) {
     const Node& n = nodes[size_t(i)];
     Json o = {{"name", n.name}};
@@ -224,7 +225,8 @@ Json Model::ObjectDescriptions() const {
   };
   Json out = Json::array();
   for (int r : roots) out.push_back(describe(r));
-  return out;
+  descriptions_ = std::move(out);
+  return descriptions_;
 }
 
 std::shared_ptr<Model> Model::FromGlb(std::string_view bytes, const std::string& name) {

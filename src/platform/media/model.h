@@ -47,11 +47,14 @@ class Model : public Asset {
   const Node* Find(std::string_view path) const;
   // Every node path, parents before children.
   std::vector<std::string> NodePaths() const;
-  // The node tree as object descriptions (what an object's "model" key builds).
-  Json ObjectDescriptions() const;
+  // The node tree as object descriptions (what an object's "model" key builds), made once.
+  const Json& ObjectDescriptions() const;
 
   // Reads a .glb held in memory; `name` is the model's content name. Throws LoadError.
   static std::shared_ptr<Model> FromGlb(std::string_view bytes, const std::string& name);
+
+ private:
+  mutable Json descriptions_;
 };
 template <>
 struct AssetTraits<Model> {

@@ -48,11 +48,17 @@ ModelSpec Quad(const QuadTrim& t) {
   Node& trim = m.Add("Trim");
   Node& lights = m.Add("Lights", {0, 0, 0}, "vehicles/lights");
   Part &b = body.mesh, &p = trim.mesh, &l = lights.mesh;
-  // Fenders over each pair of wheels, the nose between the front ones, side panels.
-  float noseTop = t.sport ? 0.78f : 0.86f;
-  Extrude(b, {{0.35f, 0.58f}, {1.0f, 0.6f}, {1.05f, 0.72f}, {0.85f, noseTop}, {0.35f, noseTop - 0.02f}}, -0.62f, 0.62f, pal::kPaint, 0.06f);
-  Extrude(b, {{-1.0f, 0.6f}, {-0.35f, 0.58f}, {-0.35f, 0.8f}, {-0.95f, 0.8f}}, -0.62f, 0.62f, pal::kPaint, 0.06f);
-  Box(b, {0, 0.68f, 0}, {0.7f, 0.24f, 0.8f}, pal::kPaint, 0.05f);
+  // A narrow nose and tail in the middle, and a fender arching over each wheel.
+  float noseTop = t.sport ? 0.8f : 0.9f;
+  Extrude(b, {{0.3f, 0.56f}, {1.02f, 0.58f}, {1.08f, 0.7f}, {0.9f, noseTop}, {0.3f, noseTop - 0.04f}}, -0.32f, 0.32f, pal::kPaint, 0.06f);
+  Extrude(b, {{-1.02f, 0.58f}, {-0.3f, 0.56f}, {-0.3f, 0.8f}, {-0.98f, 0.82f}}, -0.32f, 0.32f, pal::kPaint, 0.06f);
+  kit::BothSides([&](float s) {
+    for (float z : {0.65f, -0.65f}) {
+      float out = z > 0 ? 1.f : -1.f;
+      Extrude(b, {{z - 0.42f * out, 0.6f}, {z + 0.4f * out, 0.56f}, {z + 0.34f * out, 0.7f}, {z - 0.3f * out, 0.74f}},
+              s < 0 ? -0.68f : 0.3f, s < 0 ? -0.3f : 0.68f, pal::kPaint, 0.04f);
+    }
+  });
   // Frame, engine, footrests, tank and seat.
   Box(p, {0, 0.42f, 0}, {0.5f, 0.2f, 1.7f}, pal::kDark);
   Box(p, {0, 0.5f, 0.05f}, {0.45f, 0.3f, 0.5f}, pal::kPlastic, 0.04f);

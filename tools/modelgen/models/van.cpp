@@ -25,7 +25,7 @@ struct VanTrim {
   bool spare = false;           // a spare wheel on the rear doors
 };
 
-constexpr float kBottom = 0.62f, kNose = 2.4f, kHood = 1.22f, kScreenBase = 1.5f, kScreenTop = 0.86f;
+constexpr float kBottom = 0.62f, kHood = 1.22f, kScreenBase = 1.5f, kScreenTop = 0.86f;
 
 ModelSpec Van(const VanTrim& t) {
   ModelSpec m;
