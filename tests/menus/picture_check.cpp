@@ -1,6 +1,9 @@
 // Checks pictures a windowed script saved: each named one is there, window sized, and not
 // mostly one colour (a scene that drew nothing, or one colour over everything, fails).
 // SB_SHOT_DIR names the folder; SB_SHOTS lists the files, blank-separated ("*": every PNG there).
+// With SB_EMPTY_SHOT (the stage with nothing on it, as the gallery takes it) a picture must differ
+// from that stage instead: a coin or a flat road layout is rightly few colours, and a stage with
+// nothing drawn has plenty.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,14 +34,37 @@ std::vector<std::string> Shots() {
   return names;
 }
 
+// The share of sampled pixels where `a` and `b` differ by more than shading noise.
+double ChangedShare(const platform::DecodedImage& a, const platform::DecodedImage& b) {
+  if (a.rgba.size() != b.rgba.size()) return 1.0;
+  size_t changed = 0, samples = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size(); i += 4 * 7, ++samples)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(a.rgba[i + size_t(c)]) - int(b.rgba[i + size_t(c)])) > 24) {
+        ++changed;
+        break;
+      }
+  return samples ? double(changed) / double(samples) : 0.0;
+}
+
 TEST(Pictures, AreThereAndNotMostlyOneColour) {
   auto names = Shots();
   ASSERT_FALSE(names.empty()) << "SB_SHOTS names no picture";
+  const char* emptyShot = std::getenv("SB_EMPTY_SHOT");
+  platform::DecodedImage empty;
+  if (emptyShot) {
+    empty = testing_support::LoadSavedFrame(emptyShot);
+    ASSERT_EQ(empty.width, 1280) << emptyShot;
+  }
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     auto img = testing_support::LoadSavedFrame(name);
     ASSERT_EQ(img.width, 1280);
     ASSERT_EQ(img.height, 720);
+    if (emptyShot) {
+      EXPECT_GT(ChangedShare(img, empty), 0.02) << "the picture is the empty stage: nothing drawn";
+      continue;
+    }
     // Colours counted in steps of 16 per channel: shading makes one surface many exact colours.
     std::map<uint32_t, size_t> counts;
     size_t samples = 0;
