@@ -12,8 +12,7 @@
 #include "platform/media/mesh_filter.h"
 #include "platform/physics/box_collider.h"
 
-using namespace platform;
-
+namespace platform {
 namespace {
 
 struct Rect {
@@ -95,3 +94,4 @@ TEST_F(TownTest, RoadPaintLiesOnRoadsAndKerbsBesideThem) {
 }
 
 }  // namespace
+}  // namespace platform
