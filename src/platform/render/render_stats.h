@@ -25,6 +25,8 @@ struct RenderStats {
   int culled = 0;
   int uiBatches = 0;
   long triangles = 0;
+  int shadowDrawCalls = 0;  // into the sun's shadow map, not counted above
+  long shadowTriangles = 0;
   bool timed = false;  // fill `times`
   FrameTimes times;
 };

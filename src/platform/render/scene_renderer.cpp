@@ -22,12 +22,19 @@ layout(location = 8) in vec3 aNrm1;
 layout(location = 9) in vec3 aNrm2;
 layout(location = 10) in vec4 aColor;
 layout(location = 11) in vec4 aUvTransform;
+layout(location = 15) in vec2 aSurface;  // x: the pattern (0 plain)
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;  // metres along the normal the map is read at
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+out vec4 vShadow;
+out vec3 vLocal;  // the body's own space, in metres
+flat out vec3 vLocalNormal;
 flat out vec4 vColor;
 flat out float vLighting;
+flat out float vSurface;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 w = model * vec4(aPos, 1.0);
@@ -36,17 +43,34 @@ void main() {
   vUv = aUv * aUvTransform.xy + aUvTransform.zw;
   vColor = aColor;
   vLighting = aNrm0.w;
+  vSurface = aSurface.x;
+  vLocal = aPos * vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+  vLocalNormal = aNormal;
+  float nl = length(vNormal);
+  vec3 n = nl > 1e-5 ? vNormal / nl : vec3(0.0, 1.0, 0.0);
+  vShadow = uShadowMatrix * vec4(w.xyz + n * uShadowOffset, 1.0);
   gl_Position = uViewProj * w;
 }
 )";
 
+// Surfaces: 1 grass, 2 asphalt, 3 concrete in world space; 4 mud and 5 foam, layers over a body in
+// its own space, where the layer's alpha says how much of the body they cover. The noise texture
+// holds four tiling patterns: r broad and g fine value noise, b round cells, a grain.
 const char* kLitFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
+in vec4 vShadow;
+in vec3 vLocal;
+flat in vec3 vLocalNormal;
 flat in vec4 vColor;
 flat in float vLighting;
+flat in float vSurface;
 uniform sampler2D uTex;
+uniform sampler2D uNoise;
+uniform highp sampler2DShadow uShadow;
+uniform int uShadowTaps;  // 0: no shadow map
+uniform float uShadowTexel;  // one texel in map units
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -55,19 +79,87 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 layout(location = 0) out vec4 oColor;
+float Sun() {
+  vec3 p = vShadow.xyz / vShadow.w;
+  if (uShadowTaps == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  p.z -= uShadowTexel * 0.5;
+  float t = uShadowTexel;
+  if (uShadowTaps < 9) {
+    return 0.25 * (texture(uShadow, p + vec3(-0.5 * t, -0.5 * t, 0.0)) + texture(uShadow, p + vec3(0.5 * t, -0.5 * t, 0.0)) +
+                   texture(uShadow, p + vec3(-0.5 * t, 0.5 * t, 0.0)) + texture(uShadow, p + vec3(0.5 * t, 0.5 * t, 0.0)));
+  }
+  float s = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) s += texture(uShadow, p + vec3(float(x) * t, float(y) * t, 0.0));
+  return s / 9.0;
+}
+// The body-space plane a layer's pattern lies in: the one the face looks out of.
+vec2 BodyPlane() {
+  vec3 a = abs(vLocalNormal);
+  if (a.y >= a.x && a.y >= a.z) return vLocal.xz;
+  return a.x >= a.z ? vLocal.zy : vLocal.xy;
+}
+vec4 Pattern(vec4 base) {
+  int kind = int(vSurface + 0.5);
+  if (kind == 1) {
+    float broad = texture(uNoise, vWorld.xz * 0.035).r, fine = texture(uNoise, vWorld.xz * 0.45).g;
+    vec3 c = base.rgb * (0.78 + 0.3 * broad) * (0.88 + 0.24 * fine);
+    return vec4(mix(c, c * vec3(1.18, 1.1, 0.7), smoothstep(0.55, 0.8, broad) * 0.5), base.a);
+  }
+  if (kind == 2) {
+    vec4 n = texture(uNoise, vWorld.xz * 0.6);
+    float stain = texture(uNoise, vWorld.xz * 0.05).r;
+    return vec4(base.rgb * (0.86 + 0.22 * n.a + 0.1 * n.g) * (1.08 - 0.22 * smoothstep(0.5, 0.85, stain)), base.a);
+  }
+  if (kind == 3) {
+    vec4 n = texture(uNoise, vWorld.xz * 0.12);
+    return vec4(base.rgb * (0.9 + 0.12 * n.r + 0.06 * n.a), base.a);
+  }
+  if (kind == 4 || kind == 5) {
+    vec2 q = BodyPlane();
+    vec4 n = texture(uNoise, q * (kind == 4 ? 0.45 : 1.3));
+    float field = kind == 4 ? n.r * 0.65 + n.g * 0.35 : n.r * 0.45 + n.b * 0.55;
+    // Where the field stands above 1 - alpha the layer covers: thin dirt is a few splashes.
+    float t = 1.0 - clamp(base.a * 1.15, 0.0, 1.0);
+    float cover = smoothstep(t - 0.06, t + 0.06, field);
+    if (kind == 4) {
+      vec3 mud = base.rgb * (0.7 + 0.55 * n.g) * (0.85 + 0.3 * n.a);
+      return vec4(mud, cover * clamp(base.a * 1.6 + 0.45, 0.0, 1.0));
+    }
+    vec3 foam = mix(vec3(0.8, 0.86, 0.94), vec3(1.0), smoothstep(0.3, 0.7, n.b)) * base.rgb;
+    return vec4(foam, cover * clamp(base.a * 1.4 + 0.5, 0.0, 1.0));
+  }
+  return base;
+}
 void main() {
   vec4 base = texture(uTex, vUv) * vColor;
+  if (vSurface > 0.5) base = Pattern(base);
   vec3 n = vNormal;
   float len = length(n);
   n = len > 1e-5 ? n / len : vec3(0.0, 1.0, 0.0);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -uSunDir), 0.0);
+  if (ndl > 0.0) ndl *= Sun();
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 lit = mix(base.rgb, base.rgb * (ambient + uSunColor * ndl), vLighting);
   float d = length(vWorld - uEye);
   float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
   oColor = vec4(mix(lit, uFogColor, fog * fog), base.a);
 }
+)";
+
+// The shadow map: depth only, from the sun.
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0)); }
+)";
+const char* kDepthFs = R"(
+void main() {}
 )";
 
 // The sky is one triangle over the whole screen, drawn at the far plane after the bodies so that
@@ -157,19 +249,83 @@ constexpr GLenum kFrontFace = GL_CW;
 constexpr GLenum kMirroredFrontFace = GL_CCW;
 
 // Per instance: model matrix (16), normal matrix (9, lighting after its first column), colour (4),
-// UV scale and offset (4).
-constexpr int kInstanceFloats = 34;
+// UV scale and offset (4), surface pattern and a spare (2).
+constexpr int kInstanceFloats = 36;
 constexpr int kDynFloats = 9;
 
 void PushDyn(std::vector<float>& v, Vec3 p, float u, float w, const Vec4& c) {
   v.insert(v.end(), {p.x, p.y, p.z, u, w, c.x, c.y, c.z, c.w});
 }
 
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  return h ^ (h >> 15);
+}
+float Unit(uint32_t h) { return float(h & 0xffffu) / 65535.f; }
+
+// Value noise that tiles every `period` lattice cells across `size` texels.
+float ValueNoise(int x, int y, int size, int period, uint32_t seed) {
+  float fx = float(x) * float(period) / float(size), fy = float(y) * float(period) / float(size);
+  int ix = int(fx), iy = int(fy);
+  float tx = fx - float(ix), ty = fy - float(iy);
+  tx = tx * tx * (3 - 2 * tx);
+  ty = ty * ty * (3 - 2 * ty);
+  auto at = [&](int i, int j) { return Unit(Hash(uint32_t(i % period), uint32_t(j % period), seed)); };
+  float a = at(ix, iy), b = at(ix + 1, iy), c = at(ix, iy + 1), d = at(ix + 1, iy + 1);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
+float Fbm(int x, int y, int size, int period, int octaves, uint32_t seed) {
+  float sum = 0, weight = 0, w = 1;
+  for (int o = 0; o < octaves; ++o, period *= 2, w *= 0.5f) {
+    sum += ValueNoise(x, y, size, period, seed + uint32_t(o)) * w;
+    weight += w;
+  }
+  return sum / weight;
+}
+
+// Round cells: 1 at a cell's seed point, falling to 0 at about the distance to the next one.
+float Cells(int x, int y, int size, int cells, uint32_t seed) {
+  float cell = float(size) / float(cells);
+  int cx = int(float(x) / cell), cy = int(float(y) / cell);
+  float best = 1e9f;
+  for (int j = -1; j <= 1; ++j)
+    for (int i = -1; i <= 1; ++i) {
+      int gx = cx + i, gy = cy + j;
+      uint32_t h = Hash(uint32_t((gx + cells) % cells), uint32_t((gy + cells) % cells), seed);
+      float px = (float(gx) + 0.15f + 0.7f * Unit(h)) * cell, py = (float(gy) + 0.15f + 0.7f * Unit(h >> 16)) * cell;
+      best = std::min(best, std::hypot(px - float(x), py - float(y)));
+    }
+  return std::clamp(1 - best / (cell * 0.75f), 0.f, 1.f);
+}
+
+// The patterns the lit pass reads (see kLitFs), tiling across the texture.
+std::vector<uint8_t> NoiseTexels(int size) {
+  std::vector<uint8_t> px(size_t(size) * size_t(size) * 4);
+  auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      uint8_t* p = &px[(size_t(y) * size_t(size) + size_t(x)) * 4];
+      p[0] = byte((Fbm(x, y, size, 4, 4, 11) - 0.5f) * 1.6f + 0.5f);
+      p[1] = byte((Fbm(x, y, size, 16, 3, 23) - 0.5f) * 1.6f + 0.5f);
+      p[2] = byte(Cells(x, y, size, 16, 37));
+      p[3] = byte(Unit(Hash(uint32_t(x), uint32_t(y), 41)));
+    }
+  return px;
+}
+constexpr int kNoiseSize = 256;
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (GLuint p : {lit_.program, sky_, blob_, particle_})
+  for (GLuint p : {lit_.program, sky_, blob_, particle_, depth_})
     if (p) glDeleteProgram(p);
+  FreeTarget();
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (noiseTex_) glDeleteTextures(1, &noiseTex_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
   if (dynVbo_) glDeleteBuffers(1, &dynVbo_);
@@ -181,7 +337,8 @@ bool SceneRenderer::Init(std::string* error) {
   sky_ = gl::BuildProgram(kSkyVs, kSkyFs, error);
   blob_ = gl::BuildProgram(kDynVs, kBlobFs, error);
   particle_ = gl::BuildProgram(kDynVs, kParticleFs, error);
-  if (!lit_.program || !sky_ || !blob_ || !particle_) return false;
+  depth_ = gl::BuildProgram(kDepthVs, kDepthFs, error);
+  if (!lit_.program || !sky_ || !blob_ || !particle_ || !depth_) return false;
   GLuint p = lit_.program;
   lit_.viewProj = glGetUniformLocation(p, "uViewProj");
   lit_.sunDir = glGetUniformLocation(p, "uSunDir");
@@ -191,7 +348,14 @@ bool SceneRenderer::Init(std::string* error) {
   lit_.eye = glGetUniformLocation(p, "uEye");
   lit_.fogColor = glGetUniformLocation(p, "uFogColor");
   lit_.fogRange = glGetUniformLocation(p, "uFogRange");
+  lit_.shadowMatrix = glGetUniformLocation(p, "uShadowMatrix");
+  lit_.shadowOffset = glGetUniformLocation(p, "uShadowOffset");
+  lit_.shadowTaps = glGetUniformLocation(p, "uShadowTaps");
+  lit_.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
   gl::BindSampler(p, "uTex", 0);
+  gl::BindSampler(p, "uNoise", 1);
+  gl::BindSampler(p, "uShadow", 2);
+  depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
   skyViewport_ = glGetUniformLocation(sky_, "uViewport");
   skyRay0_ = glGetUniformLocation(sky_, "uRay0");
   skyRayX_ = glGetUniformLocation(sky_, "uRayX");
@@ -207,6 +371,21 @@ bool SceneRenderer::Init(std::string* error) {
   static uint64_t renderers = 0;
   layoutStamp_ = ++renderers;
   baseInstance_ = !gl::IsEs() && (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"));
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  maxSamples_ = std::max(maxSamples_, 1);
+
+  std::vector<uint8_t> noise = NoiseTexels(kNoiseSize);
+  glGenTextures(1, &noiseTex_);
+  glBindTexture(GL_TEXTURE_2D, noiseTex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &dynVao_);
@@ -227,13 +406,13 @@ bool SceneRenderer::Init(std::string* error) {
 void SceneRenderer::PointInstances(size_t base) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   const GLsizei stride = kInstanceFloats * sizeof(float);
-  // Locations 3-6 the model matrix, 7 and 11 four floats each, 8 and 9 three.
+  // Locations 3-6 the model matrix, 7 and 11 four floats each, 8 and 9 three, 15 two.
   static constexpr struct {
     GLuint location;
     GLint size;
     int offset;
   } kAttribs[] = {{3, 4, 0}, {4, 4, 4}, {5, 4, 8}, {6, 4, 12}, {7, 4, 16},
-                  {8, 3, 20}, {9, 3, 23}, {10, 4, 26}, {11, 4, 30}};
+                  {8, 3, 20}, {9, 3, 23}, {10, 4, 26}, {11, 4, 30}, {15, 2, 34}};
   for (const auto& a : kAttribs) {
     glEnableVertexAttribArray(a.location);
     glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
@@ -292,8 +471,12 @@ void SceneRenderer::UploadInstances(const FramePlan& plan, RenderStats& stats) {
     std::copy(&nm[1][0], &nm[1][0] + 6, out + 20);
     out[26] = d.color.r, out[27] = d.color.g, out[28] = d.color.b, out[29] = d.color.a;
     std::copy(&d.uvTransform[0], &d.uvTransform[0] + 4, out + 30);
+    out[34] = float(int(d.surface));
+    out[35] = 0;
   };
+  casterBatches_.clear();
   for (const MeshDraw& d : plan.opaque) add(d, opaqueBatches_, true);
+  for (const MeshDraw& d : plan.casters) add(d, casterBatches_, true);
   for (const MeshDraw& d : plan.transparent) {
     // A layer of zero alpha (dirt washed off, no soap yet) blends to nothing: its colour scales
     // the texture's alpha, and it writes no depth. Layers on either side still draw in order.
@@ -320,17 +503,31 @@ void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<Batch>& 
   glUniform3f(lit_.eye, plan.view.eye.x, plan.view.eye.y, plan.view.eye.z);
   Vec3 fog = Horizon(plan.view.background);
   glUniform3f(lit_.fogColor, fog.x, fog.y, fog.z);
-  float far = std::max(plan.view.farPlane, 1.f);
-  glUniform2f(lit_.fogRange, far * 0.35f, far);
-
+  // The haze is full where the draw distance leaves things out, so nothing pops in.
+  float far = std::max(std::min(plan.view.farPlane, plan.quality.drawDistance), 1.f);
+  glUniform2f(lit_.fogRange, far * 0.3f, far);
+  bool shadowed = plan.quality.shadowMap && shadowTex_ && shadowSize_ > 0;
+  glUniformMatrix4fv(lit_.shadowMatrix, 1, GL_FALSE, &sun.shadowMatrix[0][0]);
+  glUniform1f(lit_.shadowOffset, shadowed ? sun.shadowTexel * 1.5f : 0.f);
+  glUniform1i(lit_.shadowTaps, shadowed ? plan.quality.shadowTaps : 0);
+  glUniform1f(lit_.shadowTexel, shadowed ? 1.f / float(shadowSize_) : 0.f);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, noiseTex_);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, shadowed ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
+  DrawInstanced(batches, cache, stats, true);
+}
+
+void SceneRenderer::DrawInstanced(const std::vector<Batch>& batches, GpuCache& cache, RenderStats& stats,
+                                  bool textured) {
   const Texture* currentTex = nullptr;
   bool texBound = false;
   bool currentMirror = false;
   glFrontFace(kFrontFace);
   for (const Batch& b : batches) {
     const MeshDraw& first = *b.first;
-    if (!texBound || first.texture != currentTex) {
+    if (textured && (!texBound || first.texture != currentTex)) {
       GLuint id = first.texture && first.material ? cache.TextureId((*first.material)->mainTexture()) : cache.White();
       glBindTexture(GL_TEXTURE_2D, id);
       currentTex = first.texture;
@@ -355,11 +552,144 @@ void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<Batch>& 
       PointInstances(size_t(b.firstInstance) * kInstanceFloats * sizeof(float));
       glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
     }
-    ++stats.drawCalls;
-    if (b.count > 1) ++stats.instancedGroups;
-    stats.triangles += long(e.indexCount / 3) * long(b.count);
+    if (textured) {
+      ++stats.drawCalls;
+      if (b.count > 1) ++stats.instancedGroups;
+      stats.triangles += long(e.indexCount / 3) * long(b.count);
+    } else {
+      ++stats.shadowDrawCalls;
+      stats.shadowTriangles += long(e.indexCount / 3) * long(b.count);
+    }
   }
   glFrontFace(kFrontFace);
+}
+
+bool SceneRenderer::PrepareShadowMap(int size) {
+  if (shadowTex_ && shadowSize_ == size) return true;
+  if (!shadowTex_) glGenTextures(1, &shadowTex_);
+  if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = 0;
+    return false;
+  }
+  shadowSize_ = size;
+  return true;
+}
+
+void SceneRenderer::DrawShadowMap(const FramePlan& plan, GpuCache& cache, RenderStats& stats) {
+  // A driver without depth textures to draw into keeps the sun unshadowed rather than black.
+  if (!PrepareShadowMap(std::clamp(plan.quality.shadowSize, 64, 4096))) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Both sides: open shells (roofs, canopies) cast as well; the offset keeps faces off themselves.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 4.f);
+  glUseProgram(depth_);
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &plan.sun.shadowViewProj[0][0]);
+  DrawInstanced(casterBatches_, cache, stats, false);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::FreeTarget() {
+  if (target_.fbo) glDeleteFramebuffers(1, &target_.fbo);
+  if (target_.resolveFbo) glDeleteFramebuffers(1, &target_.resolveFbo);
+  for (GLuint rb : {target_.color, target_.depth, target_.resolveColor})
+    if (rb) glDeleteRenderbuffers(1, &rb);
+  target_ = Target{};
+}
+
+void SceneRenderer::BeginView(const QualitySetup& q, int width, int height) {
+  int w = std::max(1, int(std::lround(float(width) * std::clamp(q.renderScale, 0.25f, 1.f))));
+  int h = std::max(1, int(std::lround(float(height) * std::clamp(q.renderScale, 0.25f, 1.f))));
+  int samples = std::clamp(q.samples, 1, maxSamples_);
+  viewOffscreen_ = samples > 1 || w != width || h != height;
+  viewWidth_ = width;
+  viewHeight_ = height;
+  if (viewOffscreen_ && (target_.width != w || target_.height != h || target_.samples != samples)) {
+    FreeTarget();
+    auto storage = [&](GLuint& rb, GLenum format, int n) {
+      glGenRenderbuffers(1, &rb);
+      glBindRenderbuffer(GL_RENDERBUFFER, rb);
+      if (n > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, w, h);
+      else glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+    };
+    glGenFramebuffers(1, &target_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    storage(target_.color, GL_RGBA8, samples);
+    storage(target_.depth, GL_DEPTH_COMPONENT24, samples);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && samples > 1) {
+      glGenFramebuffers(1, &target_.resolveFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, target_.resolveFbo);
+      storage(target_.resolveColor, GL_RGBA8, 1);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.resolveColor);
+      ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (ok) {
+      target_.width = w, target_.height = h, target_.samples = samples;
+    } else {
+      FreeTarget();
+    }
+  }
+  // Without the target (a driver that refuses it) the view goes straight to the window.
+  if (viewOffscreen_ && !target_.fbo) viewOffscreen_ = false;
+  if (viewOffscreen_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    viewWidth_ = w;
+    viewHeight_ = h;
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, viewWidth_, viewHeight_);
+}
+
+void SceneRenderer::EndView(int width, int height) {
+  if (viewOffscreen_) {
+    GLuint from = target_.fbo;
+    if (target_.samples > 1) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.resolveFbo);
+      glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+      from = target_.resolveFbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    bool same = target_.width == width && target_.height == height;
+    glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, width, height);
 }
 
 void SceneRenderer::DrawShadows(const FramePlan& plan, RenderStats& stats) {
@@ -417,20 +747,23 @@ void SceneRenderer::DrawParticles(const FramePlan& plan, GpuCache&, RenderStats&
 void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache& cache, RenderStats& stats) {
   PartClock clock(stats.timed);
   FrameTimes& t = stats.times;
-  glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  clock.Lap(t.backdrop);
+  UploadInstances(plan, stats);
+  clock.Lap(t.instances);
+  if (plan.quality.shadowMap) DrawShadowMap(plan, cache, stats);
+  clock.Lap(t.meshes);
+
+  BeginView(plan.quality, width, height);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   clock.Lap(t.backdrop);
-  UploadInstances(plan, stats);
-  clock.Lap(t.instances);
   DrawMeshes(plan, opaqueBatches_, cache, stats);
   clock.Lap(t.meshes);
 
@@ -438,7 +771,7 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  DrawBackdrop(plan, width, height);
+  DrawBackdrop(plan, viewWidth_, viewHeight_);
   ++stats.drawCalls;
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
@@ -464,6 +797,8 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  EndView(width, height);
   glBindVertexArray(0);
   stats.culled = plan.culled;
   clock.Lap(t.backdrop);

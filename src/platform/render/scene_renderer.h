@@ -1,5 +1,7 @@
-// Draws a FramePlan with OpenGL: sky and ground backdrop, opaque meshes (instanced when they
-// share mesh and material), blob shadows, transparent layers, particles.
+// Draws a FramePlan with OpenGL: the sun's shadow map (medium and high quality), opaque meshes
+// (instanced when they share mesh and material) with their surface patterns, the sky, blob
+// shadows (low quality), transparent layers, particles. The 3D view is drawn into a target of its
+// own where the quality asks for multisampling or a lower resolution, then scaled onto the window.
 #pragma once
 
 #include <string>
@@ -27,7 +29,13 @@ class SceneRenderer {
   struct Lit {
     GLuint program = 0;
     GLint viewProj = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1, eye = -1, fogColor = -1,
-          fogRange = -1;
+          fogRange = -1, shadowMatrix = -1, shadowOffset = -1, shadowTaps = -1, shadowTexel = -1;
+  };
+  // An off-screen target for the 3D view: multisampled where asked, resolved into `resolve`.
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;
+    int width = 0, height = 0, samples = 0;
   };
   // A run of instances drawn in one call.
   struct Batch {
@@ -42,6 +50,14 @@ class SceneRenderer {
   void DrawMeshes(const FramePlan& plan, const std::vector<Batch>& batches, GpuCache& cache, RenderStats& stats);
   void DrawShadows(const FramePlan& plan, RenderStats& stats);
   void DrawParticles(const FramePlan& plan, GpuCache& cache, RenderStats& stats);
+  void DrawShadowMap(const FramePlan& plan, GpuCache& cache, RenderStats& stats);
+  // textured: the lit pass; otherwise the shadow map's (counted apart).
+  void DrawInstanced(const std::vector<Batch>& batches, GpuCache& cache, RenderStats& stats, bool textured);
+  bool PrepareShadowMap(int size);
+  // Binds the 3D view's target (0 when drawing straight into the window) and sets the viewport.
+  void BeginView(const QualitySetup& q, int width, int height);
+  void EndView(int width, int height);
+  void FreeTarget();
 
   Lit lit_;
   GLuint sky_ = 0;
@@ -49,6 +65,15 @@ class SceneRenderer {
         skyGround_ = -1;
   GLuint blob_ = 0;
   GLint blobViewProj_ = -1;
+  GLuint depth_ = 0;
+  GLint depthViewProj_ = -1;
+  GLuint noiseTex_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  Target target_;
+  bool viewOffscreen_ = false;
+  int viewWidth_ = 0, viewHeight_ = 0;  // of what the 3D view is drawn into
+  int maxSamples_ = 1;
   GLuint particle_ = 0;
   GLint particleViewProj_ = -1;
   GLuint emptyVao_ = 0;
@@ -57,7 +82,7 @@ class SceneRenderer {
   uint64_t layoutStamp_ = 0;  // names this renderer's instance buffer in GpuCache::MeshEntry
   GLuint dynVao_ = 0, dynVbo_ = 0;  // shadows and particles: position, uv, colour
   std::vector<float> instanceData_;
-  std::vector<Batch> opaqueBatches_, transparentBatches_;
+  std::vector<Batch> opaqueBatches_, transparentBatches_, casterBatches_;
   std::vector<float> dynData_;
 };
 
