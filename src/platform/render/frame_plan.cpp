@@ -56,13 +56,27 @@ QualitySetup QualityFor(int level) {
     case 2:
       q.shadowSize = 1024;
       q.shadowRadius = 35;
-      q.shadowTaps = 4;
-      q.samples = 1;
+      q.shadowTaps = 1;
+      q.samples = 2;
       q.drawDistance = 260;
       break;
     default:
+      q.shadowSize = 2048;
+      q.shadowRadius = 45;
+      q.shadowTaps = 4;
+      q.samples = 4;
+      q.drawDistance = 400;
       break;
   }
+  return q;
+}
+
+QualitySetup ForSoftwareRenderer(QualitySetup q) {
+  // Measured on the software rasteriser at 1280x720 on two cores: multisampling costs more than
+  // the whole rest of the frame (2x adds about 23 ms), and the lit pass is fill-bound, so the 3D
+  // view is drawn smaller and scaled up instead; the shadows and the reach stay the quality's.
+  q.samples = 1;
+  q.renderScale = std::min(q.renderScale, q.level >= 3 ? 0.75f : 0.7f);
   return q;
 }
 
@@ -358,7 +372,7 @@ void FrameBuilder::SortDraws(std::vector<MeshDraw>& draws, bool stable, Less les
   keys_.clear();
   for (size_t i = 0; i < draws.size(); ++i) {
     const MeshDraw& d = draws[i];
-    keys_.push_back({d.queue, d.order, uint32_t(i), d.mirrored, d.distance, d.texture, d.batchMeshPtr(),
+    keys_.push_back({d.queue, d.order, uint32_t(i), d.mirrored, d.surface, d.distance, d.texture, d.batchMeshPtr(),
                      d.materialPtr(), d.meshPtr()});
   }
   if (stable) std::stable_sort(keys_.begin(), keys_.end(), less);
@@ -540,6 +554,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   // Draws join the lists in scene order, so ending on the order gives what a stable sort gives.
   SortDraws(out.opaque, false, [](const SortKey& a, const SortKey& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.surface != b.surface) return a.surface < b.surface;
     if (a.texture != b.texture) return std::less<const Texture*>()(a.texture, b.texture);
     if (a.batchMesh != b.batchMesh) return std::less<const Mesh*>()(a.batchMesh, b.batchMesh);
     if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;

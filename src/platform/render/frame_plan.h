@@ -54,12 +54,14 @@ struct QualitySetup {
   bool shadowMap = true;
   int shadowSize = 2048;      // texels a side
   float shadowRadius = 45;    // metres around the focus the map covers
-  int shadowTaps = 9;         // filtered samples per pixel (each a 2x2 compare)
+  int shadowTaps = 4;         // filtered samples per pixel (each a 2x2 compare): 1, 4 or 9
   int samples = 4;            // multisampling of the 3D view (1: none)
   float drawDistance = 400;   // metres: farther draws are left out (the haze is full there)
   float renderScale = 1;      // of the window's size, for the 3D view; the UI is drawn at full size
 };
 QualitySetup QualityFor(int level);
+// What a software rasteriser draws of a quality: no multisampling, a smaller 3D view.
+QualitySetup ForSoftwareRenderer(QualitySetup q);
 
 struct SunSetup {
   Vec3 direction{-0.3f, -0.8f, 0.5f};  // the way the light travels, unit length
@@ -100,7 +102,7 @@ struct MeshDraw {
   const Mesh* batchMeshPtr() const { return batchMesh ? batchMesh->get() : meshPtr(); }
   // Draws with equal keys go in one instanced call.
   bool SameBatch(const MeshDraw& o) const {
-    return batchMeshPtr() == o.batchMeshPtr() && texture == o.texture && mirrored == o.mirrored;
+    return batchMeshPtr() == o.batchMeshPtr() && texture == o.texture && mirrored == o.mirrored && surface == o.surface;
   }
 };
 
@@ -168,6 +170,7 @@ class FrameBuilder {
     int queue;
     uint32_t order, index;
     bool mirrored;
+    Surface surface;
     float distance;
     const Texture* texture;
     const Mesh* batchMesh;

@@ -22,7 +22,6 @@ layout(location = 8) in vec3 aNrm1;
 layout(location = 9) in vec3 aNrm2;
 layout(location = 10) in vec4 aColor;
 layout(location = 11) in vec4 aUvTransform;
-layout(location = 15) in vec2 aSurface;  // x: the pattern (0 plain)
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform float uShadowOffset;  // metres along the normal the map is read at
@@ -34,7 +33,6 @@ out vec3 vLocal;  // the body's own space, in metres
 flat out vec3 vLocalNormal;
 flat out vec4 vColor;
 flat out float vLighting;
-flat out float vSurface;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 w = model * vec4(aPos, 1.0);
@@ -43,7 +41,6 @@ void main() {
   vUv = aUv * aUvTransform.xy + aUvTransform.zw;
   vColor = aColor;
   vLighting = aNrm0.w;
-  vSurface = aSurface.x;
   vLocal = aPos * vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
   vLocalNormal = aNormal;
   float nl = length(vNormal);
@@ -55,22 +52,26 @@ void main() {
 
 // Surfaces: 1 grass, 2 asphalt, 3 concrete in world space; 4 mud and 5 foam, layers over a body in
 // its own space, where the layer's alpha says how much of the body they cover. The noise texture
-// holds four tiling patterns: r broad and g fine value noise, b round cells, a grain.
+// holds four tiling patterns: r broad and g fine value noise, b round cells, a grain. Each surface
+// and each shadow filter is a program of its own (SURFACE, SHADOW_TAPS): a software rasteriser
+// runs both sides of a branch, so what a draw does not need is left out rather than skipped.
 const char* kLitFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
+#if SHADOW_TAPS > 0
 in vec4 vShadow;
+uniform highp sampler2DShadow uShadow;
+uniform float uShadowTexel;  // one texel in map units
+#endif
+#if SURFACE >= 4
 in vec3 vLocal;
 flat in vec3 vLocalNormal;
+#endif
 flat in vec4 vColor;
 flat in float vLighting;
-flat in float vSurface;
 uniform sampler2D uTex;
 uniform sampler2D uNoise;
-uniform highp sampler2DShadow uShadow;
-uniform int uShadowTaps;  // 0: no shadow map
-uniform float uShadowTexel;  // one texel in map units
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -79,67 +80,75 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 layout(location = 0) out vec4 oColor;
+#if SHADOW_TAPS > 0
 float Sun() {
   vec3 p = vShadow.xyz / vShadow.w;
-  if (uShadowTaps == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  p.z -= uShadowTexel * 0.5;
   float t = uShadowTexel;
-  if (uShadowTaps < 9) {
-    return 0.25 * (texture(uShadow, p + vec3(-0.5 * t, -0.5 * t, 0.0)) + texture(uShadow, p + vec3(0.5 * t, -0.5 * t, 0.0)) +
-                   texture(uShadow, p + vec3(-0.5 * t, 0.5 * t, 0.0)) + texture(uShadow, p + vec3(0.5 * t, 0.5 * t, 0.0)));
-  }
+  p.z -= t * 0.5;
+  // Outside the map, lit; inside, a hardware 2x2 compare per tap.
+  float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
+#if SHADOW_TAPS == 1
+  float s = texture(uShadow, p);
+#elif SHADOW_TAPS < 9
+  float s = 0.25 * (texture(uShadow, p + vec3(-0.5 * t, -0.5 * t, 0.0)) + texture(uShadow, p + vec3(0.5 * t, -0.5 * t, 0.0)) +
+                    texture(uShadow, p + vec3(-0.5 * t, 0.5 * t, 0.0)) + texture(uShadow, p + vec3(0.5 * t, 0.5 * t, 0.0)));
+#else
   float s = 0.0;
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x) s += texture(uShadow, p + vec3(float(x) * t, float(y) * t, 0.0));
-  return s / 9.0;
+  s /= 9.0;
+#endif
+  return mix(1.0, s, inside);
 }
-// The body-space plane a layer's pattern lies in: the one the face looks out of.
-vec2 BodyPlane() {
-  vec3 a = abs(vLocalNormal);
-  if (a.y >= a.x && a.y >= a.z) return vLocal.xz;
-  return a.x >= a.z ? vLocal.zy : vLocal.xy;
-}
+#endif
 vec4 Pattern(vec4 base) {
-  int kind = int(vSurface + 0.5);
-  if (kind == 1) {
-    float broad = texture(uNoise, vWorld.xz * 0.035).r, fine = texture(uNoise, vWorld.xz * 0.45).g;
-    vec3 c = base.rgb * (0.78 + 0.3 * broad) * (0.88 + 0.24 * fine);
-    return vec4(mix(c, c * vec3(1.18, 1.1, 0.7), smoothstep(0.55, 0.8, broad) * 0.5), base.a);
-  }
-  if (kind == 2) {
-    vec4 n = texture(uNoise, vWorld.xz * 0.6);
-    float stain = texture(uNoise, vWorld.xz * 0.05).r;
-    return vec4(base.rgb * (0.86 + 0.22 * n.a + 0.1 * n.g) * (1.08 - 0.22 * smoothstep(0.5, 0.85, stain)), base.a);
-  }
-  if (kind == 3) {
-    vec4 n = texture(uNoise, vWorld.xz * 0.12);
-    return vec4(base.rgb * (0.9 + 0.12 * n.r + 0.06 * n.a), base.a);
-  }
-  if (kind == 4 || kind == 5) {
-    vec2 q = BodyPlane();
-    vec4 n = texture(uNoise, q * (kind == 4 ? 0.45 : 1.3));
-    float field = kind == 4 ? n.r * 0.65 + n.g * 0.35 : n.r * 0.45 + n.b * 0.55;
-    // Where the field stands above 1 - alpha the layer covers: thin dirt is a few splashes.
-    float t = 1.0 - clamp(base.a * 1.15, 0.0, 1.0);
-    float cover = smoothstep(t - 0.06, t + 0.06, field);
-    if (kind == 4) {
-      vec3 mud = base.rgb * (0.7 + 0.55 * n.g) * (0.85 + 0.3 * n.a);
-      return vec4(mud, cover * clamp(base.a * 1.6 + 0.45, 0.0, 1.0));
-    }
-    vec3 foam = mix(vec3(0.8, 0.86, 0.94), vec3(1.0), smoothstep(0.3, 0.7, n.b)) * base.rgb;
-    return vec4(foam, cover * clamp(base.a * 1.4 + 0.5, 0.0, 1.0));
-  }
+#if SURFACE == 1
+  // One read: r broad patches, g tufts, a grain.
+  vec4 n = texture(uNoise, vWorld.xz * 0.035);
+  vec3 c = base.rgb * (0.78 + 0.3 * n.r) * (0.86 + 0.2 * n.g + 0.08 * n.a);
+  return vec4(mix(c, c * vec3(1.18, 1.1, 0.7), smoothstep(0.55, 0.8, n.r) * 0.5), base.a);
+#elif SURFACE == 2
+  // r wide stains, g patches, a the grain of the stones.
+  vec4 n = texture(uNoise, vWorld.xz * 0.05);
+  return vec4(base.rgb * (0.86 + 0.22 * n.a + 0.1 * n.g) * (1.08 - 0.22 * smoothstep(0.5, 0.85, n.r)), base.a);
+#elif SURFACE == 3
+  vec4 n = texture(uNoise, vWorld.xz * 0.12);
+  return vec4(base.rgb * (0.9 + 0.12 * n.r + 0.06 * n.a), base.a);
+#elif SURFACE >= 4
+  // The body-space plane the pattern lies in: the one the face looks out of.
+  vec3 a = abs(vLocalNormal);
+  vec2 q = a.y >= a.x && a.y >= a.z ? vLocal.xz : (a.x >= a.z ? vLocal.zy : vLocal.xy);
+#if SURFACE == 4
+  vec4 n = texture(uNoise, q * 0.45);
+  float field = n.r * 0.65 + n.g * 0.35;
+#else
+  vec4 n = texture(uNoise, q * 1.3);
+  float field = n.r * 0.45 + n.b * 0.55;
+#endif
+  // Where the field stands above 1 - alpha the layer covers: thin dirt is a few splashes.
+  float t = 1.0 - clamp(base.a * 1.15, 0.0, 1.0);
+  float cover = smoothstep(t - 0.06, t + 0.06, field);
+#if SURFACE == 4
+  vec3 mud = base.rgb * (0.7 + 0.55 * n.g) * (0.85 + 0.3 * n.a);
+  return vec4(mud, cover * clamp(base.a * 1.6 + 0.45, 0.0, 1.0));
+#else
+  vec3 foam = mix(vec3(0.8, 0.86, 0.94), vec3(1.0), smoothstep(0.3, 0.7, n.b)) * base.rgb;
+  return vec4(foam, cover * clamp(base.a * 1.4 + 0.5, 0.0, 1.0));
+#endif
+#else
   return base;
+#endif
 }
 void main() {
-  vec4 base = texture(uTex, vUv) * vColor;
-  if (vSurface > 0.5) base = Pattern(base);
+  vec4 base = Pattern(texture(uTex, vUv) * vColor);
   vec3 n = vNormal;
   float len = length(n);
   n = len > 1e-5 ? n / len : vec3(0.0, 1.0, 0.0);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -uSunDir), 0.0);
-  if (ndl > 0.0) ndl *= Sun();
+#if SHADOW_TAPS > 0
+  ndl *= Sun();
+#endif
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 lit = mix(base.rgb, base.rgb * (ambient + uSunColor * ndl), vLighting);
   float d = length(vWorld - uEye);
@@ -249,8 +258,8 @@ constexpr GLenum kFrontFace = GL_CW;
 constexpr GLenum kMirroredFrontFace = GL_CCW;
 
 // Per instance: model matrix (16), normal matrix (9, lighting after its first column), colour (4),
-// UV scale and offset (4), surface pattern and a spare (2).
-constexpr int kInstanceFloats = 36;
+// UV scale and offset (4).
+constexpr int kInstanceFloats = 34;
 constexpr int kDynFloats = 9;
 
 void PushDyn(std::vector<float>& v, Vec3 p, float u, float w, const Vec4& c) {
@@ -320,8 +329,11 @@ constexpr int kNoiseSize = 256;
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (GLuint p : {lit_.program, sky_, blob_, particle_, depth_})
+  for (GLuint p : {sky_, blob_, particle_, depth_})
     if (p) glDeleteProgram(p);
+  for (auto& row : lits_)
+    for (Lit& l : row)
+      if (l.program) glDeleteProgram(l.program);
   FreeTarget();
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -333,28 +345,13 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string* error) {
-  lit_.program = gl::BuildProgram(kLitVs, kLitFs, error);
+  // The plain program is built now, so that a driver that refuses the lit pass is found at once.
+  Lit* plain = LitFor(0, 0, error);
   sky_ = gl::BuildProgram(kSkyVs, kSkyFs, error);
   blob_ = gl::BuildProgram(kDynVs, kBlobFs, error);
   particle_ = gl::BuildProgram(kDynVs, kParticleFs, error);
   depth_ = gl::BuildProgram(kDepthVs, kDepthFs, error);
-  if (!lit_.program || !sky_ || !blob_ || !particle_ || !depth_) return false;
-  GLuint p = lit_.program;
-  lit_.viewProj = glGetUniformLocation(p, "uViewProj");
-  lit_.sunDir = glGetUniformLocation(p, "uSunDir");
-  lit_.sunColor = glGetUniformLocation(p, "uSunColor");
-  lit_.skyAmbient = glGetUniformLocation(p, "uSkyAmbient");
-  lit_.groundAmbient = glGetUniformLocation(p, "uGroundAmbient");
-  lit_.eye = glGetUniformLocation(p, "uEye");
-  lit_.fogColor = glGetUniformLocation(p, "uFogColor");
-  lit_.fogRange = glGetUniformLocation(p, "uFogRange");
-  lit_.shadowMatrix = glGetUniformLocation(p, "uShadowMatrix");
-  lit_.shadowOffset = glGetUniformLocation(p, "uShadowOffset");
-  lit_.shadowTaps = glGetUniformLocation(p, "uShadowTaps");
-  lit_.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
-  gl::BindSampler(p, "uTex", 0);
-  gl::BindSampler(p, "uNoise", 1);
-  gl::BindSampler(p, "uShadow", 2);
+  if (!plain || !sky_ || !blob_ || !particle_ || !depth_) return false;
   depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
   skyViewport_ = glGetUniformLocation(sky_, "uViewport");
   skyRay0_ = glGetUniformLocation(sky_, "uRay0");
@@ -371,6 +368,10 @@ bool SceneRenderer::Init(std::string* error) {
   static uint64_t renderers = 0;
   layoutStamp_ = ++renderers;
   baseInstance_ = !gl::IsEs() && (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"));
+  const GLubyte* name = glGetString(GL_RENDERER);
+  std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
+  software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+              renderer.find("SwiftShader") != std::string::npos;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   maxSamples_ = std::max(maxSamples_, 1);
 
@@ -381,7 +382,7 @@ bool SceneRenderer::Init(std::string* error) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glGenerateMipmap(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -406,13 +407,13 @@ bool SceneRenderer::Init(std::string* error) {
 void SceneRenderer::PointInstances(size_t base) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   const GLsizei stride = kInstanceFloats * sizeof(float);
-  // Locations 3-6 the model matrix, 7 and 11 four floats each, 8 and 9 three, 15 two.
+  // Locations 3-6 the model matrix, 7 and 11 four floats each, 8 and 9 three.
   static constexpr struct {
     GLuint location;
     GLint size;
     int offset;
   } kAttribs[] = {{3, 4, 0}, {4, 4, 4}, {5, 4, 8}, {6, 4, 12}, {7, 4, 16},
-                  {8, 3, 20}, {9, 3, 23}, {10, 4, 26}, {11, 4, 30}, {15, 2, 34}};
+                  {8, 3, 20}, {9, 3, 23}, {10, 4, 26}, {11, 4, 30}};
   for (const auto& a : kAttribs) {
     glEnableVertexAttribArray(a.location);
     glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
@@ -471,8 +472,6 @@ void SceneRenderer::UploadInstances(const FramePlan& plan, RenderStats& stats) {
     std::copy(&nm[1][0], &nm[1][0] + 6, out + 20);
     out[26] = d.color.r, out[27] = d.color.g, out[28] = d.color.b, out[29] = d.color.a;
     std::copy(&d.uvTransform[0], &d.uvTransform[0] + 4, out + 30);
-    out[34] = float(int(d.surface));
-    out[35] = 0;
   };
   casterBatches_.clear();
   for (const MeshDraw& d : plan.opaque) add(d, opaqueBatches_, true);
@@ -490,27 +489,90 @@ void SceneRenderer::UploadInstances(const FramePlan& plan, RenderStats& stats) {
   glBufferData(GL_ARRAY_BUFFER, bytes, instanceData_.data(), GL_STREAM_DRAW);
 }
 
+SceneRenderer::Lit* SceneRenderer::LitFor(int taps, int surface, std::string* error) {
+  taps = std::clamp(taps, 0, kTapChoices - 1);
+  surface = std::clamp(surface, 0, kSurfaces - 1);
+  Lit& l = lits_[size_t(taps)][size_t(surface)];
+  if (l.program) return &l;
+  if (l.failed) return nullptr;
+  static constexpr int kTaps[kTapChoices] = {0, 1, 4, 9};
+  std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define SHADOW_TAPS " +
+                        std::to_string(kTaps[taps]) + "\n";
+  std::string vs = defines + kLitVs, fs = defines + kLitFs;
+  std::string why;
+  l.program = gl::BuildProgram(vs.c_str(), fs.c_str(), &why);
+  if (!l.program) {
+    l.failed = true;
+    if (error) *error = why;
+    return nullptr;
+  }
+  GLuint p = l.program;
+  l.viewProj = glGetUniformLocation(p, "uViewProj");
+  l.sunDir = glGetUniformLocation(p, "uSunDir");
+  l.sunColor = glGetUniformLocation(p, "uSunColor");
+  l.skyAmbient = glGetUniformLocation(p, "uSkyAmbient");
+  l.groundAmbient = glGetUniformLocation(p, "uGroundAmbient");
+  l.eye = glGetUniformLocation(p, "uEye");
+  l.fogColor = glGetUniformLocation(p, "uFogColor");
+  l.fogRange = glGetUniformLocation(p, "uFogRange");
+  l.shadowMatrix = glGetUniformLocation(p, "uShadowMatrix");
+  l.shadowOffset = glGetUniformLocation(p, "uShadowOffset");
+  l.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
+  gl::BindSampler(p, "uTex", 0);
+  gl::BindSampler(p, "uNoise", 1);
+  gl::BindSampler(p, "uShadow", 2);
+  return &l;
+}
+
+void SceneRenderer::UseLit(Surface surface) {
+  Lit* l = LitFor(litTaps_, int(surface), nullptr);
+  if (!l) {
+    if (!litFailReported_) {
+      litFailReported_ = true;
+      Log::Error("render: a surface program did not build; those surfaces draw plain");
+    }
+    l = LitFor(0, 0, nullptr);
+  }
+  glUseProgram(l->program);
+  if (l->frame == litFrame_) return;
+  // Each program gets the frame's values the first time the frame uses it.
+  l->frame = litFrame_;
+  const LitValues& v = litValues_;
+  glUniformMatrix4fv(l->viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+  glUniform3f(l->sunDir, v.sunDir.x, v.sunDir.y, v.sunDir.z);
+  glUniform3f(l->sunColor, v.sunColor.x, v.sunColor.y, v.sunColor.z);
+  glUniform3f(l->skyAmbient, v.skyAmbient.x, v.skyAmbient.y, v.skyAmbient.z);
+  glUniform3f(l->groundAmbient, v.groundAmbient.x, v.groundAmbient.y, v.groundAmbient.z);
+  glUniform3f(l->eye, v.eye.x, v.eye.y, v.eye.z);
+  glUniform3f(l->fogColor, v.fogColor.x, v.fogColor.y, v.fogColor.z);
+  glUniform2f(l->fogRange, v.fogRange.x, v.fogRange.y);
+  glUniformMatrix4fv(l->shadowMatrix, 1, GL_FALSE, &v.shadowMatrix[0][0]);
+  glUniform1f(l->shadowOffset, v.shadowOffset);
+  glUniform1f(l->shadowTexel, v.shadowTexel);
+}
+
 void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<Batch>& batches, GpuCache& cache,
                                RenderStats& stats) {
   if (batches.empty()) return;
-  glUseProgram(lit_.program);
-  glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, &plan.view.viewProjection[0][0]);
+  ++litFrame_;
+  LitValues& v = litValues_;
   const SunSetup& sun = plan.sun;
-  glUniform3f(lit_.sunDir, sun.direction.x, sun.direction.y, sun.direction.z);
-  glUniform3f(lit_.sunColor, sun.color.x, sun.color.y, sun.color.z);
-  glUniform3f(lit_.skyAmbient, sun.skyAmbient.x, sun.skyAmbient.y, sun.skyAmbient.z);
-  glUniform3f(lit_.groundAmbient, sun.groundAmbient.x, sun.groundAmbient.y, sun.groundAmbient.z);
-  glUniform3f(lit_.eye, plan.view.eye.x, plan.view.eye.y, plan.view.eye.z);
-  Vec3 fog = Horizon(plan.view.background);
-  glUniform3f(lit_.fogColor, fog.x, fog.y, fog.z);
+  v.viewProj = plan.view.viewProjection;
+  v.sunDir = sun.direction;
+  v.sunColor = sun.color;
+  v.skyAmbient = sun.skyAmbient;
+  v.groundAmbient = sun.groundAmbient;
+  v.eye = plan.view.eye;
+  v.fogColor = Horizon(plan.view.background);
   // The haze is full where the draw distance leaves things out, so nothing pops in.
   float far = std::max(std::min(plan.view.farPlane, plan.quality.drawDistance), 1.f);
-  glUniform2f(lit_.fogRange, far * 0.3f, far);
+  v.fogRange = {far * 0.3f, far};
   bool shadowed = plan.quality.shadowMap && shadowTex_ && shadowSize_ > 0;
-  glUniformMatrix4fv(lit_.shadowMatrix, 1, GL_FALSE, &sun.shadowMatrix[0][0]);
-  glUniform1f(lit_.shadowOffset, shadowed ? sun.shadowTexel * 1.5f : 0.f);
-  glUniform1i(lit_.shadowTaps, shadowed ? plan.quality.shadowTaps : 0);
-  glUniform1f(lit_.shadowTexel, shadowed ? 1.f / float(shadowSize_) : 0.f);
+  int taps = plan.quality.shadowTaps;
+  litTaps_ = !shadowed || taps <= 0 ? 0 : taps < 4 ? 1 : taps < 9 ? 2 : 3;
+  v.shadowMatrix = sun.shadowMatrix;
+  v.shadowOffset = shadowed ? sun.shadowTexel * 1.5f : 0.f;
+  v.shadowTexel = shadowed ? 1.f / float(shadowSize_) : 0.f;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, noiseTex_);
   glActiveTexture(GL_TEXTURE2);
@@ -524,9 +586,16 @@ void SceneRenderer::DrawInstanced(const std::vector<Batch>& batches, GpuCache& c
   const Texture* currentTex = nullptr;
   bool texBound = false;
   bool currentMirror = false;
+  bool programSet = false;
+  Surface currentSurface = Surface::Plain;
   glFrontFace(kFrontFace);
   for (const Batch& b : batches) {
     const MeshDraw& first = *b.first;
+    if (textured && (!programSet || first.surface != currentSurface)) {
+      UseLit(first.surface);
+      currentSurface = first.surface;
+      programSet = true;
+    }
     if (textured && (!texBound || first.texture != currentTex)) {
       GLuint id = first.texture && first.material ? cache.TextureId((*first.material)->mainTexture()) : cache.White();
       glBindTexture(GL_TEXTURE_2D, id);
@@ -745,6 +814,7 @@ void SceneRenderer::DrawParticles(const FramePlan& plan, GpuCache&, RenderStats&
 }
 
 void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache& cache, RenderStats& stats) {
+  QualitySetup drawn = software_ ? ForSoftwareRenderer(plan.quality) : plan.quality;
   PartClock clock(stats.timed);
   FrameTimes& t = stats.times;
   glDisable(GL_SCISSOR_TEST);
@@ -755,7 +825,10 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   if (plan.quality.shadowMap) DrawShadowMap(plan, cache, stats);
   clock.Lap(t.meshes);
 
-  BeginView(plan.quality, width, height);
+  BeginView(drawn, width, height);
+  stats.viewWidth = viewWidth_;
+  stats.viewHeight = viewHeight_;
+  stats.samples = viewOffscreen_ ? target_.samples : 1;
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
