@@ -790,9 +790,9 @@ void SceneRenderer::DrawParticles(const FramePlan& plan, GpuCache&, RenderStats&
   Vec3 right = plan.view.right, up = plan.view.up;
   for (const ParticleSystem* s : plan.particles) {
     for (const Particle& p : s->particles()) {
-      float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
-      Vec4 c(p.color.r, p.color.g, p.color.b, p.color.a * (1.f - life * life));
-      float h = p.size * 0.5f;
+      Color pc = p.colorNow();
+      Vec4 c(pc.r, pc.g, pc.b, pc.a);
+      float h = p.sizeNow() * 0.5f;
       Vec3 r = right * h, u = up * h;
       Vec3 a = p.position - r - u, b = p.position + r - u, cc = p.position + r + u, d = p.position - r + u;
       PushDyn(dynData_, a, 0, 0, c);
