@@ -109,9 +109,9 @@ void ParticleSystem::SetUp(ParticleEffect effect) {
       maxParticles = 120;
       break;
     case ParticleEffect::Sparks:  // hot, quick and falling
-      emissionRate = 50, lifetime = 0.45f, startSpeed = 4.5f, startSize = 0.07f, endSize = 0.03f;
+      emissionRate = 90, lifetime = 0.5f, startSpeed = 5, startSize = 0.15f, endSize = 0.05f;
       startColor = {1, 0.95f, 0.6f, 1}, colorOverLife = true, endColor = {1, 0.35f, 0.05f, 1};
-      gravityModifier = 1, coneAngle = 60, speedSpread = 0.5f, maxParticles = 80;
+      gravityModifier = 1, coneAngle = 60, speedSpread = 0.5f, maxParticles = 120;
       break;
     case ParticleEffect::Dust:  // brown clouds that grow and hang behind the wheels
       emissionRate = 40, lifetime = 1.1f, startSpeed = 1.2f, startSize = 0.35f, endSize = 1.6f;
