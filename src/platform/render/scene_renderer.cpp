@@ -324,7 +324,7 @@ std::vector<uint8_t> NoiseTexels(int size) {
     }
   return px;
 }
-constexpr int kNoiseSize = 256;
+constexpr int kNoiseSize = 128;
 
 }  // namespace
 
