@@ -60,6 +60,25 @@ TEST_F(AchievementsTest, AClaimPaysItsRewardThroughTheProfile) {
   EXPECT_EQ(prefs().GetInt("Coins"), 45 + reward);
 }
 
+TEST_F(AchievementsTest, TheMenuMarksAWaitingRewardWithoutOpeningTheList) {
+  prefs().SetInt("Achievement4Available", 1);
+  LoadHome();
+  const std::string marker = "MainPanel/AchievementsButton/Notification";
+  EXPECT_TRUE(Active(marker)) << "on the first showing of the menu";
+
+  // A claim hides the marker; a reward that turns up while another panel is open lights it again
+  // when the main panel comes back.
+  Open();
+  Click(Entry(4, "ClaimButton"));
+  Get<AchievementsManager>().HidePanel();
+  EXPECT_FALSE(Active(marker));
+  Click("MainPanel/PlayButton");
+  prefs().SetInt("Achievement6Available", 1);
+  Click("ModePanel/BackButton");
+  Frames(1);
+  EXPECT_TRUE(Active(marker));
+}
+
 // ---- daily rewards ----
 
 class DailyTest : public HomeFixture {
