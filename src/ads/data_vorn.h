@@ -11,6 +11,9 @@ class Data_Vorn final : public platform::Component {
   // A grant that finds no receiver is logged and dropped.
   static void RewardedAdWatched();
   void RewardedAdWatchedNow() { RewardedAdWatched(); }
+  // A requested video that was not shown, or ended before its reward: a pending daily-reward
+  // request ends with it, so that the next video grants its own requester's bonus.
+  static void RewardedAdNotWatched();
 
  protected:
   void OnStart() override { platform::Engine::Get().DontDestroyOnLoad(&gameObject()); }

@@ -72,6 +72,7 @@ void Lovin_Vorn::onAppLovinEventReceived(std::string ev) {
     platform::AudioMixer::SetMasterVolume(0.0f);
   }
   if (ev == sdk::AppLovin::kHiddenInterstitial || ev == sdk::AppLovin::kVideoStopped) platform::AudioMixer::SetMasterVolume(1.0f);
+  if (ev == sdk::AppLovin::kUserClosedEarly || ev == sdk::AppLovin::kRewardedDisplayFailed) Data_Vorn::RewardedAdNotWatched();
   if (ev == sdk::AppLovin::kRewardedLoadFailed) {
     // A network that keeps failing outside the menu gets at most 100 more tries.
     if (count > 99) return;

@@ -1,5 +1,6 @@
 #include "menus/daily_reward_panel.h"
 
+#include "ads/data_vorn.h"
 #include "ads/rewarded_ads_controller.h"
 #include "analytics/report.h"
 #include "core/database_manager.h"
@@ -31,7 +32,7 @@ void DailyRewardPanel::WatchVideo() {
                                            {"reward", std::string("double_daily_reward")},
                                            {"status", ads && ads->IsRewardedAdAvailable()}});
   platform::Prefs().SetInt("IsDailyReward", 1);
-  if (ads) ads->ShowRewardedAd();
+  if (!ads || !ads->TryShowRewardedAd()) Data_Vorn::RewardedAdNotWatched();
 }
 
 void DailyRewardPanel::RewardUser() {
