@@ -10,6 +10,7 @@
 #include "platform/media/audio_mixer.h"
 #include "platform/sdk/applovin.h"
 #include "platform/services/network.h"
+#include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
 namespace sdk = platform::sdk;
@@ -34,6 +35,9 @@ void CheckRewardText(const std::string& ev) {
     throw std::runtime_error("reward amount is not a number: \"" + ev + "\"");
   if (fields.size() < 3) throw std::runtime_error("reward event without a currency: \"" + ev + "\"");
 }
+
+// After a video the game sounds as the player's "Sound" setting says, not always at full volume.
+void RestoreSoundVolume() { platform::AudioMixer::SetMasterVolume(platform::Prefs().GetInt("Sound", 1) != 0 ? 1.0f : 0.0f); }
 }  // namespace
 
 void Lovin_Vorn::Describe(platform::TypeInfo<Lovin_Vorn>& t) {
@@ -63,7 +67,7 @@ void Lovin_Vorn::onAppLovinEventReceived(std::string ev) {
   if (platform::Engine::Get().activeSceneIndex() == MenuSceneName) count = 0;
   if (ev.find(sdk::AppLovin::kRewardApprovedInfo) != std::string::npos) {
     CheckRewardText(ev);
-    platform::AudioMixer::SetMasterVolume(1.0f);
+    RestoreSoundVolume();
     Data_Vorn::RewardedAdWatched();
     sdk::AppLovin::LoadRewardedInterstitial();
   }
@@ -71,7 +75,7 @@ void Lovin_Vorn::onAppLovinEventReceived(std::string ev) {
     sdk::AppLovin::PreloadInterstitial();
     platform::AudioMixer::SetMasterVolume(0.0f);
   }
-  if (ev == sdk::AppLovin::kHiddenInterstitial || ev == sdk::AppLovin::kVideoStopped) platform::AudioMixer::SetMasterVolume(1.0f);
+  if (ev == sdk::AppLovin::kHiddenInterstitial || ev == sdk::AppLovin::kVideoStopped) RestoreSoundVolume();
   if (ev == sdk::AppLovin::kUserClosedEarly || ev == sdk::AppLovin::kRewardedDisplayFailed) Data_Vorn::RewardedAdNotWatched();
   if (ev == sdk::AppLovin::kRewardedLoadFailed) {
     // A network that keeps failing outside the menu gets at most 100 more tries.

@@ -79,6 +79,18 @@ TEST_F(AdapterTest, VideoEventsMuteAndRestoreTheGame) {
   EXPECT_EQ(platform::AudioMixer::MasterVolume(), 1.f);
 }
 
+// The end of a video gives the game back the volume of the player's sound setting.
+TEST_F(AdapterTest, TheEndOfAVideoRestoresTheSoundSetting) {
+  for (const char* ev : {"HIDDENINTER", "VIDEOSTOPPED", "REWARDAPPROVEDINFO|1|coins"})
+    for (int sound : {0, 1}) {
+      prefs().SetInt("Sound", sound);
+      Event("VIDEOBEGAN");
+      ASSERT_EQ(platform::AudioMixer::MasterVolume(), 0.f);
+      Event(ev);
+      EXPECT_EQ(platform::AudioMixer::MasterVolume(), float(sound)) << ev << " with Sound " << sound;
+    }
+}
+
 TEST_F(AdapterTest, AdaptiveBannerUsesTheScreenWidthWhenTheSafeAreaHasNone) {
   game->device().SetScreenSize(1280, 720);
   game->device().SetSafeArea({0, 0, 0, 720});
