@@ -1,6 +1,7 @@
 // The menu's start-up, consent, panel switching and the settings panel, on the real menu scene.
 #include <gtest/gtest.h>
 
+#include "analytics/consent.h"
 #include "menus/home_fixture.h"
 #include "menus/main_menu.h"
 #include "menus/settings.h"
@@ -40,6 +41,27 @@ TEST_F(MainMenuTest, DecliningTheConsentQuits) {
   Click("PolicyPanel/Window/DeclineButton");
   EXPECT_TRUE(game->device().quitRequested());
   EXPECT_FALSE(prefs().Has("PrivacyPolicy"));
+}
+
+// Whatever is stored but an acceptance asks again: ads and analytics run only after one.
+TEST_F(MainMenuTest, OnlyAnAcceptedPolicyKeepsThePolicyPanelAway) {
+  struct Case {
+    const char* stored;  // nullptr: absent; a number, or text stored as text
+    bool asks;
+  };
+  for (const Case c : {Case{nullptr, true}, Case{"0", true}, Case{"2", true}, Case{"text", true}, Case{"1", false}}) {
+    SCOPED_TRACE(c.stored ? c.stored : "absent");
+    prefs().Delete("PrivacyPolicy");
+    if (c.stored && std::string(c.stored) == "text") prefs().SetString("PrivacyPolicy", "yes");
+    else if (c.stored) prefs().SetInt("PrivacyPolicy", std::stoi(c.stored));
+    LoadHome(false);
+    EXPECT_EQ(Active("PolicyPanel"), c.asks);
+    if (c.asks) {
+      Click("PolicyPanel/Window/AcceptButton");
+      EXPECT_EQ(prefs().GetInt("PrivacyPolicy"), 1);
+    }
+    EXPECT_TRUE(consent::Given());
+  }
 }
 
 TEST_F(MainMenuTest, AStoredSilenceStartsMutedAndTheToggleTurnsSoundOnAtOnce) {
