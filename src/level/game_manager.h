@@ -276,6 +276,10 @@ class GameManager final : public platform::Component {
 
   // Lost and not continued since: the only time a continue grant acts.
   bool levelLost_ = false;
+  // Won: the only time a double-reward grant pays.
+  bool levelWon_ = false;
+  // The fail panel's routine; a continue stops it so that it cannot show the panel again.
+  platform::RoutineHandle failRoutine_;
 
   // Navigation helpers.
   bool RewardedAvailable() const;

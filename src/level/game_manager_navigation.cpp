@@ -226,6 +226,8 @@ void GameManager::RewardUser() {
       // A late or second grant must not revive a won level or start a second countdown.
       if (!isGameOver || isRevived || !levelLost_) break;
       if (timerCoroutine.running()) StopRoutine(timerCoroutine);
+      // A continue granted before the fail panel came up must not see it come up afterwards.
+      if (failRoutine_.running()) StopRoutine(failRoutine_);
       levelLost_ = false;
       isGameOver = false;
       isRevived = true;
@@ -240,9 +242,9 @@ void GameManager::RewardUser() {
       break;
     }
     case 2: {  // the level reward once more
-      // Paid once: the button goes non-interactable with the first grant.
+      // Paid once, and only for a won level: the button goes non-interactable with the first grant.
       platform::Button* button = doubleRewardButton ? doubleRewardButton->GetComponent<platform::Button>() : nullptr;
-      if (!button || !button->interactable) break;
+      if (!levelWon_ || !button || !button->interactable) break;
       int x = selectedJob != 0 ? 5000 : 3000;
       db.AddCoins(x);
       db.AddCash(x);

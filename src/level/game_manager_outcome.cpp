@@ -55,6 +55,7 @@ void GameManager::MissionComplete() {
   // 1
   if (isGameOver) return;
   isGameOver = true;
+  levelWon_ = true;
   DatabaseManager& db = *DatabaseManager::instance.get();
   SoundManager* sound = SoundManager::instance.get().get();
   auto& prefs = platform::Prefs();
@@ -162,7 +163,7 @@ void GameManager::MissionFail(int reason) {
   // 5-6
   if (reason == 1)
     if (platform::Text* title = FailTitle(missionFailPanel)) title->text = "Time's Up";
-  StartRoutine(MissionFailCoroutine());
+  failRoutine_ = StartRoutine(MissionFailCoroutine());
   // 7
   coinsEarned = db.GetCoins() - startCoins;
   if (prefs.GetInt("Achievement5Claimed") == 0) {

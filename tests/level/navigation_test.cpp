@@ -277,9 +277,14 @@ TEST_F(NavigationTest, TheDoubleRewardPaysTheJobsRewardOnceMore) {
   auto button = ButtonObject("DoubleRewardButton");
   gm->doubleRewardButton = &button->gameObject();
   gm->selectedJob = 1;
-  profile->AddCoins(5000);
-  profile->AddCash(5000);
   gm->currentReward = 2;
+  // Before the level is won (a grant that arrives early, or a button reached another way) the
+  // offer pays nothing.
+  gm->RewardUser();
+  EXPECT_EQ(profile->GetCoins(), 0);
+  EXPECT_TRUE(button->interactable);
+  gm->MissionComplete();  // pays the job's 5000 of each
+  ASSERT_EQ(profile->GetCoins(), 5000);
   gm->RewardUser();
   EXPECT_EQ(profile->GetCoins(), 10000);
   EXPECT_EQ(profile->GetCash(), 10000);
@@ -292,6 +297,16 @@ TEST_F(NavigationTest, TheDoubleRewardPaysTheJobsRewardOnceMore) {
   gm->RewardUser();
   EXPECT_EQ(profile->GetCoins(), 10000);
   EXPECT_EQ(profile->GetCash(), 10000);
+}
+
+TEST_F(NavigationTest, ALostLevelPaysNoDoubleReward) {
+  auto button = ButtonObject("DoubleRewardButton");
+  gm->doubleRewardButton = &button->gameObject();
+  gm->MissionFail(0);
+  gm->currentReward = 2;
+  gm->RewardUser();
+  EXPECT_EQ(profile->GetCoins(), 0);
+  EXPECT_EQ(profile->GetCash(), 0);
 }
 
 TEST_F(NavigationTest, AFreeStickerIsUnlocked) {

@@ -258,6 +258,20 @@ TEST_P(ContinueTest, AContinueRevivesWithAtLeastAMinute) {
 
 INSTANTIATE_TEST_SUITE_P(Times, ContinueTest, ::testing::Values(ContinueCase{75, 75}, ContinueCase{10, 60}));
 
+TEST_F(OutcomeTest, AContinueGrantedBeforeTheFailPanelKeepsItAway) {
+  StartCountdown(75);
+  gm->MissionFail(0);
+  Seconds(0.5);
+  gm->currentReward = 1;
+  gm->RewardUser();
+  ASSERT_FALSE(gm->isGameOver);
+  Seconds(3);
+  EXPECT_FALSE(Active(gm->missionFailPanel));
+  EXPECT_TRUE(Active(gm->gameplayPanel));
+  EXPECT_TRUE(gm->vehicleTransform->gameObject().activeSelf());
+  EXPECT_FALSE(gm->isGameOver);
+}
+
 TEST_F(OutcomeTest, AContinueActsOnlyOnALostLevelNotYetContinued) {
   StartCountdown(75);
   gm->MissionFail(0);
