@@ -2,6 +2,7 @@
 // while a level runs, else the daily-reward panel when its video is pending, else the store.
 #pragma once
 
+#include "ads/first_adapter.h"
 #include "platform/engine/engine.h"
 
 class Data_Vorn final : public platform::Component {
@@ -16,5 +17,11 @@ class Data_Vorn final : public platform::Component {
   static void RewardedAdNotWatched();
 
  protected:
-  void OnStart() override { platform::Engine::Get().DontDestroyOnLoad(&gameObject()); }
+  // One router a run: a copy from a later menu load removes itself and leaves its object to the scene.
+  void OnStart() override {
+    if (KeepFirstAdapter(this, first_)) platform::Engine::Get().DontDestroyOnLoad(&gameObject());
+  }
+
+ private:
+  static inline platform::ProcessStatic<platform::Ref<Data_Vorn>> first_;
 };

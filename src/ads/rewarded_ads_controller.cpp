@@ -2,6 +2,7 @@
 
 #include "ads/admob_vorn.h"
 #include "ads/data_vorn.h"
+#include "ads/first_adapter.h"
 #include "platform/sdk/applovin.h"
 #include "platform/services/device.h"
 #include "platform/services/services.h"
@@ -17,10 +18,9 @@ void RewardedAdsController::Describe(platform::TypeInfo<RewardedAdsController>& 
 }
 
 void RewardedAdsController::OnCreate() {
-  platform::Engine::Get().DontDestroyOnLoad(&gameObject());
-  // A later copy stays alive but unregistered: its object carries other ad components that
-  // must not go with it.
-  if (!Instance.get()) Instance = this;
+  // A copy that a later load of the menu scene brings removes itself without keeping its object
+  // alive, so that each visit of the menu does not leave one more behind.
+  if (KeepFirstAdapter(this, Instance)) platform::Engine::Get().DontDestroyOnLoad(&gameObject());
 }
 
 bool RewardedAdsController::IsRewardedAdAvailable() {

@@ -1,6 +1,10 @@
 // The menu's start-up, consent, panel switching and the settings panel, on the real menu scene.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
+#include "ads/rewarded_ads_controller.h"
 #include "analytics/consent.h"
 #include "menus/home_fixture.h"
 #include "menus/main_menu.h"
@@ -62,6 +66,36 @@ TEST_F(MainMenuTest, OnlyAnAcceptedPolicyKeepsThePolicyPanelAway) {
     }
     EXPECT_TRUE(consent::Given());
   }
+}
+
+// The ad components of the menu scene survive loads; each later visit of the menu must not add
+// another set of them (or of anything else).
+TEST_F(MainMenuTest, EveryVisitOfTheMenuLeavesTheSameObjectsAlive) {
+  auto census = [&] {
+    std::map<std::string, int> byType;
+    std::set<const platform::SceneObject*> objects;
+    engine().ForEachComponent([&](platform::Component* c) {
+      if (c->type()) ++byType[std::string(c->type()->name)];
+      objects.insert(&c->gameObject());
+      return true;
+    });
+    byType["objects"] = int(objects.size());
+    return byType;
+  };
+  LoadHome();
+  Frames(2);
+  const auto first = census();
+  ASSERT_EQ(first.at("RewardedAdsController"), 1);
+  ASSERT_EQ(first.at("Data_Vorn"), 1);
+  for (int visit = 2; visit <= 4; ++visit) {
+    ASSERT_TRUE(engine().LoadSceneNow("home"));
+    Frames(2);
+    std::string grown;
+    for (const auto& [type, n] : census())
+      if (n != (first.count(type) ? first.at(type) : 0)) grown += " " + type + ": " + std::to_string(n);
+    EXPECT_EQ(grown, "") << "after visit " << visit;
+  }
+  EXPECT_TRUE(RewardedAdsController::Instance.get());
 }
 
 TEST_F(MainMenuTest, AStoredSilenceStartsMutedAndTheToggleTurnsSoundOnAtOnce) {
