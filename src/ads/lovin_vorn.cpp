@@ -1,5 +1,6 @@
 #include "ads/lovin_vorn.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <vector>
@@ -77,10 +78,28 @@ void Lovin_Vorn::onAppLovinEventReceived(std::string ev) {
   }
   if (ev == sdk::AppLovin::kHiddenInterstitial || ev == sdk::AppLovin::kVideoStopped) RestoreSoundVolume();
   if (ev == sdk::AppLovin::kUserClosedEarly || ev == sdk::AppLovin::kRewardedDisplayFailed) Data_Vorn::RewardedAdNotWatched();
+  if (ev == sdk::AppLovin::kLoadedRewarded) {
+    retryDelay_ = 0;
+    if (retry_.running()) StopRoutine(retry_);
+  }
   if (ev == sdk::AppLovin::kRewardedLoadFailed) {
     // A network that keeps failing outside the menu gets at most 100 more tries.
-    if (count > 99) return;
+    if (count > 99 || retry_.running()) return;
     ++count;
-    sdk::AppLovin::LoadRewardedInterstitial();
+    RetryRewardedLoad();
   }
+}
+
+void Lovin_Vorn::RetryRewardedLoad() {
+  constexpr double kFirstDelay = 2, kLongestDelay = 64;
+  retryDelay_ = retryDelay_ <= 0 ? kFirstDelay : std::min(retryDelay_ * 2, kLongestDelay);
+  retry_ = StartRoutine(RetryRewardedLoadLater(retryDelay_));
+}
+
+platform::Routine Lovin_Vorn::RetryRewardedLoadLater(double delay) {
+  // The real clock: a paused level (time scale 0) must not hold the retry back for good.
+  const double due = platform::Engine::Get().unscaledTime() + delay;
+  platform::WaitUntil wait{[due] { return platform::Engine::Get().unscaledTime() >= due; }};
+  co_await wait;
+  sdk::AppLovin::LoadRewardedInterstitial();
 }
