@@ -71,10 +71,11 @@ TEST_F(ProfileEnergyTest, RefillWhileAwayFollowsTheSavedTime) {
       {"1 h 5 min away", 6, "2026-06-01T10:55:00", 10, true},
       {"25 h away", 6, "2026-05-31T11:00:00", 10, true},
       {"599 s away", 9, "2026-06-01T11:50:01", 9, true},
-      {"clock set back", 2, "2026-06-01T12:30:00", 0, true},
+      // Time that ran backwards neither refills nor takes away, and counts again from now.
+      {"clock set back 30 min", 5, "2026-06-01T12:30:00", 5, true},
       {"unparsable time", 4, "yesterday-ish", 4, false},
       // Past the end of nanosecond clocks: still a date, and later than now like any clock set back.
-      {"saved in the year 9999", 6, "9999-12-31T23:59:59", 0, true},
+      {"saved in the year 9999", 6, "9999-12-31T23:59:59", 6, true},
   };
   for (const Case& c : cases) {
     Relaunch();
@@ -83,6 +84,9 @@ TEST_F(ProfileEnergyTest, RefillWhileAwayFollowsTheSavedTime) {
     CreateSingletons();
     EXPECT_EQ(energy().energyPoints, c.expect) << c.what;
     EXPECT_EQ(prefs().GetInt("EnergyPoints", -99), c.storeWritten ? c.expect : c.saved) << c.what;
+    if (std::string(c.savedAt) > "2026-06-01T12:00:00" && c.storeWritten) {
+      EXPECT_EQ(prefs().GetString("LastSavedTime"), "2026-06-01T12:00:00") << c.what;
+    }
     Frames(1);
     if (c.expect < 10) {
       EXPECT_TRUE(energy().timerCoroutine.running()) << c.what;
