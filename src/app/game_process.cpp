@@ -40,6 +40,8 @@ GameProcess::GameProcess(const LaunchOptions& options)
   services_.remote = &remote_;
   services_.device = &device_;
   platform::SetServices(&services_);
+  // The player is told at once that what they earn now may be lost (the log says why).
+  if (!prefs_.CanSave()) device_.Toast("Progress cannot be saved");
   if (options_.ads) {
     ads_ = options_.ads;
   } else {
