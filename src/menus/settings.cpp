@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/saturating.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/services/device.h"
@@ -119,12 +120,12 @@ void Settings::ApplyControl(int mode) {
 }
 
 void Settings::LeftControls() {
-  const int mode = Prefs().GetInt("Controls", 0) - 1;
+  const int mode = SaturatingAdd(Prefs().GetInt("Controls", 0), -1);
   ApplyControl(mode < 0 ? 2 : mode);
 }
 
 void Settings::RightControls() {
-  const int mode = Prefs().GetInt("Controls", 0) + 1;
+  const int mode = SaturatingAdd(Prefs().GetInt("Controls", 0), 1);
   ApplyControl(mode > 2 ? 0 : mode);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <climits>
 
@@ -57,6 +59,30 @@ TEST_F(ProfileEnergyTest, FreshProfileAndUnclampedBalances) {
   Frames(1);
   EXPECT_EQ(engine().CountComponents(TypeRegistry::Of<DatabaseManager>()), 1u);
   EXPECT_EQ(db().GetCoins(), prefs().GetInt("Coins"));
+}
+
+TEST_F(ProfileEnergyTest, BalancesStopAtTheEndsOfTheirRange) {
+  constexpr int kTop = std::numeric_limits<int>::max(), kBottom = std::numeric_limits<int>::min();
+  struct Case {
+    int start;
+    void (DatabaseManager::*op)(int);
+    int amount;
+    int expected;
+  } cases[] = {{kTop, &DatabaseManager::AddCoins, 1, kTop},          {kTop - 5, &DatabaseManager::AddCash, 1000, kTop},
+               {kBottom, &DatabaseManager::SubtractCoins, 1, kBottom}, {kBottom + 1, &DatabaseManager::AddCash, kBottom, kBottom},
+               {5, &DatabaseManager::SubtractCash, kBottom, kTop},  {100, &DatabaseManager::SubtractCoins, 30, 70}};
+  CreateSingletons();
+  for (const Case& c : cases) {
+    const bool isCoins = c.op == &DatabaseManager::AddCoins || c.op == &DatabaseManager::SubtractCoins;
+    // Balances are set through the profile: from 0, by the difference.
+    const int now = isCoins ? db().GetCoins() : db().GetCash();
+    (db().*(isCoins ? &DatabaseManager::SubtractCoins : &DatabaseManager::SubtractCash))(now);
+    (db().*(isCoins ? &DatabaseManager::AddCoins : &DatabaseManager::AddCash))(c.start);
+    ASSERT_EQ(isCoins ? db().GetCoins() : db().GetCash(), c.start);
+    (db().*c.op)(c.amount);
+    EXPECT_EQ(isCoins ? db().GetCoins() : db().GetCash(), c.expected) << c.start << " and " << c.amount;
+    EXPECT_EQ(prefs().GetInt(isCoins ? "Coins" : "Cash"), c.expected);
+  }
 }
 
 TEST_F(ProfileEnergyTest, RefillWhileAwayFollowsTheSavedTime) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -234,9 +235,18 @@ int PrefsStore::LoadRows() {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
     std::string key(k ? k : "", size_t(sqlite3_column_bytes(select, 0)));
     switch (sqlite3_column_int(select, 1)) {
-      case int(PrefType::Int):
-        cache_.emplace(std::move(key), Value(std::in_place_type<int32_t>, sqlite3_column_int(select, 2)));
+      case int(PrefType::Int): {
+        // A value written by something else may not fit: it reads as the nearest one that does,
+        // never as the low bits that happen to be left (2^63-1 as -1, 2^32+500 as 500).
+        const sqlite3_int64 wide = sqlite3_column_int64(select, 2);
+        const auto fitted = int32_t(std::clamp<sqlite3_int64>(wide, std::numeric_limits<int32_t>::min(),
+                                                                std::numeric_limits<int32_t>::max()));
+        if (fitted != wide)
+          Log::Warning("prefs store: key \"{}\" in {} holds {}, beyond a 32-bit integer; read as {}", key, file_.string(),
+                       wide, fitted);
+        cache_.emplace(std::move(key), Value(std::in_place_type<int32_t>, fitted));
         break;
+      }
       case int(PrefType::Float): {
         // SQLite keeps a NaN as NULL.
         const float f = sqlite3_column_type(select, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
