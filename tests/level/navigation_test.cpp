@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "level/level_fixture.h"
 #include "menus/main_menu.h"
+#include "platform/input/input.h"
 #include "platform/packages/painting/sticker_button.h"
 #include "platform/sdk/ads_hub.h"
 #include "platform/sdk/applovin.h"
@@ -53,6 +54,47 @@ class NavigationTest : public LevelFixture {
     Frames(1);
   }
 };
+
+// A full-screen ad stops the level under it as a phone does: no countdown, no physics, no input;
+// the game's own time scale applies again when the ad closes (also one it set meanwhile).
+TEST_F(NavigationTest, AFullScreenAdHoldsTheLevelUntilItCloses) {
+  StartNetworks();
+  game->ads().ForceReady(sdk::Network::ThirdNet, sdk::Format::Interstitial);
+  Frames(1);
+  gm->timeLeft = 90;
+  gm->timerCoroutine = gm->StartRoutine(gm->TimerCoroutine());
+  Seconds(2.5);
+  auto& input = *platform::Input::Current();
+  input.SetKey("W", true);
+  Frames(1);
+  ASSERT_TRUE(input.KeyHeld("W"));
+
+  for (bool pausedUnderTheAd : {false, true}) {
+    SCOPED_TRACE(pausedUnderTheAd ? "paused under the ad" : "running");
+    sdk::VideoAds::Show();
+    Frames(2);  // the hold starts with the frame after the one that put the ad up
+    ASSERT_TRUE(game->ads().showing());
+    const int before = gm->timeLeft;
+    const double gameTime = engine().time();
+    EXPECT_EQ(engine().timeScale(), 0);
+    EXPECT_FALSE(input.KeyHeld("W")) << "a key held when the ad came up is let go";
+    input.SetKey("Space", true);
+    if (pausedUnderTheAd) engine().SetTimeScale(0);  // as the pause button would
+    for (int i = 0; i < 60 * 60 && game->ads().showing(); ++i) {
+      Frames(1);
+      EXPECT_FALSE(input.KeyHeld("Space"));
+    }
+    ASSERT_FALSE(game->ads().showing());
+    EXPECT_EQ(gm->timeLeft, before);
+    EXPECT_NEAR(engine().time(), gameTime, 1.0 / 30);
+    Frames(1);
+    EXPECT_EQ(engine().timeScale(), pausedUnderTheAd ? 0 : 1);
+    if (!pausedUnderTheAd) {
+      Seconds(2);
+      EXPECT_LT(gm->timeLeft, before);
+    }
+  }
+}
 
 TEST_F(NavigationTest, PauseHoldsTheCountdownAndTheVehicle) {
   gm->timeLeft = 90;
