@@ -242,6 +242,13 @@ class GameManager final : public platform::Component {
   platform::SceneObject* SpawnVehicle(VehicleType type);
   // A parked service truck stands at 1.35 times its template's size, however often it parks.
   void ScaleParkedTruck(platform::SceneObject& truck);
+  // A hand wash's service truck: its crew steps off to work at the wash site (it stays there), and
+  // the shared dirt and soap overlays are left to the vehicle being washed.
+  void PrepareServiceTruck(platform::SceneObject& truck);
+  void StripWashOverlays(platform::SceneObject& vehicle) const;
+  // Both overlays clear: a level starts, and the menu shows, with clean vehicles.
+  void ClearWashOverlays();
+  platform::Ref<platform::SceneObject> serviceTruck_;
   const Task& CurrentTask() const { return levelObjective->taskHandler.tasks.at(size_t(currentTask)); }
 
   // Task chain helpers.

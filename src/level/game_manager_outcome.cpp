@@ -212,4 +212,5 @@ platform::Routine GameManager::MissionFailCoroutine() {
 void GameManager::OnDestroy() {
   // The scene is left: its time counts towards the total (only what no outcome counted yet).
   if (platform::HasServices()) CalculateGameTime();
+  ClearWashOverlays();
 }
