@@ -212,6 +212,8 @@ class GameManager final : public platform::Component {
   void Next();
   platform::Routine ShowAdAndLoadScene(std::string sceneName);
   void OpenEnergyBarPanel();
+  // Back from the energy panel to the result panel it was opened from.
+  void CloseEnergyBarPanel();
   void EnergyWithVideo();
   void EnergyWithCoins();
   void DisableEnergyAnim1();
@@ -249,6 +251,8 @@ class GameManager final : public platform::Component {
   // Both overlays clear: a level starts, and the menu shows, with clean vehicles.
   void ClearWashOverlays();
   platform::Ref<platform::SceneObject> serviceTruck_;
+  // The result panel the energy panel stands in for while it is open.
+  platform::Ref<platform::SceneObject> panelUnderEnergy_;
   const Task& CurrentTask() const { return levelObjective->taskHandler.tasks.at(size_t(currentTask)); }
 
   // Task chain helpers.

@@ -108,7 +108,22 @@ void GameManager::Next() {
 
 // ---- energy ----
 
-void GameManager::OpenEnergyBarPanel() { Show(energyBarPanel, true); }
+void GameManager::OpenEnergyBarPanel() {
+  // One panel at a time: the result panel (and its own home button) steps aside until the
+  // energy panel is closed again.
+  for (const ObjectRef& result : {missionCompletePanel, missionFailPanel})
+    if (result && result->activeSelf() && energyBarPanel && result.get() != energyBarPanel.get()) {
+      panelUnderEnergy_ = result;
+      Show(result, false);
+    }
+  Show(energyBarPanel, true);
+}
+
+void GameManager::CloseEnergyBarPanel() {
+  Show(energyBarPanel, false);
+  if (panelUnderEnergy_) Show(panelUnderEnergy_, true);
+  panelUnderEnergy_ = nullptr;
+}
 
 void GameManager::LightEnergySegments(int count) {
   if (!energyBar) return;

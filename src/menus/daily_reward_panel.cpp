@@ -2,6 +2,7 @@
 
 #include "ads/data_vorn.h"
 #include "ads/rewarded_ads_controller.h"
+#include "analytics/consent.h"
 #include "analytics/report.h"
 #include "core/database_manager.h"
 #include "core/money.h"
@@ -17,6 +18,24 @@ void DailyRewardPanel::Describe(platform::TypeInfo<DailyRewardPanel>& t) {
       .field("doubleRewardButton", &DailyRewardPanel::doubleRewardButton)
       .field("rewardText", &DailyRewardPanel::rewardText);
   t.method("WatchVideo", &DailyRewardPanel::WatchVideo).method("RewardUser", &DailyRewardPanel::RewardUser);
+}
+
+void DailyRewardPanel::OnStart() {
+  if (consent::Given()) {
+    DailyRewards::OnStart();
+    return;
+  }
+  const bool show = showOnStart;
+  showOnStart = false;
+  DailyRewards::OnStart();
+  showOnStart = show;
+  if (show) StartRoutine(ShowOnceConsentIsGiven());
+}
+
+platform::Routine DailyRewardPanel::ShowOnceConsentIsGiven() {
+  platform::WaitUntil consent = consent::UntilGiven();
+  co_await consent;
+  if (CanClaim()) ShowPanel();
 }
 
 void DailyRewardPanel::OnClaimed(int day) {

@@ -129,6 +129,24 @@ TEST_F(NavigationTest, RestartWithoutEnergyOpensTheEnergyPanel) {
   EXPECT_TRUE(GameManager::instance.get());
 }
 
+// The energy panel takes the result panel's place (one home button on screen) and gives it back.
+TEST_F(NavigationTest, TheEnergyPanelStandsInForTheResultPanelItWasOpenedFrom) {
+  for (bool won : {true, false}) {
+    SCOPED_TRACE(won ? "complete panel" : "fail panel");
+    gm->missionCompletePanel = Panel("MissionCompletePanel", won);
+    gm->missionFailPanel = Panel("MissionFailPanel", !won);
+    const auto& result = won ? gm->missionCompletePanel : gm->missionFailPanel;
+    energy->energyPoints = 0;
+    won ? gm->Next() : gm->Restart();
+    EXPECT_TRUE(Active(gm->energyBarPanel));
+    EXPECT_FALSE(Active(result));
+    gm->CloseEnergyBarPanel();
+    EXPECT_FALSE(Active(gm->energyBarPanel));
+    EXPECT_TRUE(Active(result));
+    EXPECT_FALSE(Active(won ? gm->missionFailPanel : gm->missionCompletePanel));
+  }
+}
+
 TEST_F(NavigationTest, RestartShowsTheLoadingPanelAndAnInterstitialFirst) {
   gm->currentLevel = 2;
   gm->Restart();

@@ -40,6 +40,17 @@ TEST_F(MainMenuTest, FirstRunAsksForConsentAndStoresTheDefaults) {
   EXPECT_FALSE(Active("PolicyPanel"));
 }
 
+TEST_F(MainMenuTest, TheDailyRewardWaitsForThePolicyToBeAccepted) {
+  LoadHome(false);
+  Frames(2);
+  EXPECT_TRUE(Active("PolicyPanel"));
+  EXPECT_FALSE(Active("DailyRewardPanel"));
+  Click("PolicyPanel/Window/AcceptButton");
+  Frames(2);
+  EXPECT_FALSE(Active("PolicyPanel"));
+  EXPECT_TRUE(Active("DailyRewardPanel"));
+}
+
 TEST_F(MainMenuTest, DecliningTheConsentQuits) {
   LoadHome(false);
   Click("PolicyPanel/Window/DeclineButton");
