@@ -11,6 +11,7 @@
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/sdk/analytics.h"
+#include "platform/ui/ui_system.h"
 #include "vehicles/car_controller.h"
 
 using namespace platform;
@@ -152,6 +153,19 @@ TEST_F(LevelStartTest, ALevelStartsAndEndsWithCleanVehicles) {
   dirty(dirt, 0.6f);
   LoadLevel(1, 2);
   EXPECT_FLOAT_EQ(dirt->GetColor("_Color").a, 0);
+}
+
+TEST_F(LevelStartTest, TheBriefingsNextButtonSitsInsideItsBubbleAtTheCommonWindowSize) {
+  UiSystem::Current()->SetScreenSize(1280, 720);
+  game->device().SetScreenSize(1280, 720);
+  LoadLevel(1, 0);
+  Frames(2);
+  const UiRect next = UiSystem::Current()->ScreenRectOf(*engine().FindPath("/GameCanvas/ConversationPanel/NextConversationButton"));
+  const UiRect bubble = UiSystem::Current()->ScreenRectOf(*engine().FindPath("/GameCanvas/ConversationPanel/Bubble"));
+  EXPECT_GE(next.min.x, bubble.min.x);
+  EXPECT_LE(next.max.x, bubble.max.x);
+  EXPECT_GE(next.min.y, bubble.min.y);
+  EXPECT_LE(next.max.y, bubble.max.y);
 }
 
 TEST_F(LevelStartTest, TrafficRunsFromLevelFiveOnly) {

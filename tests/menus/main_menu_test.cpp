@@ -51,6 +51,44 @@ TEST_F(MainMenuTest, TheDailyRewardWaitsForThePolicyToBeAccepted) {
   EXPECT_TRUE(Active("DailyRewardPanel"));
 }
 
+// Panels laid out at 1280x720: what must stay apart does not overlap, and what belongs to a box
+// stays inside it.
+TEST_F(MainMenuTest, PanelsAtTheCommonWindowSizeKeepTheirPartsApartAndInside) {
+  platform::UiSystem::Current()->SetScreenSize(1280, 720);
+  game->device().SetScreenSize(1280, 720);
+  LoadHome();
+  Get<MainMenu>().OpenStore();
+  Frames(2);
+  auto rect = [&](const std::string& path) { return platform::UiSystem::Current()->ScreenRectOf(*Obj(path)); };
+  auto overlap = [](platform::UiRect a, platform::UiRect b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  auto inside = [](platform::UiRect in, platform::UiRect box) {
+    return in.min.x >= box.min.x - 0.5f && in.max.x <= box.max.x + 0.5f && in.min.y >= box.min.y - 0.5f && in.max.y <= box.max.y + 0.5f;
+  };
+  struct Case {
+    const char* a;
+    const char* b;
+    bool mustBeInside;  // else: must not overlap
+  } cases[] = {
+      {"StorePanel/Window/CloseButton", "StorePanel/Window/CashBox", false},
+      {"StorePanel/Window/CloseButton", "StorePanel/Window/CoinsBox", false},
+      {"StorePanel/Window/CoinsContent/CoinPack/Counter", "StorePanel/Window/CoinsContent/CoinPack/VideoButton", false},
+      {"StorePanel/Window/EnergyPopup/Bar", "StorePanel/Window", true},
+      {"StorePanel/Window/EnergyPopup/Text", "StorePanel/Window", true},
+      {"StorePanel/Window/CoinsContent/CoinPack/VideoButton/Icon", "StorePanel/Window/CoinsContent/CoinPack/VideoButton", true},
+      {"MainPanel/MoreApps/Page/Close", "MainPanel/QuitButton", false},
+  };
+  for (const Case& c : cases) {
+    const platform::UiRect a = rect(c.a), b = rect(c.b);
+    if (c.mustBeInside) {
+      EXPECT_TRUE(inside(a, b)) << c.a << " spills out of " << c.b;
+    } else {
+      EXPECT_FALSE(overlap(a, b)) << c.a << " overlaps " << c.b;
+    }
+  }
+}
+
 TEST_F(MainMenuTest, DecliningTheConsentQuits) {
   LoadHome(false);
   Click("PolicyPanel/Window/DeclineButton");
