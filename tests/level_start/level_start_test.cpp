@@ -168,6 +168,29 @@ TEST_F(LevelStartTest, TheBriefingsNextButtonSitsInsideItsBubbleAtTheCommonWindo
   EXPECT_LE(next.max.y, bubble.max.y);
 }
 
+// Every control mode leaves the player something on screen to drive with.
+TEST_F(LevelStartTest, EachControlModeShowsItsOnScreenControls) {
+  GameManager& gm = LoadLevel(1, 0);
+  SkipBriefing(gm);
+  Frames(2);
+  ASSERT_TRUE(engine().FindPath("/GameCanvas/RccControlPanel")->activeInHierarchy());
+  auto active = [&](const char* path) { return engine().FindPath(std::string("/GameCanvas/RccControlPanel/") + path)->activeSelf(); };
+  struct Case {
+    int mode;
+    bool arrows, wheel;
+  } cases[] = {{0, true, false}, {1, false, false}, {2, false, true}};
+  for (const Case& c : cases) {
+    VehicleController::SetMobileControlMode(c.mode);
+    Frames(1);
+    EXPECT_EQ(active("Buttons/Left"), c.arrows) << c.mode;
+    EXPECT_EQ(active("Buttons/Right"), c.arrows) << c.mode;
+    EXPECT_EQ(active("SteeringWheel"), c.wheel) << c.mode;
+    EXPECT_TRUE(active("Buttons/Throttle")) << c.mode;
+    EXPECT_TRUE(active("Buttons/Brake")) << c.mode;
+  }
+  VehicleController::SetMobileControlMode(0);
+}
+
 TEST_F(LevelStartTest, TrafficRunsFromLevelFiveOnly) {
   struct Case {
     int level;

@@ -228,11 +228,13 @@ struct ControlsCase {
   bool right;
   int expected;
   const char* sprite;
+  bool tiltSensor = true;
 };
 class ControlsWrapTest : public SettingsTest, public ::testing::WithParamInterface<ControlsCase> {};
 
 TEST_P(ControlsWrapTest, TheArrowsWrapRoundTheThreeModes) {
   const ControlsCase c = GetParam();
+  game->device().SetHasTiltSensor(c.tiltSensor);
   prefs().SetInt("Controls", c.stored);
   LoadHome();
   Settings& s = OpenSettings();
@@ -245,7 +247,34 @@ TEST_P(ControlsWrapTest, TheArrowsWrapRoundTheThreeModes) {
 
 INSTANTIATE_TEST_SUITE_P(Wraps, ControlsWrapTest,
                          ::testing::Values(ControlsCase{2, true, 0, "ui/control_buttons"}, ControlsCase{0, false, 2, "ui/control_steering"},
-                                           ControlsCase{0, true, 1, "ui/control_tilt"}, ControlsCase{1, false, 0, "ui/control_buttons"}));
+                                           ControlsCase{0, true, 1, "ui/control_tilt"}, ControlsCase{1, false, 0, "ui/control_buttons"},
+                                           // Without a tilt sensor the arrows step over the tilt mode.
+                                           ControlsCase{0, true, 2, "ui/control_steering", false},
+                                           ControlsCase{2, false, 0, "ui/control_buttons", false}));
+
+// The chosen control mode's button is marked; the tilt mode is offered only with a tilt sensor,
+// and a stored tilt choice on a device without one steers with the buttons.
+TEST_F(SettingsTest, TheChosenControlModeIsMarkedAndTiltNeedsASensor) {
+  for (bool sensor : {true, false}) {
+    SCOPED_TRACE(sensor ? "with a tilt sensor" : "without one");
+    game->device().SetHasTiltSensor(sensor);
+    prefs().SetInt("Controls", 1);
+    LoadHome();
+    Settings& s = OpenSettings();
+    const int chosen = sensor ? 1 : 0;
+    EXPECT_EQ(Active("SettingsPanel/Window/Controls/Tilt"), sensor);
+    EXPECT_EQ(prefs().GetInt("Controls"), chosen);
+    EXPECT_EQ(platform::VehicleController::mobileControlMode.get(), chosen);
+    const char* buttons[] = {"Buttons", "Tilt", "Steering"};
+    for (int m = 0; m < 3; ++m)
+      EXPECT_EQ(SpriteOf(std::string("SettingsPanel/Window/Controls/") + buttons[m]), m == chosen ? "ui/button_teal" : "ui/button_gray")
+          << buttons[m];
+    Click("SettingsPanel/Window/Controls/Steering");
+    EXPECT_EQ(SpriteOf("SettingsPanel/Window/Controls/Steering"), "ui/button_teal");
+    EXPECT_EQ(SpriteOf("SettingsPanel/Window/Controls/Buttons"), "ui/button_gray");
+    s.Back();
+  }
+}
 
 struct QualityCase {
   int stored;
