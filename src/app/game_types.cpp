@@ -17,6 +17,7 @@
 #include "level/game_manager.h"
 #include "level/level_info.h"
 #include "menus/achievements_manager.h"
+#include "menus/achievements_marker.h"
 #include "menus/daily_reward_panel.h"
 #include "menus/level_selection.h"
 #include "menus/localization_manager.h"
@@ -119,6 +120,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<Store>("Store");
   TypeRegistry::Register<Achievements>("Achievements");
   TypeRegistry::Register<AchievementsManager>("AchievementsManager");
+  TypeRegistry::Register<AchievementsMarker>("AchievementsMarker");
   TypeRegistry::Register<DailyRewardPanel>("DailyRewardPanel");
   TypeRegistry::Register<LocalizationItem>("LocalizationItem");
   TypeRegistry::Register<LocalizationData>("LocalizationData");
