@@ -16,6 +16,7 @@
 #include "level/auto_hide.h"
 #include "level/game_manager.h"
 #include "level/level_info.h"
+#include "level/vehicle_recovery.h"
 #include "menus/achievements_manager.h"
 #include "menus/daily_reward_panel.h"
 #include "menus/level_selection.h"
@@ -71,6 +72,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CarController>("CarController");
   TypeRegistry::Register<CutSceneCamera>("CutSceneCamera");
   TypeRegistry::Register<GameManager>("GameManager");
+  TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");
   TypeRegistry::Register<ATMPay>("ATMPay");
   TypeRegistry::Register<AutoHide>("AutoHide");
   TypeRegistry::Register<LevelInfo>("LevelInfo");
