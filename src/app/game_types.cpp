@@ -54,6 +54,7 @@
 #include "vehicles/camera_orbit.h"
 #include "vehicles/camera_rotate.h"
 #include "vehicles/car_controller.h"
+#include "vehicles/vehicle_audio.h"
 #include "vehicles/cut_scene_camera.h"
 #include "vehicles/touch_vehicle_rotate.h"
 
@@ -70,6 +71,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<SceneSwitch_Vorn>("SceneSwitch_Vorn");
   TypeRegistry::Register<AdMob_Vorn>("AdMob_Vorn");
   TypeRegistry::Register<CarController>("CarController");
+  TypeRegistry::Register<VehicleAudio>("VehicleAudio");
   TypeRegistry::Register<CutSceneCamera>("CutSceneCamera");
   TypeRegistry::Register<GameManager>("GameManager");
   TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");
