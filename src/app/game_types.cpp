@@ -15,6 +15,7 @@
 #include "level/atm_pay.h"
 #include "level/auto_hide.h"
 #include "level/game_manager.h"
+#include "level/goal_guide.h"
 #include "level/level_info.h"
 #include "level/vehicle_recovery.h"
 #include "menus/achievements_manager.h"
@@ -75,6 +76,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CutSceneCamera>("CutSceneCamera");
   TypeRegistry::Register<GameManager>("GameManager");
   TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");
+  TypeRegistry::Register<GoalGuide>("GoalGuide");
   TypeRegistry::Register<ATMPay>("ATMPay");
   TypeRegistry::Register<AutoHide>("AutoHide");
   TypeRegistry::Register<LevelInfo>("LevelInfo");
