@@ -145,8 +145,9 @@ void GoalGuide::ShowPointer(const Vec3& from) {
     if (show) {
       const Vec2 centre = (lo + hi) * 0.5f;
       Vec2 d = Vec2(p.x, p.y) - centre;
-      // Behind the camera the projection is mirrored through the centre.
-      if (p.z <= 0) d = -d;
+      // Behind the camera the projection is mirrored through the centre; such a goal is shown
+      // at the bottom edge, on its side: turn round.
+      if (p.z <= 0) d = Vec2(-d.x, -std::abs(d.y) - screen.y);
       if (glm::length(d) < 1e-3f) d = Vec2(0, -1);
       const Vec2 half = glm::max((hi - lo) * 0.5f, Vec2(1));
       const float scale = std::min(half.x / std::max(std::abs(d.x), 1e-4f), half.y / std::max(std::abs(d.y), 1e-4f));
