@@ -28,6 +28,8 @@ void SetActive(platform::SceneObject* o, bool on) {
 void GoalGuide::Describe(platform::TypeInfo<GoalGuide>& t) {
   t.field("beacon", &GoalGuide::beacon)
       .field("chevron", &GoalGuide::chevron)
+      .field("column", &GoalGuide::column)
+      .field("columnClearance", &GoalGuide::columnClearance)
       .field("pointer", &GoalGuide::pointer)
       .field("pointerSprites", &GoalGuide::pointerSprites)
       .field("distanceText", &GoalGuide::distanceText)
@@ -108,16 +110,19 @@ void GoalGuide::Update() {
     goalAt_ = g->transform().position();
     goalAt_.y = 0;
   }
-  ShowBeacon();
+  ShowBeacon(at);
   ShowPointer(at);
 }
 
-void GoalGuide::ShowBeacon() {
+void GoalGuide::ShowBeacon(const Vec3& vehicleAt) {
   platform::Transform* b = beacon.get();
   if (!b) return;
   SetActive(&b->gameObject(), hasGoal());
   if (!hasGoal()) return;
   b->SetPosition(goalAt_);
+  Vec3 gap = vehicleAt - goalAt_;
+  gap.y = 0;
+  SetActive(column.get(), glm::length(gap) > columnClearance);
   // A slow breathing of the beam and a bobbing chevron catch the eye.
   const float breathe = 1 + 0.12f * std::sin(clock_ * 3);
   b->SetLocalScale(Vec3(breathe, 1, breathe));

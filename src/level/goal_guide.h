@@ -25,6 +25,9 @@ class GoalGuide final : public platform::Component {
  public:
   platform::Ref<platform::Transform> beacon;   // moved over the goal; hidden without one
   platform::Ref<platform::Transform> chevron;  // a part of the beacon that bobs up and down
+  // The tall part of the beacon; hidden while the vehicle stands on the goal, so as not to veil it.
+  platform::Ref<platform::SceneObject> column;
+  float columnClearance = 4.5f;  // metres from the goal within which the column hides
   platform::Ref<platform::Image> pointer;      // the arrow at the screen edge
   // Eight arrows, pointing right first and turning anticlockwise by 45 degrees.
   std::vector<std::shared_ptr<platform::Sprite>> pointerSprites;
@@ -54,7 +57,7 @@ class GoalGuide final : public platform::Component {
  private:
   platform::SceneObject* FindGoal(const platform::Vec3& from) const;
   void Reached(const platform::Vec3& at, bool chime);
-  void ShowBeacon();
+  void ShowBeacon(const platform::Vec3& vehicleAt);
   void ShowPointer(const platform::Vec3& from);
 
   platform::Ref<platform::SceneObject> goal_;

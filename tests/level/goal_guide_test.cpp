@@ -27,6 +27,7 @@ class GoalGuideTest : public LevelFixture {
     guide = o->AddComponent<GoalGuide>();
     auto* beacon = engine().CreateObject("Beacon", &o->transform());
     guide->beacon = &beacon->transform();
+    guide->column = engine().CreateObject("Column", &beacon->transform());
     guide->pointer = engine().CreateObject("Pointer")->AddComponent<platform::Image>();
     for (int k = 0; k < 8; ++k) guide->pointerSprites.push_back(std::make_shared<platform::Sprite>());
     guide->distanceText = engine().CreateObject("Distance")->AddComponent<platform::Text>();
@@ -60,6 +61,12 @@ TEST_F(GoalGuideTest, TheBeaconStandsOverTheShownMarkerNearestTheVehicle) {
   Seconds(0.3);
   ASSERT_TRUE(BeaconShown());
   EXPECT_EQ(guide->beacon->position(), Vec3(10, 0, -5));
+  EXPECT_TRUE(guide->column->activeSelf());
+  // Standing on the goal, the tall column would veil the vehicle: only the ring stays.
+  V().SetPosition({9, 0.5f, -4});
+  Frames(1);
+  EXPECT_FALSE(guide->column->activeSelf());
+  V().SetPosition({0, 0.5f, 0});
   // The marker the task hides goes; the beacon moves to the one left, and goes with it.
   near->SetActive(false);
   Seconds(0.3);
