@@ -8,6 +8,8 @@
 #include "platform/media/camera.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/follow_camera.h"
+#include "platform/packages/driving/vehicle_controller.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -80,11 +82,20 @@ void GoalGuide::Update() {
   platform::Transform* vehicle = gm ? gm->vehicleTransform.get() : nullptr;
   const Vec3 at = vehicle ? vehicle->position() : Vec3(0);
 
-  // The level is won: a burst over the vehicle and the camera round it.
+  auto* car = vehicle ? vehicle->gameObject().GetComponent<platform::VehicleController>() : nullptr;
+  auto* body = vehicle ? vehicle->gameObject().GetComponent<platform::Rigidbody>() : nullptr;
+  driving_ = car && car->canControl && body && !body->isKinematic;
+  auto onGoal = [&] {
+    Vec3 gap = goalAt_ - at;
+    gap.y = 0;
+    return goal_ && vehicle && glm::length(gap) <= reachedRadius;
+  };
+
+  // The level is won: a burst over the vehicle (unless its goal just had one) and the camera
+  // round it.
   const bool over = gm && gm->isGameOver;
   if (over && !wasOver_ && gm->timeLeft >= 1 && gm->hitCounter > 0 && vehicle) {
-    if (!goal_ || glm::length(goalAt_ - at) > reachedRadius) Reached(at, false);
-    else Reached(goalAt_, false);
+    if (!(goalReached_ && onGoal())) Reached(onGoal() ? goalAt_ : at, false);
     orbiting_ = true;
     orbitAt_ = at;
     const Vec3 f = vehicle->forward();
@@ -94,14 +105,23 @@ void GoalGuide::Update() {
   }
   wasOver_ = over;
 
+  // The vehicle handed over on the goal (parked, put into the wash) has reached it.
+  if (!over && !goalReached_ && !driving_ && onGoal()) {
+    goalReached_ = true;
+    Reached(goalAt_, true);
+  }
+
   // The goal: looked for again when the task moves on, and now and then (a marker shown later).
   sinceScan_ += dt;
   const int task = gm ? gm->currentTask : -1;
   if (!over && (task != lastTask_ || sinceScan_ >= rescanInterval || (goal_ && !goal_->activeInHierarchy()))) {
     sinceScan_ = 0;
     platform::SceneObject* found = gm && vehicle ? FindGoal(at) : nullptr;
-    // A goal that went away with the vehicle on it was reached.
-    if (goal_.get() != found && goal_ && vehicle && glm::length(goalAt_ - at) <= reachedRadius) Reached(goalAt_, true);
+    if (goal_.get() != found) {
+      // A goal that went away with the vehicle on it was reached.
+      if (!goalReached_ && onGoal()) Reached(goalAt_, true);
+      goalReached_ = false;
+    }
     goal_ = found;
     lastTask_ = task;
   }
@@ -117,8 +137,9 @@ void GoalGuide::Update() {
 void GoalGuide::ShowBeacon(const Vec3& vehicleAt) {
   platform::Transform* b = beacon.get();
   if (!b) return;
-  SetActive(&b->gameObject(), hasGoal());
-  if (!hasGoal()) return;
+  const bool show = hasGoal() && driving_;
+  SetActive(&b->gameObject(), show);
+  if (!show) return;
   b->SetPosition(goalAt_);
   Vec3 gap = vehicleAt - goalAt_;
   gap.y = 0;
@@ -138,7 +159,7 @@ void GoalGuide::ShowPointer(const Vec3& from) {
   platform::Image* img = pointer.get();
   if (!img) return;
   platform::Camera* cam = camera.get() ? camera.get() : platform::Camera::main();
-  bool show = hasGoal() && cam;
+  bool show = hasGoal() && driving_ && cam;
   if (show) {
     const Vec2 screen = platform::Camera::ScreenSize();
     // Where the middle of the beacon lies on screen.

@@ -61,6 +61,8 @@ class GoalGuide final : public platform::Component {
   void ShowPointer(const platform::Vec3& from);
 
   platform::Ref<platform::SceneObject> goal_;
+  bool goalReached_ = false;  // the current goal has had its moment
+  bool driving_ = false;      // the player has the vehicle (not parked, washed or in a cut scene)
   platform::Vec3 goalAt_{0, 0, 0};
   int lastTask_ = -1;
   float sinceScan_ = 0;

@@ -8,6 +8,8 @@
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
 #include "platform/media/particle_system.h"
+#include "platform/packages/driving/vehicle_controller.h"
+#include "platform/physics/rigidbody.h"
 
 using testing_support::LevelFixture;
 using platform::Vec3;
@@ -37,6 +39,7 @@ class GoalGuideTest : public LevelFixture {
     guide->camera = cam;
     o->SetActive(true);
     V().SetPosition({0, 0.5f, 0});
+    V().gameObject().AddComponent<platform::VehicleController>();
   }
   platform::Transform& V() { return *gm->vehicleTransform; }
   GameManager::ObjectRef Marker(const char* name, Vec3 at) {
@@ -88,6 +91,21 @@ TEST_F(GoalGuideTest, AGoalThatGoesAwayUnderTheVehicleWasReached) {
   EXPECT_EQ(Chimes(), 1);
   Seconds(1);
   EXPECT_EQ(guide->reachedCount(), 1) << "once";
+}
+
+TEST_F(GoalGuideTest, AVehicleHandedOverOnTheGoalHasReachedItAndTheBeaconMakesWay) {
+  Marker("WashBay", {3, 1, 2});
+  Seconds(0.3);
+  ASSERT_TRUE(BeaconShown());
+  // The wash takes the car: frozen, out of the player's hands, the marker still up.
+  Body()->isKinematic = true;
+  Frames(1);
+  EXPECT_EQ(guide->reachedCount(), 1);
+  EXPECT_EQ(Chimes(), 1);
+  EXPECT_FALSE(BeaconShown());
+  EXPECT_FALSE(PointerShown());
+  Seconds(1);
+  EXPECT_EQ(guide->reachedCount(), 1);
 }
 
 struct PointerCase {
