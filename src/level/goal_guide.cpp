@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "vehicles/car_controller.h"
 
 using platform::Vec2;
 using platform::Vec3;
@@ -53,14 +54,41 @@ void GoalGuide::OnCreate() {
   if (pointer) SetActive(&pointer->gameObject(), false);
 }
 
-// The active goal marker nearest to the vehicle.
+namespace {
+bool Under(const platform::Transform* t, const platform::Transform* root) {
+  for (; t; t = t->parent())
+    if (t == root) return true;
+  return false;
+}
+}  // namespace
+
+// The goal marker of the current task (under its object for the chosen job, or the service
+// truck's marker for a wash), else the active marker nearest to the vehicle; never one the vehicle
+// carries itself.
 platform::SceneObject* GoalGuide::FindGoal(const Vec3& from) const {
+  GameManager* gm = GameManager::instance.get().get();
+  const platform::Transform* vehicle = gm ? gm->vehicleTransform.get() : nullptr;
+  const platform::Transform *taskRoot = nullptr, *truckMarker = nullptr;
+  if (gm && gm->levelObjective) {
+    const auto& tasks = gm->levelObjective->taskHandler.tasks;
+    if (gm->currentTask >= 0 && size_t(gm->currentTask) < tasks.size()) {
+      const Task& task = tasks[size_t(gm->currentTask)];
+      const auto& obj = gm->selectedJob != 0 ? task.optionalTaskObj : task.taskObj;
+      if (obj) taskRoot = &obj->transform();
+      if (task.taskType == TaskType::Wash && gm->truckTransform)
+        if (auto* car = gm->truckTransform->gameObject().GetComponent<CarController>(); car && car->parkingPoint)
+          truckMarker = &car->parkingPoint->transform();
+    }
+  }
   platform::SceneObject* best = nullptr;
-  float bestDistance = 0;
+  float bestScore = 0;
   for (platform::SceneObject* o : platform::Engine::Get().FindAllWithTag(kGoalTag)) {
-    if (!o->activeInHierarchy()) continue;
-    const float d = glm::length(o->transform().position() - from);
-    if (!best || d < bestDistance) best = o, bestDistance = d;
+    if (!o->activeInHierarchy() || Under(&o->transform(), vehicle)) continue;
+    // The task's own marker wins over any other, however far.
+    float score = glm::length(o->transform().position() - from);
+    if (taskRoot && Under(&o->transform(), taskRoot)) score -= 2e6f;
+    else if (truckMarker && Under(&o->transform(), truckMarker)) score -= 1e6f;
+    if (!best || score < bestScore) best = o, bestScore = score;
   }
   return best;
 }

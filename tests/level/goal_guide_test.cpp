@@ -80,6 +80,20 @@ TEST_F(GoalGuideTest, TheBeaconStandsOverTheShownMarkerNearestTheVehicle) {
   EXPECT_EQ(guide->reachedCount(), 0) << "the vehicle was nowhere near";
 }
 
+TEST_F(GoalGuideTest, TheTasksOwnMarkerWinsAndTheVehiclesOwnNeverCounts) {
+  Marker("Nearby", {4, 1, 0});
+  auto own = Marker("OnTheVehicle", {0, 1, 0});
+  own->transform().SetParent(&V());
+  auto bay = Marker("Bay", {30, 1, 30});
+  bay->transform().SetParent(&TaskAt(0).taskObj->transform());
+  TaskAt(0).taskObj->SetActive(true);
+  Seconds(0.3);
+  EXPECT_EQ(guide->goalPosition(), Vec3(30, 0, 30));
+  TaskAt(0).taskObj->SetActive(false);
+  Seconds(0.3);
+  EXPECT_EQ(guide->goalPosition(), Vec3(4, 0, 0));
+}
+
 TEST_F(GoalGuideTest, AGoalThatGoesAwayUnderTheVehicleWasReached) {
   auto bay = Marker("Bay", {3, 1, 2});
   Seconds(0.3);
