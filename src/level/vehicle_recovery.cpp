@@ -48,7 +48,10 @@ void VehicleRecovery::Update() {
   const bool lost = p.y < lowestHeight || std::abs(p.x) > mapHalfSize || std::abs(p.z) > mapHalfSize;
   const bool pushing = car->throttleInput() > 0.3f && car->speedKmh() < 2;
   const bool overturned = v->up().y < 0.3f;
-  stuck_ = pushing || overturned ? stuck_ + float(platform::Time::deltaTime()) : 0.f;
+  // Time spent trying and failing adds up across short pauses (a player lets go and tries
+  // again); only getting going clears it.
+  if (car->speedKmh() > 5 && !overturned) stuck_ = 0;
+  else if (pushing || overturned) stuck_ += float(platform::Time::deltaTime());
   if (lost || stuck_ >= stuckSeconds) {
     gm->ResetVehicle();
     stuck_ = 0;

@@ -74,19 +74,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LostCase{"onItsSide", {50, 0.5f, 97}, {0, -90, 90}, false, {50, 0, 100}, {-1, 0, 0}}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(RecoveryTest, AVehicleThatDrivesOrIsFrozenStaysWhereItIs) {
+TEST_F(RecoveryTest, AVehicleThatGetsGoingOrIsFrozenStaysWhereItIs) {
   Seconds(3.1);
   const platform::Vec3 at{4, 0.5f, 60};
   V().SetPosition(at);
-  // Pushing a little less than the stuck time, then letting go, starts the count again.
+  // Pushing a little less than the stuck time, letting go and pushing again adds up; getting
+  // going clears the count.
   car->SetInputs(1, 0, 0, 0);
-  Seconds(recovery->stuckSeconds - 0.5);
+  Seconds(recovery->stuckSeconds - 1);
   car->SetInputs(0, 0, 0, 0);
+  Seconds(2);
+  EXPECT_NEAR(recovery->stuckTime(), recovery->stuckSeconds - 1, 0.05);
+  EXPECT_EQ(V().position(), at);
+  Body()->SetVelocity({0, 0, 3});
   Frames(2);
   EXPECT_EQ(recovery->stuckTime(), 0);
+  Body()->SetVelocity({0, 0, 0});
+  V().SetPosition(at);
   car->SetInputs(1, 0, 0, 0);
   Seconds(recovery->stuckSeconds - 0.5);
   EXPECT_EQ(V().position(), at);
+  Seconds(1);
+  EXPECT_NE(V().position(), at) << "the pushes add up";
+  car->SetInputs(0, 0, 0, 0);
+  Seconds(1);  // the reset lets the vehicle go again
+  ASSERT_FALSE(Body()->isKinematic);
   // Frozen (parked, at a barrier) below the ground or off the map: the task has it.
   Body()->isKinematic = true;
   V().SetPosition({300, -10, 0});
