@@ -20,7 +20,7 @@ class VehicleRecovery final : public platform::Component {
   float lowestHeight = -3;
   // How long a vehicle may push without moving, or lie on its side, before it is put back (the
   // time adds up over pauses until the vehicle gets going).
-  float stuckSeconds = 4;
+  float stuckSeconds = 3;
   // Height above the road a vehicle is put down at.
   float placeHeight = 0.6f;
 
