@@ -1,19 +1,21 @@
 #include "platform/media/mesh.h"
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 
+#include "platform/engine/scene_builder.h"
 #include "platform/media/asset_json.h"
 #include "platform/media/loaders.h"
+#include "platform/media/model.h"
 
 namespace platform {
 
 using namespace media_detail;
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 }
 
 void Mesh::SetVertices(std::vector<Vec3> v) {
@@ -66,6 +68,7 @@ std::string Mesh::Validate() const {
       return "index " + std::to_string(i) + " is past the " + std::to_string(vertices.size()) + " vertices";
   if (!normals.empty() && normals.size() != vertices.size()) return "normals and vertices differ in count";
   if (!uvs.empty() && uvs.size() != vertices.size()) return "uvs and vertices differ in count";
+  if (!colors.empty() && colors.size() != vertices.size()) return "colours and vertices differ in count";
   return {};
 }
 
@@ -155,7 +158,7 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
   m->name = "cylinder";
   float h = height / 2;
   for (int i = 0; i <= seg; ++i) {  // side: a seam column is doubled so U can run 0..1
-    float a = 2 * kPi * i / seg, c = std::cos(a), s = std::sin(a);
+    float a = 2 * std::numbers::pi_v<float> * i / seg, c = std::cos(a), s = std::sin(a);
     m->vertices.push_back({radius * c, -h, radius * s});
     m->vertices.push_back({radius * c, h, radius * s});
     m->normals.push_back({c, 0, s});
@@ -175,7 +178,7 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
     m->normals.push_back({0, top ? 1.f : -1.f, 0});
     m->uvs.push_back(uvCenter);
     for (int i = 0; i < seg; ++i) {
-      float a = 2 * kPi * i / seg, c = std::cos(a), s = std::sin(a);
+      float a = 2 * std::numbers::pi_v<float> * i / seg, c = std::cos(a), s = std::sin(a);
       m->vertices.push_back({radius * c, y, radius * s});
       m->normals.push_back({0, top ? 1.f : -1.f, 0});
       m->uvs.push_back(uvCenter + 0.24f * Vec2(c, s));
@@ -195,10 +198,10 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments) {
   auto m = std::make_shared<Mesh>();
   m->name = "sphere";
   for (int j = 0; j <= lat; ++j) {
-    float v = float(j) / lat, polar = kPi * v;
+    float v = float(j) / lat, polar = std::numbers::pi_v<float> * v;
     float y = -std::cos(polar), ring = std::sin(polar);
     for (int i = 0; i <= lon; ++i) {
-      float a = 2 * kPi * i / lon;
+      float a = 2 * std::numbers::pi_v<float> * i / lon;
       Vec3 n{ring * std::cos(a), y, ring * std::sin(a)};
       m->vertices.push_back(n * radius);
       m->normals.push_back(n);
@@ -314,7 +317,27 @@ std::shared_ptr<Mesh> BuiltIn(const std::string& name) {
   return nullptr;
 }
 
+// {"model": "vehicles/van0", "node": "WheelFL/Tyre"}: the model's own mesh, shared by every user
+// (a MeshFilter copies it before changing it).
+std::shared_ptr<Mesh> ModelNodeMesh(const Json& desc, std::string* error) {
+  try {
+    CheckKeys(desc, {"model", "node"}, "model mesh");
+    std::string model = Text(desc, "model", ""), node = Text(desc, "node", "");
+    std::string why;
+    auto m = LoadModel(model, &why);
+    if (!m) throw LoadError(why);
+    const Model::Node* n = m->Find(node);
+    if (!n) throw LoadError("the model \"" + EchoText(model) + "\" has no node \"" + EchoText(node) + "\"");
+    if (!n->mesh) throw LoadError("the node \"" + EchoText(node) + "\" of the model \"" + EchoText(model) + "\" has no mesh");
+    return n->mesh;
+  } catch (const LoadError& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+}
+
 std::shared_ptr<Asset> LoadMesh(const Json& desc, LoadContext& ctx, std::string* error) {
+  if (desc.is_object() && desc.contains("model")) return ModelNodeMesh(desc, error);
   return LoadNamedOrInline<Mesh>(
       desc, ctx, error, "mesh",
       [](const std::string& name) {
@@ -330,7 +353,13 @@ std::shared_ptr<Asset> LoadMesh(const Json& desc, LoadContext& ctx, std::string*
 }  // namespace
 
 namespace media_detail {
-void RegisterMeshLoader() { Assets::RegisterLoader<Mesh>(LoadMesh); }
+void RegisterMeshLoader() {
+  Assets::RegisterLoader<Mesh>(LoadMesh);
+  SceneBuilder::SetModelSource([](const std::string& name, std::string* error) {
+    auto m = LoadModel(name, error);
+    return m ? m->ObjectDescriptions() : Json();
+  });
+}
 }  // namespace media_detail
 
 }  // namespace platform
