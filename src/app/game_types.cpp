@@ -15,7 +15,9 @@
 #include "level/atm_pay.h"
 #include "level/auto_hide.h"
 #include "level/game_manager.h"
+#include "level/goal_guide.h"
 #include "level/level_info.h"
+#include "level/vehicle_recovery.h"
 #include "menus/achievements_manager.h"
 #include "menus/achievements_marker.h"
 #include "menus/daily_reward_panel.h"
@@ -54,6 +56,7 @@
 #include "vehicles/camera_orbit.h"
 #include "vehicles/camera_rotate.h"
 #include "vehicles/car_controller.h"
+#include "vehicles/vehicle_audio.h"
 #include "vehicles/cut_scene_camera.h"
 #include "vehicles/touch_vehicle_rotate.h"
 
@@ -70,8 +73,11 @@ void RegisterGameTypes() {
   TypeRegistry::Register<SceneSwitch_Vorn>("SceneSwitch_Vorn");
   TypeRegistry::Register<AdMob_Vorn>("AdMob_Vorn");
   TypeRegistry::Register<CarController>("CarController");
+  TypeRegistry::Register<VehicleAudio>("VehicleAudio");
   TypeRegistry::Register<CutSceneCamera>("CutSceneCamera");
   TypeRegistry::Register<GameManager>("GameManager");
+  TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");
+  TypeRegistry::Register<GoalGuide>("GoalGuide");
   TypeRegistry::Register<ATMPay>("ATMPay");
   TypeRegistry::Register<AutoHide>("AutoHide");
   TypeRegistry::Register<LevelInfo>("LevelInfo");
