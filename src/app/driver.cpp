@@ -213,6 +213,25 @@ void CheckArgs(const std::string& name, const Form& form, const std::vector<Word
   }
 }
 
+// What `seconds` and `until ... within` wait for, as a frame count at the script's frame.
+void CheckDuration(const std::string& name, const std::vector<Word>& args, double dt) {
+  std::optional<Word> t;
+  if (name == "seconds") {
+    t = args.at(0);
+  } else if (name == "until") {
+    std::vector<Word> condition = args;
+    t = SplitWithin(condition);
+    if (!t) t = Word{"60", false};
+  }
+  if (!t) return;
+  const char* what = name == "seconds" ? "T" : "within";
+  try {
+    FramesFor(ReadNumber(*t, NumberKind::NonNegative, what), dt, what);
+  } catch (const ScriptError& e) {
+    throw ScriptError(name + ": " + e.what());
+  }
+}
+
 void CheckCondition(const std::vector<Word>& words) {
   const size_t nots = LeadingNots(words);
   Bound<ConditionRow> b = BindCondition(nots ? WithoutNots(words, nots) : words);
@@ -233,11 +252,12 @@ bool IsFieldQuery(const std::vector<Word>& words) {
   return words.size() == 1 && words[0].text.find('.') != std::string::npos && !TheTables().conditions.count(words[0].text);
 }
 
-std::optional<std::string> Driver::CheckScript(const std::vector<ScriptLine>& lines) {
+std::optional<std::string> Driver::CheckScript(const std::vector<ScriptLine>& lines, double dt) {
   for (const ScriptLine& l : lines) {
     try {
       Bound<CommandRow> b = BindCommand(l.words);
       CheckArgs(b.row->name, *b.match.form, b.args);
+      CheckDuration(b.row->name, b.args, dt);
     } catch (const ScriptError& e) {
       return "line " + std::to_string(l.number) + ": " + e.what();
     }
@@ -446,7 +466,7 @@ int Driver::Run(const std::string& source, std::ostream& out, std::ostream& err)
     err << e.what() << "\n";
     return 2;
   }
-  if (auto why = CheckScript(lines)) {
+  if (auto why = CheckScript(lines, options_.dt)) {
     err << *why << "\n";
     return 2;
   }

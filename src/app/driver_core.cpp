@@ -113,17 +113,16 @@ std::vector<CommandRow> CoreCommands() {
        }},
       {"seconds", "seconds T", {Form({Num(K::NonNegative, "T")})},
        [](Driver& d, const Args& a) {
-         long n = long(std::ceil(a.number(0) / d.dt() - 1e-9));
-         for (long i = 0; i < n; ++i) d.AdvanceFrame();
+         for (int i = 0, n = FramesFor(a.number(0), d.dt(), "T"); i < n; ++i) d.AdvanceFrame();
        }},
       {"until", "until <condition> [within T]", {Form({Of(ArgKind::TimedCondition, "condition")}, 1, kToLineEnd)},
        [](Driver& d, const Args& a) {
          std::vector<Word> cond = a.words();
          double within = 60;
          if (auto w = SplitWithin(cond)) within = ReadNumber(*w, NumberKind::NonNegative, "within");
-         long maxFrames = long(std::ceil(within / d.dt() - 1e-9));
+         const int maxFrames = FramesFor(within, d.dt(), "within");
          Observation o = d.Check(cond);
-         for (long i = 0; !o.holds && i < maxFrames; ++i) {
+         for (int i = 0; !o.holds && i < maxFrames; ++i) {
            d.AdvanceFrame();
            o = d.Check(cond);
          }

@@ -51,19 +51,25 @@ Json ReadContentJson(const std::filesystem::path& file) {
   return ParseContentJson(ReadRegularFile(file, kMaxContentFileBytes, "a content file"), file.string());
 }
 
-Json ParseContentJson(std::string_view text, const std::string& file) {
+Json ParseLimitedJson(std::string_view text, bool allowComments) {
   const auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
     if (depth > kMaxContentDepth)
       throw LoadError("nested more than " + std::to_string(kMaxContentDepth) + " levels deep");
     return true;
   };
   try {
-    return Json::parse(text, limitDepth, true, /*ignore_comments=*/true);
-  } catch (const LoadError& e) {
-    throw LoadError(file + ": " + e.what());
+    return Json::parse(text, limitDepth, true, allowComments);
   } catch (const Json::exception& e) {
     // Also a number too large for a double ("1e400"), which the parser reports as out of range.
-    throw LoadError(file + ": not valid JSON: " + EchoText(e.what(), 200));
+    throw LoadError("not valid JSON: " + EchoText(e.what(), 200));
+  }
+}
+
+Json ParseContentJson(std::string_view text, const std::string& file) {
+  try {
+    return ParseLimitedJson(text, /*allowComments=*/true);
+  } catch (const LoadError& e) {
+    throw LoadError(file + ": " + e.what());
   }
 }
 
