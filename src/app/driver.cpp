@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include <cctype>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -158,6 +160,20 @@ std::vector<Word> WithoutNots(const std::vector<Word>& words, size_t nots) {
   return {words.begin() + std::ptrdiff_t(nots), words.end()};
 }
 
+// Pictures go into the data folder only, as PNG files: a script cannot write elsewhere.
+void CheckPngName(const std::string& name) {
+  const std::filesystem::path rel(name);
+  bool inside = !name.empty() && !rel.has_root_path() && name.find('\0') == std::string::npos;
+  for (const auto& part : rel)
+    if (part == "..") inside = false;
+  if (!inside)
+    throw ScriptError("the file must be a relative name inside the data folder, got \"" + platform::EchoText(name) + "\"");
+  std::string ext = rel.extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".png" || rel.stem().empty())
+    throw ScriptError("the file must be a .png name, got \"" + platform::EchoText(name) + "\"");
+}
+
 // One argument of a kind that stands alone.
 void CheckWord(const ArgSpec& s, const Word& w) {
   switch (s.kind) {
@@ -174,6 +190,7 @@ void CheckWord(const ArgSpec& s, const Word& w) {
     case ArgKind::ClockTime:
       if (!IsClockTime(w.text)) throw ScriptError("expected YYYY-MM-DDTHH:MM:SS, got \"" + w.text + "\"");
       break;
+    case ArgKind::PngName: CheckPngName(w.text); break;
     default: break;
   }
 }

@@ -1,5 +1,6 @@
 // Commands and conditions of the driver that need only the engine and the store.
 #include <cmath>
+#include <filesystem>
 #include <iomanip>
 #include <sstream>
 
@@ -227,15 +228,19 @@ std::vector<CommandRow> CoreCommands() {
          Observation o = d.Check(a.words());
          if (!o.holds) throw ExpectFailure{o.expected, o.got};
        }},
-      {"screenshot", "screenshot <file.png>", {Form({AnyWord("file")})},
+      {"screenshot", "screenshot <file.png>", {Form({Of(ArgKind::PngName, "file")})},
        [](Driver& d, const Args& a) {
          Backend* backend = d.launchOptions().backend;
          if (!backend)
            throw ScriptError("screenshot needs the windowed backend: run the script without --headless "
                              "(under xvfb-run where there is no display)");
          d.process();  // a screenshot of no game is a script error
+         // The name was checked to stay inside the data folder.
+         const std::filesystem::path file = d.launchOptions().dataFolder / a.text(0);
+         std::error_code ec;
+         std::filesystem::create_directories(file.parent_path(), ec);
          std::string error;
-         if (!backend->Screenshot(a.text(0), &error)) throw ScriptError("screenshot: " + error);
+         if (!backend->Screenshot(file, &error)) throw ScriptError("screenshot: " + error);
        }},
   };
 }
