@@ -158,7 +158,9 @@ platform::Routine GameManager::PhoneCoroutine() {
 }
 
 void GameManager::NextConversation() {
+  if (!levelObjective) return;  // no level started: nothing to tell
   const auto& lines = levelObjective->taskHandler.conversatoin;
+  if (convoCount < 0) convoCount = 0;  // a field scripts can write: the next line is the first
   if (convoCount >= int(lines.size())) {
     StartGame();
     return;
