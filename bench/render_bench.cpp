@@ -180,7 +180,9 @@ void BM_RenderUiMesh(benchmark::State& state) {
 BENCHMARK(BM_RenderUiMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // CPU time to build and submit one frame (scene and UI); the GPU is waited for outside the timing.
-void BM_RenderFrameSubmit(benchmark::State& state) {
+// The time of building and submitting a frame on this thread. GL's rasterisation runs after the
+// clock stops (Finish is outside the timed part), so it is not in the figure: hence the name.
+void BM_RenderFrameSubmitNoRaster(benchmark::State& state) {
   auto window = bench::HiddenWindow(state);
   if (!window) return;
   Scene s = MakeScene(state.range(0) == 0);
@@ -221,6 +223,6 @@ void BM_RenderFrameSubmit(benchmark::State& state) {
   Broken(state, s);
   s.process().Quit();
 }
-BENCHMARK(BM_RenderFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameSubmitNoRaster)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
