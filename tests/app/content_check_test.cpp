@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -145,6 +146,11 @@ TEST(ContentCheckTest, ALongLevelListIsCheckedInLittleMemory) {
   const std::string dir = content.path().string();
   const pid_t pid = fork();
   if (pid == 0) {
+    // A sanitizer build keeps freed memory aside for a while; a small quarantine keeps what is
+    // measured the memory in use.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=16";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
