@@ -186,7 +186,7 @@ BENCHMARK(BM_RenderUiMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // outside the timing. A software rasteriser that must finish the 3D view before scaling it onto
 // the window makes the main thread wait inside the frame: that wait is the rasteriser's time (the
 // whole-frame benchmark holds it), so the thread's own CPU clock is what is reported here.
-void BM_RenderFrameSubmit(benchmark::State& state) {
+void BM_RenderFrameSubmitNoRaster(benchmark::State& state) {
   auto window = bench::HiddenWindow(state);
   if (!window) return;
   Scene s = MakeScene(state.range(0) == 0);
@@ -233,7 +233,7 @@ void BM_RenderFrameSubmit(benchmark::State& state) {
   Broken(state, s);
   s.process().Quit();
 }
-BENCHMARK(BM_RenderFrameSubmit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameSubmitNoRaster)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The whole windowed frame as the player waits for it: the plan, the shadow map, the 3D view, the
 // UI and the rasterisation to the end (glFinish), in the game scene with 20 traffic vehicles at

@@ -7,6 +7,7 @@
 #include "app/autoplay.h"
 #include "app/game_process.h"
 #include "bot/road_graph.h"
+#include "menus/localization_data.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_builder.h"
 #include "platform/engine/templates.h"
@@ -118,6 +119,8 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
         errors.push_back(lines[i].text);
   }
   for (auto& e : CheckConfigFiles(contentDir / "config")) errors.push_back(e);
+  // The language table, read as the menu reads it (its load logs without failing the scene).
+  LocalizationData::Load(contentDir, &errors);
   // Creation hooks that fail on content are content errors too.
   for (auto& l : platform::Log::Lines())
     if (l.level == platform::LogLevel::Exception) errors.push_back(l.text);

@@ -25,12 +25,15 @@ constexpr std::uintmax_t kMaxScriptBytes = 8u << 20;
 
 // CLI11's own range checks let nan through (every comparison with it is false), so numbers are
 // checked here, in the words a script's numbers are refused with.
-CLI::Validator FiniteAboveZero() {
+CLI::Validator FrameSeconds() {
   return CLI::Validator(
       [](std::string& s) -> std::string {
         char* end = nullptr;
         const double v = std::strtod(s.c_str(), &end);
         if (s.empty() || *end || !std::isfinite(v) || v <= 0) return "must be a finite number above 0, got \"" + s + "\"";
+        // Past these, durations turn into frame counts or engine times out of any range.
+        if (v < app::kMinFrameSeconds || v > app::kMaxFrameSeconds)
+          return "must be from 0.000001 to 60 seconds, got \"" + s + "\"";
         return {};
       },
       "SECONDS");
@@ -68,10 +71,10 @@ int main(int argc, char** argv) {
   double dt = 1.0 / 60;
   long frames = 0;
   cli.add_flag("--headless", headless, "run without a window (tests, bots, scripts)");
-  cli.add_option("--data-dir", dataDir, "folder of the saved profile and downloads");
+  CLI::Option* dataDirOption = cli.add_option("--data-dir", dataDir, "folder of the saved profile and downloads");
   cli.add_option("--script", script, "automation script to run (- for standard input)");
   cli.add_option("--seed", seed, "seed of every random choice");
-  cli.add_option("--dt", dt, "seconds per frame in headless runs and scripts")->check(FiniteAboveZero());
+  cli.add_option("--dt", dt, "seconds per frame in headless runs and scripts")->check(FrameSeconds());
   // Without it the game runs until it is asked to quit.
   CLI::Option* framesOption = cli.add_option("--frames", frames, "run this many frames, then exit")->check(WholeAtLeastZero());
   cli.add_option("--autoplay", autoplay, "the level bot plays career level N, or every level (all); with --headless");
@@ -89,6 +92,11 @@ int main(int argc, char** argv) {
   if (version) {
     std::cout << kVersion << "\n";
     return 0;
+  }
+  // An empty folder name would otherwise mean the player's own profile.
+  if (dataDirOption->count() > 0 && dataDir.empty()) {
+    std::cerr << "--data-dir: must name a folder, got \"\"\n";
+    return 2;
   }
   if (checkContent) return app::CheckContent(contentDir, std::cout) == 0 ? 0 : 1;
 

@@ -1,12 +1,13 @@
 #include "core/road_graph.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <queue>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/engine/templates.h"
 
 using platform::Json;
 using platform::Vec3;
@@ -49,11 +50,11 @@ RoadGraph RoadGraph::FromJson(const Json& j) {
 }
 
 RoadGraph RoadGraph::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("roads: cannot read " + file.string());
-  Json j = Json::parse(in, nullptr, false, true);
-  if (j.is_discarded()) throw std::runtime_error("roads: " + file.string() + " is not JSON");
-  return FromJson(j);
+  try {
+    return FromJson(platform::ReadContentJson(file));
+  } catch (const platform::LoadError& e) {
+    throw std::runtime_error(std::string("roads: ") + e.what());
+  }
 }
 
 std::vector<std::string> RoadGraph::Unreachable() const {

@@ -1,6 +1,7 @@
 // What the player's vehicle reports on the road: coins, gifts, hits on other vehicles and toll
 // barriers; the vehicle reset and the information line.
 #include <cmath>
+#include <limits>
 
 #include "core/database_manager.h"
 #include "core/money.h"
@@ -41,10 +42,12 @@ void GameManager::CoinPick() {
   db.AddCoins(100);
   ShowCoins(db.GetCoins());
   if (coinAnims.empty()) return;
-  const ObjectRef& effect = coinAnims[size_t(coinsAnimCounter)];
+  // The counter is a field that scripts and scene data can write: taken into the list's range here.
+  const size_t at = coinsAnimCounter >= 0 ? size_t(coinsAnimCounter) % coinAnims.size() : 0;
+  const ObjectRef& effect = coinAnims[at];
   Show(effect, true);
   StartRoutine(HideAfter(effect, 1));
-  coinsAnimCounter = (coinsAnimCounter + 1) % int(coinAnims.size());
+  coinsAnimCounter = int((at + 1) % coinAnims.size());
 }
 
 void GameManager::GiftPick() {
@@ -65,7 +68,7 @@ void GameManager::CarHit() {
   platform::DeviceFacts().Vibrate(400);  // a heavy impact
   if (SoundManager* sound = Sound()) sound->PlayOneShotClip(sound->carHitClip);
   // 2-3: the counter keeps going down after the loss; the loss itself happens once.
-  --hitCounter;
+  if (hitCounter > std::numeric_limits<int>::min()) --hitCounter;
   if (hitText) hitText->text = std::to_string(hitCounter) + " / 2";
   if (hitCounter <= 0) MissionFail(0);
 }

@@ -74,19 +74,28 @@ void GameManager::OnCreate() {
 
   if (currentMode == 1) {
     // 6
-    currentLevel = CheckedIndex(currentLevel, levelsPrefabs.size(), "level");
-    SceneObject* level = Spawn(levelsPrefabs[size_t(currentLevel)]);
+    SceneObject* level = nullptr;
+    if (levelsPrefabs.empty()) {
+      Log::Error("GameManager: levelsPrefabs is empty; no level can start");
+    } else {
+      currentLevel = CheckedIndex(currentLevel, levelsPrefabs.size(), "level");
+      level = Spawn(levelsPrefabs[size_t(currentLevel)]);
+    }
     if (level) {
       level->SetActive(true);
       levelObjective = level->GetComponent<LevelObjectives>();
     }
-    if (levelObjective)
+    if (rcc_camera) rcc_camera->SetEnabled(false);
+    // The briefing reads the level's conversation: without a level there is none to give.
+    if (levelObjective) {
       for (auto& task : levelObjective->taskHandler.tasks)
         if (task.taskObj) task.taskObj->SetActive(false);
-    if (rcc_camera) rcc_camera->SetEnabled(false);
-    Show(conversationPanel, true);
-    if (currentLevel > 4) Show(staticConversationPopup, true);
-    StartRoutine(PhoneCoroutine());
+      Show(conversationPanel, true);
+      if (currentLevel > 4) Show(staticConversationPopup, true);
+      StartRoutine(PhoneCoroutine());
+    } else if (level) {
+      Log::Error("GameManager: level {} has no LevelObjectives; it cannot start", currentLevel);
+    }
   } else if (currentMode == 0) {
     // 7
     Spawn(freeModePrefab);
@@ -153,7 +162,9 @@ platform::Routine GameManager::PhoneCoroutine() {
 }
 
 void GameManager::NextConversation() {
+  if (!levelObjective) return;  // no level started: nothing to tell
   const auto& lines = levelObjective->taskHandler.conversatoin;
+  if (convoCount < 0) convoCount = 0;  // a field scripts can write: the next line is the first
   if (convoCount >= int(lines.size())) {
     StartGame();
     return;

@@ -1,26 +1,28 @@
 #include "menus/localization_data.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
+
+#include "platform/engine/templates.h"
 
 LocalizationData LocalizationData::Load(const std::filesystem::path& contentDir, std::vector<std::string>* errors) {
   const std::filesystem::path file = contentDir / "LocalizationData.json";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (errors) errors->push_back(file.string() + ": cannot be read");
+  std::string text;
+  try {
+    text = platform::ReadRegularFile(file, platform::kMaxContentFileBytes, "a language table");
+  } catch (const platform::LoadError& e) {
+    if (errors) errors->push_back(std::string(e.what()) + " (cannot be read)");
     return {};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string(), errors);
+  return Parse(text, file.string(), errors);
 }
 
 LocalizationData LocalizationData::Parse(std::string_view text, const std::string& file, std::vector<std::string>* errors) {
   LocalizationData data;
-  platform::Json j = platform::Json::parse(text.begin(), text.end(), nullptr, false, true);
-  if (j.is_discarded()) {
-    if (errors) errors->push_back(file + ": is not JSON");
+  platform::Json j;
+  try {
+    j = platform::ParseLimitedJson(text, /*allowComments=*/true);
+  } catch (const platform::LoadError& e) {
+    if (errors) errors->push_back(file + ": is not JSON (" + e.what() + ")");
     return data;
   }
   platform::LoadContext ctx;

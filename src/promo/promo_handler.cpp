@@ -120,12 +120,16 @@ std::function<void()> PromoHandlerBase::getBtnAction(std::string id) {
 
 std::shared_ptr<const CrossPromoDescriptor> PromoHandlerBase::parseResponse(const std::string& json) {
   std::string why;
-  auto d = ParseDescriptor(json, &why);
+  size_t listed = 0;
+  auto d = ParseDescriptor(json, &why, &listed);
   if (!d) {
     LogError("Json parse error");
     platform::Log::Info("{}{}", config_.logPrefix, why);
     return nullptr;
   }
+  if (listed > size_t(d->AppsCount))
+    platform::Log::Warning("{}the descriptor lists {} apps; only the first {} are read", config_.logPrefix, listed,
+                           d->AppsCount);
   return std::make_shared<const CrossPromoDescriptor>(std::move(*d));
 }
 

@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "common/content_dir.h"
@@ -19,12 +27,13 @@ namespace {
 // case can break one.
 class ContentCopy {
  public:
-  ContentCopy() {
+  // `copied`: the entries of the content folder that are copied; the rest are linked.
+  explicit ContentCopy(std::set<std::string> copied = {"scenes", "config", "templates", "models"}) {
     for (const auto& e : fs::directory_iterator(SB_CONTENT_DIR)) {
       const auto name = e.path().filename();
-      if (name == "scenes" || name == "config" || name == "templates" || name == "models")
-        fs::copy(e.path(), dir_.path() / name, fs::copy_options::recursive);
-      else fs::create_directory_symlink(e.path(), dir_.path() / name);
+      if (copied.count(name.string())) fs::copy(e.path(), dir_.path() / name, fs::copy_options::recursive);
+      else if (e.is_directory()) fs::create_directory_symlink(e.path(), dir_.path() / name);
+      else fs::create_symlink(e.path(), dir_.path() / name);
     }
   }
   const fs::path& path() const { return dir_.path(); }
@@ -101,6 +110,79 @@ TEST(ContentCheckTest, EveryFileTheGameLoadsIsChecked) {
     EXPECT_GT(app::CheckContent(content.path(), out), 0);
     EXPECT_NE(out.str().find(c.expect), std::string::npos) << out.str();
   }
+}
+
+// Each file the game reads from the content folder goes through one reader: a FIFO in its place
+// is refused at once instead of blocking the check (and the game) for ever, and a file past the
+// cap is refused before it is read.
+TEST(ContentCheckTest, FifosAndHugeFilesAreRefusedUnread) {
+  const std::string huge(9u << 20, ' ');
+  struct Case {
+    const char* file;
+    bool fifo;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"LocalizationData.json", true, "LocalizationData.json: not a regular file"},
+      {"LocalizationData.json", false, "a language table holds at most"},
+      {"config/remote-settings.json", true, "remote-settings.json: not a regular file"},
+      {"config/ads.json", true, "ads.json: not a regular file"},
+      {"config/ads.json", false, "holds at most"},
+      {"config/roads.json", true, "roads.json: not a regular file"},
+      {"config/roads.json", false, "holds at most"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.fifo ? " as a FIFO" : " past the cap"));
+    ContentCopy content;
+    const fs::path file = content.path() / c.file;
+    fs::remove(file);
+    if (c.fifo) ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    else content.Write(c.file, huge);
+    std::stringstream out;
+    EXPECT_GT(app::CheckContent(content.path(), out), 0);
+    EXPECT_NE(out.str().find(c.expect), std::string::npos) << out.str().substr(0, 2000);
+  }
+}
+
+// A symlink loop under templates/ once aborted the whole check with an uncaught error; it is one
+// template that cannot be read.
+TEST(ContentCheckTest, ASymlinkLoopUnderTemplatesIsOneError) {
+  ContentCopy content;
+  fs::create_symlink("loop.json", content.path() / "templates" / "loop.json");
+  fs::create_directory_symlink(".", content.path() / "templates" / "again");
+  std::stringstream out;
+  EXPECT_EQ(app::CheckContent(content.path(), out), 1) << out.str();
+  EXPECT_NE(out.str().find("template \"loop\""), std::string::npos) << out.str();
+}
+
+// Each level of the career is built, checked and dropped before the next: a list of 20,000 took
+// the check past 800 MB when every level waited for the end of the loop to go.
+TEST(ContentCheckTest, ALongLevelListIsCheckedInLittleMemory) {
+  ContentCopy content;
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "\"levels/level0\",";
+  content.Edit("scenes/game.json", "\"levelsPrefabs\": [", "\"levelsPrefabs\": [" + many);
+  const std::string dir = content.path().string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A sanitizer build keeps freed memory aside for a while; a small quarantine keeps what is
+    // measured the memory in use.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=16";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(SB_GAME_BINARY, SB_GAME_BINARY, "--check-content", "--content-dir", dir.c_str(), static_cast<char*>(nullptr));
+    _exit(101);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // the showroom no longer matches the career
+  // ru_maxrss is in KiB; the check of the shipped content stays well below this, sanitizers included.
+  EXPECT_LT(usage.ru_maxrss, 400 * 1024);
 }
 
 }  // namespace

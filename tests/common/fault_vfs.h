@@ -1,5 +1,7 @@
 // A disk that fills up on demand: the default SQLite VFS with writes that fail with SQLITE_FULL,
-// and shared memory that cannot grow, while `FaultVfs::diskFull` is set. Installed as the default VFS for the lifetime of the object.
+// and shared memory that cannot grow, while `FaultVfs::diskFull` is set; and a count of the file
+// syncs asked for (each is an fdatasync, and on a newly made file one more for its folder).
+// Installed as the default VFS for the lifetime of the object.
 #pragma once
 
 #include <sqlite3.h>
@@ -9,8 +11,10 @@ namespace sbtest {
 class FaultVfs {
  public:
   static inline bool diskFull = false;
+  static inline int syncs = 0;
 
   FaultVfs() {
+    syncs = 0;
     real() = sqlite3_vfs_find(nullptr);
     vfs_ = *real();
     vfs_.zName = "faults";
@@ -43,7 +47,10 @@ class FaultVfs {
     return diskFull ? SQLITE_FULL : R(f)->pMethods->xWrite(R(f), p, n, o);
   }
   static int Truncate(sqlite3_file* f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); }
-  static int Sync(sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); }
+  static int Sync(sqlite3_file* f, int flags) {
+    ++syncs;
+    return R(f)->pMethods->xSync(R(f), flags);
+  }
   static int Size(sqlite3_file* f, sqlite3_int64* n) { return R(f)->pMethods->xFileSize(R(f), n); }
   static int Lock(sqlite3_file* f, int l) { return R(f)->pMethods->xLock(R(f), l); }
   static int Unlock(sqlite3_file* f, int l) { return R(f)->pMethods->xUnlock(R(f), l); }

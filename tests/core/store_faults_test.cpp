@@ -16,6 +16,19 @@ class StoreFaultsTest : public testing_support::GameFixture {
   sbtest::FaultVfs faults;  // before the game opens its store
 };
 
+// A first launch once synced the new store eight times (its switch to WAL went through a rollback
+// journal): the profile is now made in one synced transaction, and the frames' commits add none.
+TEST_F(StoreFaultsTest, TheFirstLaunchMakesTheProfileWithOneSync) {
+  ASSERT_TRUE(engine().LoadSceneNow("home"));
+  Frames(30);
+  EXPECT_EQ(sbtest::FaultVfs::syncs, 1);
+  // What the first launch wrote is there after a crash.
+  DatabaseManager::instance.get()->AddCoins(25);
+  Frames(1);
+  Relaunch(/*orderly=*/false);
+  EXPECT_EQ(prefs().GetInt("Coins"), 25);
+}
+
 TEST_F(StoreFaultsTest, AFullDiskIsReportedOnceAndTheGamePlaysOnUntilItCanWriteAgain) {
   ASSERT_TRUE(engine().LoadSceneNow("home"));
   Frames(2);

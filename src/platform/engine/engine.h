@@ -112,6 +112,9 @@ class Engine {
   SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
   void Destroy(SceneObject* o);
   void Destroy(Component* c);
+  // Destroys at once what is waiting for the end of the frame (hooks run as they would then); for
+  // tools that spawn and drop many objects outside the frame loop.
+  void FinishDestroys() { DestroyPending(); }
   void DontDestroyOnLoad(SceneObject* o);
   // Spawns a template at its own pose, or at the given pose.
   SceneObject* Instantiate(const Template& t, Transform* parent = nullptr);

@@ -206,11 +206,18 @@ void WindowedBackend::Impl::F12() {
     return;
   }
   if (!HasServices()) return;
-  // Without the numbering component, a time stamp keeps shots apart.
+  // Without the numbering component, a time stamp and a number within its second keep shots apart.
   std::time_t t = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
-  captures.push_back(Services().dataFolder / (std::string("screenshot-") + stamp + ".png"));
+  for (int n = 1;; ++n) {
+    const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
+    std::filesystem::path file = Services().dataFolder / (std::string("screenshot-") + stamp + suffix + ".png");
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) || std::find(captures.begin(), captures.end(), file) != captures.end()) continue;
+    captures.push_back(std::move(file));
+    break;
+  }
 }
 
 void WindowedBackend::Impl::Pump() {

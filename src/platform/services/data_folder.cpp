@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/engine/log.h"
+#include "platform/engine/templates.h"
 
 namespace fs = std::filesystem;
 
@@ -24,16 +24,20 @@ std::optional<fs::path> NonEmptyEnv(const char* name) {
   return fs::path(v);
 }
 
+// Through the content files' reader: a FIFO or device put in the folder neither blocks nor reads
+// without end, and a file past the cap is refused before it is read.
 template <typename Container>
 std::optional<Container> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  Container out{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    Log::Error("data files: reading {} failed", path.string());
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  try {
+    std::string text = ReadRegularFile(path, kMaxDataFileBytes, "a data file");
+    if constexpr (std::is_same_v<Container, std::string>) return text;
+    else return Container(text.begin(), text.end());
+  } catch (const LoadError& e) {
+    Log::Error("data files: {}", e.what());
     return std::nullopt;
   }
-  return out;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {

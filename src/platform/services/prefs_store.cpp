@@ -176,6 +176,12 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& why) {
     return IsNotADatabase(rc) ? OpenResult::NotADatabase : OpenResult::Failed;
   };
 
+  // A store that is not there yet (first launch) holds nothing that a crash could lose.
+  std::error_code sizeError;
+  std::filesystem::path wal = file_;
+  wal += "-wal";
+  const bool fresh = (!std::filesystem::exists(file_, sizeError) || std::filesystem::file_size(file_, sizeError) == 0) &&
+                     !std::filesystem::exists(wal, sizeError);
   int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) return fail(rc);
@@ -200,6 +206,10 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& why) {
   // NORMAL in WAL mode syncs only at checkpoints: a commit per frame stays cheap, and a crash can
   // lose the last commits but never corrupts the file.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // The switch of a new, empty file to WAL goes through a rollback journal: with its syncs (four
+  // of them with the directory's) a first launch paid for nothing. A crash in the switch leaves
+  // an empty store at worst. The table is then made in one synced WAL transaction.
+  if (fresh && (rc = Run(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
   if ((rc = Run(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
   if ((rc = Run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
   if ((rc = Run(db_, kSchema)) != SQLITE_OK) return fail(rc);

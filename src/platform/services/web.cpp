@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 #include <utility>
+
+#include "platform/engine/templates.h"
 
 namespace platform {
 namespace {
@@ -190,11 +191,14 @@ void WebClient::Answer(ServedAnswer& a) {
   if (ec) return Finish(r, 404, {}, "HTTP 404");
   if (size > a.maxBytes) return Finish(r, 200, {}, OversizeError(a.maxBytes));
 
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Finish(r, 500, {}, "HTTP 500");
-  if (body.size() > a.maxBytes) return Finish(r, 200, {}, OversizeError(a.maxBytes));
-  Finish(r, 200, std::move(body), {});
+  std::string text;
+  try {
+    text = ReadRegularFile(file, a.maxBytes, "a download");
+  } catch (const LoadError&) {
+    // Swapped for a FIFO, or grown past the cap, since the checks above.
+    return Finish(r, 500, {}, "HTTP 500");
+  }
+  Finish(r, 200, std::vector<uint8_t>(text.begin(), text.end()), {});
 }
 
 void WebClient::Poll() {

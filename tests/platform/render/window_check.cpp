@@ -481,6 +481,39 @@ TEST_F(WindowTest, ScreenshotTakerNumbersItsFilesFromTheStore) {
   std::filesystem::remove_all(dir);
 }
 
+// Without the numbering component, F12 shots are named by the second they were taken in: shots of
+// one second once overwrote each other.
+TEST_F(WindowTest, F12ShotsOfOneSecondEachKeepTheirOwnFile) {
+  auto dir = std::filesystem::temp_directory_path() / ("sb-f12-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  PlatformServices services;
+  services.dataFolder = dir;
+  services.device = &device;
+  SetServices(&services);
+  const auto shots = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename().string().starts_with("screenshot-") && e.path().extension() == ".png") ++n;
+    return n;
+  };
+  // Three presses in one frame, then two more in the next: all within a second or two.
+  for (int press : {3, 2}) {
+    for (int i = 0; i < press; ++i) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.state = SDL_PRESSED;
+      e.key.keysym.sym = SDLK_F12;
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    Frame();
+  }
+  Frame();
+  EXPECT_EQ(shots(), 5);
+  SetServices(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(WindowTest, ScreenshotWritesThePictureOnScreen) {
   Box({Flat({0, 0, 1, 1})});
   Frame();
