@@ -1,5 +1,7 @@
 #include "ads/rewarded_ads_controller.h"
 
+#include "menus/game_texts.h"
+
 #include "ads/admob_vorn.h"
 #include "ads/data_vorn.h"
 #include "platform/sdk/applovin.h"
@@ -38,7 +40,7 @@ void RewardedAdsController::ShowRewardedAd() {
   } else if (sdk::AppLovin::IsRewardedInterstitialReady()) {
     sdk::AppLovin::ShowRewardedInterstitial();  // its grant arrives as the reward event
   } else {
-    platform::DeviceFacts().Toast("Video ad not available at this time");
+    platform::DeviceFacts().Toast(Localize(game_text::ToastNoVideo));
   }
 }
 
@@ -47,17 +49,17 @@ void RewardedAdsController::ShowRewarded() { AdMob_Vorn::ShowRewardedAdmob(); }
 void RewardedAdsController::HandleShowResult(sdk::ShowResult result) {
   switch (result) {
     case sdk::ShowResult::Failed:
-      platform::DeviceFacts().Toast("The ad failed to load");
+      platform::DeviceFacts().Toast(Localize(game_text::ToastAdFailedToLoad));
       Log::Error("The ad failed to be shown.");
       break;
     case sdk::ShowResult::Skipped:
       Log::Info("The ad was skipped before reaching the end.");
-      platform::DeviceFacts().Toast("try again to get reward");
+      platform::DeviceFacts().Toast(Localize(game_text::ToastTryAgain));
       break;
     case sdk::ShowResult::Finished:
       Log::Info("The ad was successfully shown.");
       Data_Vorn::RewardedAdWatched();
-      platform::DeviceFacts().Toast("Reward has added");
+      platform::DeviceFacts().Toast(Localize(game_text::ToastRewardHasAdded));
       break;
   }
 }

@@ -11,9 +11,11 @@ using platform::render::WindowedBackend;
 WindowBackend::WindowBackend(std::unique_ptr<WindowedBackend> window) : window_(std::move(window)) {}
 WindowBackend::~WindowBackend() = default;
 
-std::unique_ptr<WindowBackend> WindowBackend::Open(bool fullscreen) {
+std::unique_ptr<WindowBackend> WindowBackend::Open(bool fullscreen, int width, int height) {
   platform::render::WindowOptions o;
   o.fullscreen = fullscreen;
+  o.width = width;
+  o.height = height;
   std::string error;
   auto window = WindowedBackend::Open(o, &error);
   if (!window) {
