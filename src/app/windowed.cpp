@@ -35,6 +35,17 @@ bool WindowBackend::Screenshot(const std::filesystem::path& file, std::string* e
   return window_->Screenshot(file, error);
 }
 
+std::vector<std::string> WindowBackend::CutTexts() const {
+  std::vector<std::string> lines;
+  for (const platform::render::CutText& c : window_->cutTexts()) {
+    std::string text;
+    for (char ch : c.text) text += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    lines.push_back(c.object + ": \"" + text + "\" needs " + std::to_string(int(c.width + 0.5f)) + "x" + std::to_string(int(c.height + 0.5f)) +
+                    " px, its box is " + std::to_string(int(c.boxWidth + 0.5f)) + "x" + std::to_string(int(c.boxHeight + 0.5f)));
+  }
+  return lines;
+}
+
 void WindowBackend::PaceFrames(double dt) { window_->SetFixedPace(dt); }
 
 namespace {

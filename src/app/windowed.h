@@ -21,6 +21,7 @@ class WindowBackend final : public Backend {
 
   std::shared_ptr<void> Join(GameProcess& process) override;
   bool Screenshot(const std::filesystem::path& file, std::string* error) override;
+  std::vector<std::string> CutTexts() const override;
 
   // The game in real time until the player closes the window or the game quits.
   int RunRealTime(const LaunchOptions& launch);

@@ -5,10 +5,18 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 #include "menus/home_fixture.h"
 #include "menus/localization_manager.h"
+#include "core/level_data.h"
+#include "level/game_manager.h"
+#include "menus/daily_reward_panel.h"
+#include "menus/game_texts.h"
+#include "menus/level_selection.h"
 #include "menus/localized_text.h"
+#include "menus/store.h"
+#include "menus/vehicle_selection.h"
 #include "platform/services/po_catalog.h"
 #include "platform/services/prefs_store.h"
 #include "platform/render/font.h"
@@ -258,6 +266,83 @@ TEST_F(LocalizationTest, EveryTranslationFitsItsBox) {
       platform::render::TextLayout layout = platform::render::LayoutText(*font, s, px, text->wrap ? box.size().x : 0);
       EXPECT_LE(layout.width, box.size().x + 0.5f) << t->key << ": \"" << s << "\"";
       EXPECT_LE(layout.height(), box.size().y + 0.5f) << t->key << ": \"" << s << "\"";
+    }
+  }
+}
+
+// The texts the game writes from code, and the lines and messages the levels name by key, laid
+// out in every language in the box that shows them, with the widest numbers they take.
+TEST_F(LocalizationTest, EveryTextTheGameWritesFitsItsBoxInEveryLanguage) {
+  platform::render::GlyphAtlas atlas{256};
+  std::string error;
+  auto font = platform::render::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", atlas, &error);
+  ASSERT_TRUE(font) << error;
+  const LocalizationData table = LocalizationData::Load(engine().contentDir());
+  struct Box {
+    std::string path;
+    platform::Vec2 size;
+    float px = 0;
+    bool wrap = false;
+  };
+  struct Shown {
+    std::string key;
+    std::optional<Box> box;  // taken while its scene is loaded
+    TextArgs args;
+  };
+  auto boxOf = [](platform::Text* t) -> std::optional<Box> {
+    if (!t) return std::nullopt;
+    return Box{t->gameObject().path(), platform::FrameOf(t->gameObject()).rect.size(), float(t->fontSize), t->wrap};
+  };
+  std::vector<Shown> shown;
+  auto* store = engine().FindObjectOfType<Store>(true);
+  auto* daily = engine().FindObjectOfType<DailyRewardPanel>(true);
+  auto* showroom = engine().FindObjectOfType<VehicleSelection>(true);
+  auto* levels = engine().FindObjectOfType<LevelSelection>(true);
+  ASSERT_TRUE(store && daily && showroom && levels);
+  const TextArgs money{{"amount", "1,000,000"}};
+  shown.push_back({game_text::NextRefillIn.key, boxOf(store->energyText.get()), {{"time", "9:59"}}});
+  shown.push_back({game_text::EnergyFull.key, boxOf(store->energyText.get()), {}});
+  shown.push_back({game_text::DailyCoins.key, boxOf(daily->rewardText.get()), {{"amount", "100000"}}});
+  shown.push_back({game_text::DailyCash.key, boxOf(daily->rewardText.get()), {{"amount", "100000"}}});
+  shown.push_back({game_text::BuyPrice.key, boxOf(showroom->priceText.get()), {{"price", "1000000"}}});
+  for (const std::string& key : levels->objectives) shown.push_back({key, boxOf(levels->objectiveText.get()), {}});
+
+  engine().LoadSceneNow("game");
+  Frames(1);
+  auto* gm = engine().FindObjectOfType<GameManager>(true);
+  ASSERT_TRUE(gm);
+  for (const GameText* caption : {&game_text::CaptionPark, &game_text::CaptionWash, &game_text::CaptionRepair, &game_text::CaptionFuel,
+                                  &game_text::CaptionWater, &game_text::CaptionPolish, &game_text::CaptionBrush, &game_text::CaptionPaint})
+    shown.push_back({caption->key, boxOf(gm->currentTaskText.get()), {}});
+  shown.push_back({game_text::InfoTakeToStation.key, boxOf(gm->infoText.get()), {}});
+  shown.push_back({game_text::CoinsReward.key, boxOf(gm->coinsEarnedTextGameComplete.get()), money});
+  shown.push_back({game_text::CashReward.key, boxOf(gm->cashEarnedTextGameComplete.get()), money});
+  shown.push_back({game_text::TotalCoins.key, boxOf(gm->totalCoinsTextGameComplete.get()), money});
+  shown.push_back({game_text::TotalCash.key, boxOf(gm->totalCashTextGameComplete.get()), money});
+  shown.push_back({game_text::FailCoins.key, boxOf(gm->coinsTextGameover.get()), money});
+  shown.push_back({game_text::FailCash.key, boxOf(gm->cashTextGameover.get()), money});
+  shown.push_back({game_text::TimesUp.key, boxOf(Obj("/GameCanvas/MissionFailPanel/Window/Title")->GetComponent<platform::Text>()), {}});
+  shown.push_back({game_text::NextRefillIn.key, boxOf(gm->energyText.get()), {{"time", "9 : 59"}}});
+  shown.push_back({game_text::EnergyFull.key, boxOf(gm->energyText.get()), {}});
+  for (const auto& prefab : gm->levelsPrefabs) {
+    platform::SceneObject* level = engine().Instantiate(prefab);
+    const TaskHandler& h = level->GetComponent<LevelObjectives>()->taskHandler;
+    for (const std::string& line : h.conversatoin) shown.push_back({line, boxOf(gm->conversationText.get()), {}});
+    for (const Task& t : h.tasks)
+      if (!t.taskSuccessMsg.empty()) shown.push_back({t.taskSuccessMsg, boxOf(gm->taskSuccessText.get()), {}});
+    engine().Destroy(level);
+  }
+  for (const Shown& s : shown) {
+    ASSERT_TRUE(s.box) << s.key;
+    const LocalizationItem* item = table.Find(s.key);
+    ASSERT_TRUE(item) << s.key;
+    const Box& box = *s.box;
+    for (int l = 0; l < LocalizationData::kLanguageCount; ++l) {
+      const std::string text = FillPlaceholders(item->values[size_t(l)], s.args);
+      const auto layout = platform::render::LayoutText(*font, text, box.px, box.wrap ? box.size.x : 0);
+      EXPECT_TRUE(platform::render::LayoutFits(layout, box.size))
+          << s.key << " in " << LocalizationData::kLanguageNames[size_t(l)] << ": \"" << text << "\" needs " << layout.width << "x"
+          << layout.height() << ", " << box.path << " gives " << box.size.x << "x" << box.size.y;
     }
   }
 }
