@@ -21,32 +21,27 @@ struct ReadState {
 };
 thread_local ReadState* reading = nullptr;
 
-std::string Where(const char* file, size_t line) {
-  std::string w = reading->name;
-  (void)file;  // the path read may be a descriptor's; the caller's name says which catalogue
-  if (line != size_t(-1)) w += ":" + std::to_string(line);
-  return w;
-}
-
-void Report(int severity, const char* file, size_t line, const char* text) {
+// The path the library read may be a memory file's; the caller's name says which catalogue.
+void Report(int severity, size_t line, const char* text, size_t firstLine = size_t(-1)) {
   if (severity == PO_SEVERITY_WARNING) return;
   std::string t = text ? text : "";
   while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.pop_back();
-  reading->errors->push_back(Where(file, line) + ": " + t);
+  if (firstLine != size_t(-1)) t += " (first at line " + std::to_string(firstLine) + ")";
+  std::string where = reading->name;
+  if (line != size_t(-1)) where += ":" + std::to_string(line);
+  reading->errors->push_back(where + ": " + t);
 }
 
-void OnError(int severity, po_message_t, const char* file, size_t line, size_t, int, const char* text) {
-  Report(severity, file, line, text);
+// Neither handler holds a C++ object of its own when it jumps out.
+void OnError(int severity, po_message_t, const char*, size_t line, size_t, int, const char* text) {
+  Report(severity, line, text);
   // The library may not continue after a fatal error; what it allocated for this file is lost.
   if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(reading->fatal, 1);
 }
 
-void OnError2(int severity, po_message_t, const char* file1, size_t line1, size_t, int, const char* text1, po_message_t,
-              const char*, size_t line2, size_t, int, const char*) {
-  std::string t = text1 ? text1 : "";
-  while (!t.empty() && t.back() == '\n') t.pop_back();
-  if (line2 != size_t(-1)) t += " (first at line " + std::to_string(line2) + ")";
-  Report(severity, file1, line1, t.c_str());
+void OnError2(int severity, po_message_t, const char*, size_t line1, size_t, int, const char* text1, po_message_t, const char*,
+              size_t line2, size_t, int, const char*) {
+  Report(severity, line1, text1, line2);
   if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(reading->fatal, 1);
 }
 
