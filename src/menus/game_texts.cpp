@@ -10,21 +10,21 @@ constexpr GameText kAll[] = {
 #undef SB_LIST_GAME_TEXT
 };
 
-LocalizationManager* Manager() { return LocalizationManager::instance.get().get(); }
+LocalizationManager* LiveManager() { return LocalizationManager::instance.get().get(); }
 }  // namespace
 
 std::span<const GameText> AllGameTexts() { return kAll; }
 
 std::string Localize(const GameText& text, const TextArgs& args) {
   std::string s;
-  if (LocalizationManager* m = Manager()) s = m->GetLocalizedData(text.key);
+  if (LocalizationManager* m = LiveManager()) s = m->GetLocalizedData(text.key);
   if (s.empty()) s = text.english;
   return FillPlaceholders(std::move(s), args);
 }
 
 std::string LocalizeKey(std::string_view key) {
   std::string s;
-  if (LocalizationManager* m = Manager()) s = m->GetLocalizedData(std::string(key));
+  if (LocalizationManager* m = LiveManager()) s = m->GetLocalizedData(std::string(key));
   return s.empty() ? std::string(key) : s;
 }
 
