@@ -1,5 +1,7 @@
 #include "ads/rewarded_ads_controller.h"
 
+#include "menus/game_texts.h"
+
 #include "ads/admob_vorn.h"
 #include "ads/data_vorn.h"
 #include "ads/first_adapter.h"
@@ -41,7 +43,7 @@ bool RewardedAdsController::TryShowRewardedAd() {
     sdk::AppLovin::ShowRewardedInterstitial();  // its grant arrives as the reward event
     return true;
   }
-  platform::DeviceFacts().Toast("Video ad not available at this time");
+  platform::DeviceFacts().Toast(Localize(game_text::ToastNoVideo));
   return false;
 }
 
@@ -50,19 +52,19 @@ void RewardedAdsController::ShowRewarded() { AdMob_Vorn::ShowRewardedAdmob(); }
 void RewardedAdsController::HandleShowResult(sdk::ShowResult result) {
   switch (result) {
     case sdk::ShowResult::Failed:
-      platform::DeviceFacts().Toast("The ad failed to load");
+      platform::DeviceFacts().Toast(Localize(game_text::ToastAdFailedToLoad));
       Log::Error("The ad failed to be shown.");
       Data_Vorn::RewardedAdNotWatched();
       break;
     case sdk::ShowResult::Skipped:
       Log::Info("The ad was skipped before reaching the end.");
-      platform::DeviceFacts().Toast("try again to get reward");
+      platform::DeviceFacts().Toast(Localize(game_text::ToastTryAgain));
       Data_Vorn::RewardedAdNotWatched();
       break;
     case sdk::ShowResult::Finished:
       Log::Info("The ad was successfully shown.");
       Data_Vorn::RewardedAdWatched();
-      platform::DeviceFacts().Toast("Reward has added");
+      platform::DeviceFacts().Toast(Localize(game_text::ToastRewardHasAdded));
       break;
   }
 }

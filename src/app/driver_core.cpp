@@ -264,6 +264,16 @@ std::vector<ConditionRow> CoreConditions() {
                         }};
   };
   return {
+      {"uncut", "uncut", {Form()},
+       [](Driver& d, const Args&) {
+         Backend* backend = d.launchOptions().backend;
+         if (!backend)
+           throw ScriptError("uncut needs the windowed backend: run the script without --headless (under xvfb-run where there is no display)");
+         const std::vector<std::string> cut = backend->CutTexts();
+         std::string got;
+         for (const std::string& c : cut) got += (got.empty() ? "" : "; ") + c;
+         return Observation{cut.empty(), "every text of the last frame inside its box", cut.empty() ? "all fit" : got};
+       }},
       {"not", "not <condition>", {Form({Of(ArgKind::Condition, "condition")}, 1, kToLineEnd)},
        [](Driver& d, const Args& a) {
          Observation o = d.Check(a.words());

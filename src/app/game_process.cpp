@@ -1,5 +1,7 @@
 #include "app/game_process.h"
 
+#include "menus/game_texts.h"
+
 #include "app/backend.h"
 #include "platform/input/input.h"
 #include "platform/services/wall_clock.h"
@@ -53,7 +55,7 @@ GameProcess::GameProcess(const LaunchOptions& options)
   services_.device = &device_;
   platform::SetServices(&services_);
   // The player is told at once that what they earn now may be lost (the log says why).
-  if (!prefs_.CanSave()) device_.Toast("Progress cannot be saved");
+  if (!prefs_.CanSave()) device_.Toast(Localize(game_text::ToastCannotSave));
   if (options_.ads) {
     ads_ = options_.ads;
   } else {

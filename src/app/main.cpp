@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "app/content_check.h"
 #include "app/driver.h"
 #include "app/game_process.h"
+#include "app/text_check.h"
 #include "app/windowed.h"
 #include "platform/engine/templates.h"
 #include "platform/services/wall_clock.h"
@@ -66,7 +68,7 @@ std::optional<std::string> ReadScript(const std::string& script, std::ostream& e
 int main(int argc, char** argv) {
   CLI::App cli{"servicebay: run a vehicle service station"};
   bool headless = false, checkContent = false, version = false, fullscreen = false;
-  std::string dataDir, script, autoplay, contentDir = SB_CONTENT_DIR;
+  std::string dataDir, script, autoplay, contentDir = SB_CONTENT_DIR, writePot, windowSize;
   uint32_t seed = 0;
   double dt = 1.0 / 60;
   long frames = 0;
@@ -80,6 +82,18 @@ int main(int argc, char** argv) {
   cli.add_option("--autoplay", autoplay, "the level bot plays career level N, or every level (all); with --headless");
   cli.add_flag("--check-content", checkContent, "load every scene and template and list every error");
   cli.add_option("--content-dir", contentDir, "content folder");
+  cli.add_option("--write-pot", writePot, "write the translators' template of every text the player reads to FILE (.pot)");
+  cli.add_option("--window-size", windowSize, "size of the window, WIDTHxHEIGHT (default 1280x720)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            return std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && (x == 'x' || x == 'X') && w >= 320 && h >= 240 && w <= 8192 &&
+                           h <= 8192
+                       ? std::string()
+                       : "WIDTHxHEIGHT, each from 320x240 to 8192x8192, not " + v;
+          },
+          "WIDTHxHEIGHT"));
   cli.add_flag("--fullscreen", fullscreen, "start the window full screen");
   cli.add_flag("--version", version, "print the version");
   try {
@@ -99,6 +113,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (checkContent) return app::CheckContent(contentDir, std::cout) == 0 ? 0 : 1;
+  if (!writePot.empty()) return app::WriteTextTemplate(contentDir, writePot, std::cout);
 
   if (!autoplay.empty() && !headless) {
     std::cerr << "--autoplay runs with --headless\n";
@@ -113,7 +128,9 @@ int main(int argc, char** argv) {
   // The backend is chosen here, once: every process state of the run joins it.
   std::unique_ptr<app::WindowBackend> window;
   if (!headless) {
-    window = app::WindowBackend::Open(fullscreen);
+    int width = 1280, height = 720;
+    if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%d%*c%d", &width, &height);
+    window = app::WindowBackend::Open(fullscreen, width, height);
     if (!window) return 1;
     launch.backend = window.get();
   } else {

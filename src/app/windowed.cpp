@@ -11,9 +11,11 @@ using platform::render::WindowedBackend;
 WindowBackend::WindowBackend(std::unique_ptr<WindowedBackend> window) : window_(std::move(window)) {}
 WindowBackend::~WindowBackend() = default;
 
-std::unique_ptr<WindowBackend> WindowBackend::Open(bool fullscreen) {
+std::unique_ptr<WindowBackend> WindowBackend::Open(bool fullscreen, int width, int height) {
   platform::render::WindowOptions o;
   o.fullscreen = fullscreen;
+  o.width = width;
+  o.height = height;
   std::string error;
   auto window = WindowedBackend::Open(o, &error);
   if (!window) {
@@ -31,6 +33,17 @@ std::shared_ptr<void> WindowBackend::Join(GameProcess& p) {
 
 bool WindowBackend::Screenshot(const std::filesystem::path& file, std::string* error) {
   return window_->Screenshot(file, error);
+}
+
+std::vector<std::string> WindowBackend::CutTexts() const {
+  std::vector<std::string> lines;
+  for (const platform::render::CutText& c : window_->cutTexts()) {
+    std::string text;
+    for (char ch : c.text) text += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    lines.push_back(c.object + ": \"" + text + "\" needs " + std::to_string(int(c.width + 0.5f)) + "x" + std::to_string(int(c.height + 0.5f)) +
+                    " px, its box is " + std::to_string(int(c.boxWidth + 0.5f)) + "x" + std::to_string(int(c.boxHeight + 0.5f)));
+  }
+  return lines;
 }
 
 void WindowBackend::PaceFrames(double dt) { window_->SetFixedPace(dt); }

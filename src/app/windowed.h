@@ -16,11 +16,12 @@ namespace app {
 class WindowBackend final : public Backend {
  public:
   // Null, with a hint on standard error, when there is no window to open.
-  static std::unique_ptr<WindowBackend> Open(bool fullscreen);
+  static std::unique_ptr<WindowBackend> Open(bool fullscreen, int width = 1280, int height = 720);
   ~WindowBackend() override;
 
   std::shared_ptr<void> Join(GameProcess& process) override;
   bool Screenshot(const std::filesystem::path& file, std::string* error) override;
+  std::vector<std::string> CutTexts() const override;
 
   // The game in real time until the player closes the window or the game quits.
   int RunRealTime(const LaunchOptions& launch);

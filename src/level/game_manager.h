@@ -2,6 +2,7 @@
 // concern: start and briefing (game_manager_start.cpp), task chain, outcome, pickups, navigation.
 #pragma once
 
+#include "menus/game_texts.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,7 +274,7 @@ class GameManager final : public platform::Component {
 
   // Outcome helpers.
   int JobReward() const { return selectedJob == 1 ? 5000 : 3000; }
-  platform::Routine Tally(TextRef text, std::string label, int target, int increment);
+  platform::Routine Tally(TextRef text, GameText label, int target, int increment);
   // GameTime already counted for this scene, in whole engine seconds; later calls add only the rest.
   int gameTimeCountedUntil_ = -1;
   // The part of coinsEarned already added to "GameEarnings" by an earlier loss of this scene.

@@ -3,6 +3,7 @@
 #include "core/static_objects.h"
 #include "level/game_manager.h"
 #include "level/show.h"
+#include "menus/game_texts.h"
 #include "menus/sound_manager.h"
 #include "platform/input/input.h"
 #include "platform/media/mesh_renderer.h"
@@ -108,8 +109,9 @@ void GameManager::StartNewTask() {
   const Task& done = CurrentTask();
   // 1: the popup of the finished task; an interstitial comes with every other popup, from the first.
   if (!done.taskSuccessMsg.empty()) {
+    // The level names its message by key; the log keeps the key, the player reads the text.
     Log::Info("{}", done.taskSuccessMsg);
-    if (taskSuccessText) taskSuccessText->text = done.taskSuccessMsg;
+    if (taskSuccessText) taskSuccessText->text = LocalizeKey(done.taskSuccessMsg);
     Show(taskSuccessPanel, true);
     if (adsCounterTaskSuccess % 2 == 0) {
       Invoke("DisableAdsCallerTaskSuccess", 3);
@@ -130,14 +132,14 @@ void GameManager::StartNewTask() {
 }
 
 void GameManager::SetUpTask(const Task& task) {
-  auto caption = [this](const char* text) {
-    if (currentTaskText) currentTaskText->text = text;
+  auto caption = [this](const GameText& text) {
+    if (currentTaskText) currentTaskText->text = Localize(text);
   };
   switch (task.taskType) {
     case TaskType::Park:
       FreezeVehicle(false);
       FreezeVehicleTrailer(false);
-      caption("Park Vehicle at Parking Point");
+      caption(game_text::CaptionPark);
       break;
     case TaskType::Wash: {
       if (truckTransform) {
@@ -156,7 +158,7 @@ void GameManager::SetUpTask(const Task& task) {
         v->SetActive(true);
       }
       SetAlpha(dirtMat, 1);
-      caption("Wash Your Vehicle");
+      caption(game_text::CaptionWash);
       break;
     }
     case TaskType::Repair: {
@@ -166,11 +168,11 @@ void GameManager::SetUpTask(const Task& task) {
       SetFollowCameraEnabled(false);
       MoveCameraTo(task.cameraPos);
       Show(repairButton, true);
-      caption("Repair Vehicle");
+      caption(game_text::CaptionRepair);
       break;
     }
     case TaskType::Fuel:
-      caption("Fuel");
+      caption(game_text::CaptionFuel);
       break;
     case TaskType::WaterSupply:
       SetFollowCameraEnabled(false);
@@ -179,7 +181,7 @@ void GameManager::SetUpTask(const Task& task) {
       Show(resetButton, false);
       if (waterFillBar) waterFillBar->SetFillAmount(0);
       ShowBox(waterFillBar, true);
-      caption("Fill Water Tank");
+      caption(game_text::CaptionWater);
       break;
     case TaskType::Polish: {
       SceneObject* v = SpawnForTask(task);
@@ -194,11 +196,11 @@ void GameManager::SetUpTask(const Task& task) {
       paintMatColor = {0, 0, 0, 1};
       if (polishMat) polishMat->SetColor("_ReflectColor", paintMatColor);
       Show(resetButton, false);
-      caption("Polish Vehicle");
+      caption(game_text::CaptionPolish);
       break;
     }
     case TaskType::Brush:
-      caption("Brush Vehicle");
+      caption(game_text::CaptionBrush);
       break;
     case TaskType::InstantiateQuad:
     case TaskType::InstantiateVan:
@@ -253,7 +255,7 @@ void GameManager::SetUpTask(const Task& task) {
           break;
       }
       Show(resetButton, false);
-      caption("Paint Vehicle");
+      caption(game_text::CaptionPaint);
       break;
     }
   }

@@ -2,6 +2,8 @@
 // prompt and the result panels with their tallies.
 #include <algorithm>
 
+#include "menus/game_texts.h"
+
 #include "analytics/report.h"
 #include "core/database_manager.h"
 #include "core/money.h"
@@ -99,6 +101,11 @@ platform::Routine GameManager::MissionCompleteCoroutine() {
   co_await platform::Seconds{1};
   co_await platform::Seconds{1};
   Show(gameplayPanel, false);
+  // The panel opens on its four lines at 00 in the player's language; the tallies count up from there.
+  if (coinsEarnedTextGameComplete) coinsEarnedTextGameComplete->text = Localize(game_text::CoinsReward, {{"amount", "00"}});
+  if (cashEarnedTextGameComplete) cashEarnedTextGameComplete->text = Localize(game_text::CashReward, {{"amount", "00"}});
+  if (totalCoinsTextGameComplete) totalCoinsTextGameComplete->text = Localize(game_text::TotalCoins, {{"amount", "00"}});
+  if (totalCashTextGameComplete) totalCashTextGameComplete->text = Localize(game_text::TotalCash, {{"amount", "00"}});
   Show(missionCompletePanel, true);
   if (vehicleTransform) vehicleTransform->gameObject().SetActive(false);
   co_await platform::Seconds{1};
@@ -108,28 +115,28 @@ platform::Routine GameManager::MissionCompleteCoroutine() {
   coinsEarned = SaturatingSub(db.GetCoins(), startCoins);
   // 4
   int reward = JobReward();
-  platform::Routine coinsReward = Tally(coinsEarnedTextGameComplete, "Coins Reward: ", reward, reward / 50);
+  platform::Routine coinsReward = Tally(coinsEarnedTextGameComplete, game_text::CoinsReward, reward, reward / 50);
   co_await coinsReward;
-  platform::Routine cashReward = Tally(cashEarnedTextGameComplete, "Cash Reward: ", reward, selectedJob == 1 ? 100 : 60);
+  platform::Routine cashReward = Tally(cashEarnedTextGameComplete, game_text::CashReward, reward, selectedJob == 1 ? 100 : 60);
   co_await cashReward;
   // The totals are taken when their tally starts.
   int coins = db.GetCoins();
-  platform::Routine totalCoins = Tally(totalCoinsTextGameComplete, "Total Coins: ", coins, coins / 50);
+  platform::Routine totalCoins = Tally(totalCoinsTextGameComplete, game_text::TotalCoins, coins, coins / 50);
   co_await totalCoins;
   int cash = db.GetCash();
-  platform::Routine totalCash = Tally(totalCashTextGameComplete, "Total Cash: ", cash, cash / 50);
+  platform::Routine totalCash = Tally(totalCashTextGameComplete, game_text::TotalCash, cash, cash / 50);
   co_await totalCash;
 }
 
-platform::Routine GameManager::Tally(TextRef text, std::string label, int target, int increment) {
+platform::Routine GameManager::Tally(TextRef text, GameText label, int target, int increment) {
   SoundManager* sound = SoundManager::instance.get().get();
   if (sound) sound->PlayOneShotClip(sound->coinsCounting);
   for (int k = 1; k <= 50; ++k) {
-    if (text) text->text = label + std::to_string(k * increment);
+    if (text) text->text = Localize(label, {{"amount", std::to_string(k * increment)}});
     platform::Seconds step{0.01};
     co_await step;
   }
-  if (text) text->text = label + FormatMoney(target);
+  if (text) text->text = Localize(label, {{"amount", FormatMoney(target)}});
   sound = SoundManager::instance.get().get();
   if (sound) sound->StopOneShotClip();
 }
@@ -154,8 +161,8 @@ void GameManager::MissionFail(int reason) {
   DatabaseManager& db = *DatabaseManager::instance.get();
   auto& prefs = platform::Prefs();
   // 3-4
-  if (coinsTextGameover) coinsTextGameover->text = "Coins : " + FormatMoney(db.GetCoins());
-  if (cashTextGameover) cashTextGameover->text = "Cash: " + FormatMoney(db.GetCash());
+  if (coinsTextGameover) coinsTextGameover->text = Localize(game_text::FailCoins, {{"amount", FormatMoney(db.GetCoins())}});
+  if (cashTextGameover) cashTextGameover->text = Localize(game_text::FailCash, {{"amount", FormatMoney(db.GetCash())}});
   isGameOver = true;
   levelLost_ = true;
   Show(gameplayPanel, false);
@@ -163,7 +170,7 @@ void GameManager::MissionFail(int reason) {
   if (timerCoroutine.running()) StopRoutine(timerCoroutine);
   // 5-6
   if (reason == 1)
-    if (platform::Text* title = FailTitle(missionFailPanel)) title->text = "Time's Up";
+    SetLocalizedText(FailTitle(missionFailPanel), game_text::TimesUp);
   failRoutine_ = StartRoutine(MissionFailCoroutine());
   // 7
   coinsEarned = SaturatingSub(db.GetCoins(), startCoins);

@@ -1,6 +1,8 @@
 // Level set-up at creation, the phone call, the typed briefing, the job choice and the chain start.
 #include <algorithm>
 
+#include "menus/game_texts.h"
+
 #include "ads/admob_vorn.h"
 #include "analytics/report.h"
 #include "core/database_manager.h"
@@ -170,7 +172,8 @@ void GameManager::NextConversation() {
     return;
   }
   if (conversationCoroutine.running()) StopRoutine(conversationCoroutine);
-  conversationCoroutine = StartRoutine(ConversationCoroutine(lines[size_t(convoCount)]));
+  // The level names each line by its key; the player reads it in the chosen language.
+  conversationCoroutine = StartRoutine(ConversationCoroutine(LocalizeKey(lines[size_t(convoCount)])));
   ++convoCount;
 }
 
@@ -233,7 +236,7 @@ void GameManager::StartGame() {
   // 1
   if (sound) sound->StartBgMusic();
   Show(callGirl, false);
-  if (currentTaskText) currentTaskText->text = "Park Vehicle at Parking Point";
+  if (currentTaskText) currentTaskText->text = Localize(game_text::CaptionPark);
   if (auto* cut = CameraComponent<CutSceneCamera>(rcc_camera)) cut->SetEnabled(false);
   // 2
   Show(selectedJob != 0 ? first.optionalTaskObj : first.taskObj, true);
@@ -263,7 +266,7 @@ void GameManager::StartGame() {
       c.a = 1;
       dirtMat->SetColor("_Color", c);
     }
-    if (currentTaskText) currentTaskText->text = "Wash Your Vehicle";
+    if (currentTaskText) currentTaskText->text = Localize(game_text::CaptionWash);
   }
   // 5
   vehicleTransform = vehicle ? &vehicle->transform() : nullptr;

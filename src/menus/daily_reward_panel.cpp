@@ -1,6 +1,8 @@
 #include "menus/daily_reward_panel.h"
 
 #include "ads/data_vorn.h"
+#include "menus/game_texts.h"
+
 #include "ads/rewarded_ads_controller.h"
 #include "analytics/consent.h"
 #include "analytics/report.h"
@@ -61,12 +63,12 @@ void DailyRewardPanel::RewardUser() {
   auto coins = [&](int n, int total) {
     profile->AddCoins(n);
     if (menu) menu_ui::SetText(menu->coinsText, FormatMoney(profile->GetCoins()));
-    menu_ui::SetText(rewardText, "You Got " + std::to_string(total) + " Coins");
+    menu_ui::SetText(rewardText, Localize(game_text::DailyCoins, {{"amount", std::to_string(total)}}));
   };
   auto cash = [&](int n, int total) {
     profile->AddCash(n);
     if (menu) menu_ui::SetText(menu->cashText, FormatMoney(profile->GetCash()));
-    menu_ui::SetText(rewardText, "You Got " + std::to_string(total) + " Cash");
+    menu_ui::SetText(rewardText, Localize(game_text::DailyCash, {{"amount", std::to_string(total)}}));
   };
   if (profile) {
     switch (tempDay) {

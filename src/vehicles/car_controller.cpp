@@ -1,5 +1,7 @@
 #include "vehicles/car_controller.h"
 
+#include "menus/game_texts.h"
+
 #include <algorithm>
 
 #include "core/static_objects.h"
@@ -70,7 +72,7 @@ void CarController::Update() {
       dirtColor.a = std::min(dirtColor.a + 0.005f, 1.f);
     } else {
       isDirt = false;
-      if (gm) gm->SetInfoText("Take vehicle to service station");
+      if (gm) gm->SetInfoText(Localize(game_text::InfoTakeToStation));
     }
     if (gm && gm->dirtMat) gm->dirtMat->SetColor(StaticObjects::_Color, dirtColor);
   } else if (isSoap) {

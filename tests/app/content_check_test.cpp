@@ -23,12 +23,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The shipped content, with the scenes, templates, models and configuration files copied so a
+// The shipped content, with the scenes, templates, models, catalogues and configuration files copied so a
 // case can break one.
 class ContentCopy {
  public:
   // `copied`: the entries of the content folder that are copied; the rest are linked.
-  explicit ContentCopy(std::set<std::string> copied = {"scenes", "config", "templates", "models"}) {
+  explicit ContentCopy(std::set<std::string> copied = {"scenes", "config", "templates", "models", "po"}) {
     for (const auto& e : fs::directory_iterator(SB_CONTENT_DIR)) {
       const auto name = e.path().filename();
       if (copied.count(name.string())) fs::copy(e.path(), dir_.path() / name, fs::copy_options::recursive);
@@ -123,8 +123,8 @@ TEST(ContentCheckTest, FifosAndHugeFilesAreRefusedUnread) {
     const char* expect;
   };
   const Case cases[] = {
-      {"LocalizationData.json", true, "LocalizationData.json: not a regular file"},
-      {"LocalizationData.json", false, "a language table holds at most"},
+      {"po/de.po", true, "de.po: not a regular file"},
+      {"po/de.po", false, "a translation catalogue holds at most"},
       {"config/remote-settings.json", true, "remote-settings.json: not a regular file"},
       {"config/ads.json", true, "ads.json: not a regular file"},
       {"config/ads.json", false, "holds at most"},
@@ -183,6 +183,65 @@ TEST(ContentCheckTest, ALongLevelListIsCheckedInLittleMemory) {
   EXPECT_EQ(WEXITSTATUS(status), 1);  // the showroom no longer matches the career
   // ru_maxrss is in KiB; the check of the shipped content stays well below this, sanitizers included.
   EXPECT_LT(usage.ru_maxrss, 400 * 1024);
+}
+
+// Each fault of the player's texts, put into the shipped content one at a time.
+TEST(ContentCheckTest, EveryTextHasAKeyAndEveryKeyEveryLanguage) {
+  struct Case {
+    const char* what;
+    std::function<void(const ContentCopy&)> breakIt;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"a scene text without its key",
+       [](const ContentCopy& c) { c.Edit("scenes/game.json", R"(,
+          {"type": "LocalizedText", "key": "paused"})", ""); },
+       "/GameCanvas/PausePanel/Window/Title: the text \"Paused\" has no key"},
+      {"a template text without its key",
+       [](const ContentCopy& c) { c.Edit("templates/world/toll_barrier.json", R"({"type": "LocalizedText", "key": "sign_toll"})", R"({"type": "Image"})"); },
+       "template world/toll_barrier: /TollBarrier/Trigger/Terminal/Sign: the text \"Toll\" has no key"},
+      {"a briefing line written out instead of named by its key",
+       [](const ContentCopy& c) { c.Edit("templates/levels/level1.json", R"("level1_brief_2")", R"("Park it and wash it.")"); },
+       "template levels/level1: conversatoin[1]: \"Park it and wash it.\" is no key of the translation table"},
+      {"a task message without a key", [](const ContentCopy& c) { c.Edit("templates/levels/level4.json", R"("done_get_to_work")", R"("Go!")"); },
+       "template levels/level4: tasks[0].taskSuccessMsg: \"Go!\" is no key"},
+      {"a scene text that says other than its key's English",
+       [](const ContentCopy& c) { c.Edit("scenes/game.json", R"("text": "Paused")", R"("text": "Pause")"); },
+       "reads \"Pause\" but its key \"paused\" reads \"Paused\" in English"},
+      {"a key one language lacks",
+       [](const ContentCopy& c) {
+         c.Edit("po/de.po", "msgctxt \"paused\"\nmsgid \"Paused\"\nmsgstr \"Pause\"\n", "");
+       },
+       "\"paused\" is missing in German (de.po)"},
+      {"a translation that drops a placeholder",
+       [](const ContentCopy& c) { c.Edit("po/fr.po", "msgstr \"Pièces gagnées : {amount}\"", "msgstr \"Pièces gagnées\""); },
+       "the French text of \"result_coins_reward\" drops {amount} (fr.po)"},
+      {"a translation that adds a placeholder",
+       [](const ContentCopy& c) { c.Edit("po/es.po", "msgstr \"Comprar: {price}\"", "msgstr \"Comprar {coins}: {price}\""); },
+       "the Spanish text of \"showroom_buy_price\" adds {coins} (es.po)"},
+      {"a key twice in one catalogue",
+       [](const ContentCopy& c) {
+         c.Edit("po/it.po", "msgctxt \"paused\"", "msgctxt \"paused\"\nmsgid \"Paused again\"\nmsgstr \"Pausa\"\n\nmsgctxt \"paused\"");
+       },
+       "the key \"paused\" is in the table twice"},
+      {"a translation left fuzzy",
+       [](const ContentCopy& c) { c.Edit("po/it.po", "msgctxt \"resume\"", "#, fuzzy\nmsgctxt \"resume\""); },
+       "\"resume\" has no Italian text (it.po)"},
+      {"a translation of an older English text",
+       [](const ContentCopy& c) { c.Edit("po/fr.po", "msgid \"Resume\"", "msgid \"Go on\""); },
+       "the French text of \"resume\" translates \"Go on\", not the English \"Resume\""},
+      {"a template that lags behind the texts",
+       [](const ContentCopy& c) { c.Edit("po/servicebay.pot", "msgid \"Resume\"", "msgid \"Go on\""); },
+       "servicebay.pot: out of date with the game's texts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContentCopy content;
+    c.breakIt(content);
+    std::stringstream out;
+    EXPECT_GT(app::CheckContent(content.path(), out), 0);
+    EXPECT_NE(out.str().find(c.expect), std::string::npos) << out.str();
+  }
 }
 
 }  // namespace

@@ -478,6 +478,8 @@ bool WindowedBackend::Capture(int& w, int& h, std::vector<uint8_t>& rgba, std::s
   return impl_->Read(w, h, rgba, error);
 }
 
+std::vector<CutText> WindowedBackend::cutTexts() const { return impl_->painter ? impl_->painter->cutTexts() : std::vector<CutText>{}; }
+
 bool WindowedBackend::Screenshot(const std::filesystem::path& file, std::string* error) {
   int w = 0, h = 0;
   std::vector<uint8_t> px;

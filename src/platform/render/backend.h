@@ -11,6 +11,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/render/render_stats.h"
+#include "platform/render/ui_painter.h"
 
 namespace platform {
 class Engine;
@@ -73,6 +74,8 @@ class WindowedBackend {
   // Frames drawn from now on measure their CPU time by part (RenderStats::times).
   void TimeFrameParts(bool on);
   const RenderStats& lastStats() const;
+  // The UI texts of the last frame drawn that did not fit their boxes.
+  std::vector<CutText> cutTexts() const;
   struct GpuCounters {
     uint64_t meshUploads = 0;
     uint64_t textureUploads = 0;
