@@ -1,5 +1,6 @@
 #include "app/game_process.h"
 
+#include "analytics/consent.h"
 #include "app/backend.h"
 #include "platform/services/wall_clock.h"
 
@@ -40,6 +41,11 @@ GameProcess::GameProcess(const LaunchOptions& options)
   services_.remote = &remote_;
   services_.device = &device_;
   platform::SetServices(&services_);
+  device_.SetDeveloperKeys(options_.developerKeys);
+  // Nothing leaves the machine (downloads, pings) before the player accepts the privacy policy;
+  // what was asked for before waits and goes out then.
+  web_.HoldUntil([] { return consent::Given(); });
+  network_.HoldUntil([] { return consent::Given(); });
   if (options_.ads) {
     ads_ = options_.ads;
   } else {

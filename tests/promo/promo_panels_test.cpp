@@ -2,6 +2,7 @@
 // the icon cache, bad answers of every kind, and what the panel shows and opens.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_system.h"
 #include "promo/panel_handlers.h"
 #include "promo_fixture.h"
 
@@ -216,3 +217,39 @@ TEST_F(PromoPanelTest, DownloadedIdIsEscapedInTheStoreAddress) {
 }
 
 }  // namespace
+
+// The menu of a first start asks for the promotions at once; until the player accepts the privacy
+// policy the requests wait on the machine and the server sees none, then they go out and fill.
+class PromoConsentTest : public PromoPanelTest {
+ protected:
+  void Relaunched() override {}
+  int AllHits() {
+    int n = 0;
+    for (const char* type : {"SelfCrossPromotionHandler", "GameLink2Handler", "GameLink3Handler", "IconLinkHandler",
+                             "NativeAdsHandler", "MoreAppsHandler"})
+      n += Hits(std::string("/") + type + ".json");
+    return n + Hits("/icon0.png") + Hits("/icon1.png");
+  }
+};
+
+TEST_F(PromoConsentTest, NothingReachesTheServerBeforeAcceptanceAndThePanelsFillAfterIt) {
+  Serve("/SelfCrossPromotionHandler.json", {Descriptor(1, Apps(2))});
+  Serve("/MoreAppsHandler.json", {Descriptor(1, Apps(2))});
+  game->Launch();
+  ASSERT_TRUE(RunUntil([&] { return game->web().held() > 0; })) << "the menu asked for no promotion";
+  platform::SceneObject* policy = engine().FindPath("/MenuCanvas/SafeArea/PolicyPanel");
+  ASSERT_TRUE(policy && policy->activeInHierarchy());
+  Settle();
+  EXPECT_EQ(AllHits(), 0);
+  auto* self = engine().FindObjectOfType<SelfCrossPromotionHandler>(true);
+  ASSERT_TRUE(self);
+  EXPECT_TRUE(self->id.empty());
+
+  platform::SceneObject* accept = engine().FindPath("/MenuCanvas/SafeArea/PolicyPanel/Window/AcceptButton");
+  ASSERT_TRUE(accept);
+  ASSERT_TRUE(platform::UiSystem::Current()->Click(*accept));
+  ASSERT_TRUE(RunUntil([&] { return !self->id.empty(); }));
+  EXPECT_EQ(Hits("/SelfCrossPromotionHandler.json"), 1);
+  EXPECT_EQ(Read("SelfCrossPromo_0.png"), Png(0));
+  EXPECT_EQ(game->web().held(), 0u);
+}

@@ -15,6 +15,7 @@
 #include "platform/media/audio_mixer.h"
 #include "platform/media/camera.h"
 #include "platform/render/font.h"
+#include "platform/render/font_lookup.h"
 #include "platform/render/frame_plan.h"
 #include "platform/render/gl_util.h"
 #include "platform/render/gpu_cache.h"
@@ -26,8 +27,10 @@
 #include "platform/render/sdl_events.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_renderer.h"
+#include "platform/render/window_icon.h"
 #include "platform/sdk/ads_hub.h"
 #include "platform/services/device.h"
+#include "platform/services/image_decode.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui.h"
 
@@ -37,6 +40,21 @@ namespace {
 WindowedBackend* gCurrent = nullptr;
 
 double Seconds(uint64_t ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
+
+void SetWindowIcon(SDL_Window* window) {
+  std::string why;
+  std::span<const unsigned char> png = WindowIconPng();
+  auto icon = DecodeImage({reinterpret_cast<const uint8_t*>(png.data()), png.size()}, &why);
+  if (!icon) {
+    Log::Warning("window icon: {}", why);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
+                                                            icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
+}
 
 }  // namespace
 
@@ -80,7 +98,11 @@ struct WindowedBackend::Impl {
   uint64_t framesDrawn = 0;
   bool timeParts = false;
 
+  bool fullscreen = false;
+  bool vsync = false;
+
   void UpdateSize();
+  void SetFullscreen(bool on);
   void Pump();
   void F12();
   void Pace(double period);
@@ -222,9 +244,29 @@ void WindowedBackend::Impl::Pump() {
       case SdlEvents::WindowAction::Close: close = true; break;
       case SdlEvents::WindowAction::Resized: UpdateSize(); break;
       case SdlEvents::WindowAction::ScreenshotKey: F12(); break;
+      case SdlEvents::WindowAction::ToggleFullscreen: SetFullscreen(!fullscreen); break;
+      case SdlEvents::WindowAction::FocusLost:
+      case SdlEvents::WindowAction::FocusGained: {
+        const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        // Keys held when another window took the focus never see their release here.
+        if (!focused && to.input) to.input->ReleaseAll();
+        if (layer && layer->device()) layer->device()->SetFocused(focused);
+        break;
+      }
       case SdlEvents::WindowAction::None: break;
     }
   }
+}
+
+void WindowedBackend::Impl::SetFullscreen(bool on) {
+  if (on == fullscreen) return;
+  // The desktop's own resolution: no mode switch, and the windowed place comes back on leaving.
+  if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning("window: cannot {} full screen: {}", on ? "enter" : "leave", SDL_GetError());
+    return;
+  }
+  fullscreen = on;
+  UpdateSize();
 }
 
 void WindowedBackend::Impl::Pace(double period) {
@@ -338,6 +380,10 @@ WindowedBackend::~WindowedBackend() {
 
 WindowedBackend* WindowedBackend::Current() { return gCurrent; }
 
+void WindowedBackend::ShowError(const std::string& title, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), gCurrent ? gCurrent->impl_->window : nullptr);
+}
+
 std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, std::string* error) {
   auto fail = [&](std::string why) -> std::unique_ptr<WindowedBackend> {
     if (error) *error = std::move(why);
@@ -396,6 +442,9 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
     b.reset();
     return fail("no OpenGL 3.3 or GLES 3.0 context: " + why);
   }
+  SetWindowIcon(m.window);
+  m.fullscreen = o.fullscreen;
+  if (o.x && o.y) SDL_SetWindowPosition(m.window, *o.x, *o.y);
   SDL_GL_MakeCurrent(m.window, m.context);
   SDL_GL_SetSwapInterval(0);  // frames are paced by the loop, not by the display
   gl::SetEs(m.es);
@@ -409,10 +458,12 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
     b.reset();
     return fail("the renderer's shaders did not build: " + why);
   }
-  m.regular = Font::Load(SB_FONT_REGULAR, m.atlas, &why);
-  if (!m.regular) Log::Error("text: {}", why);
-  m.bold = Font::Load(SB_FONT_BOLD, m.atlas, &why);
-  if (!m.bold) Log::Error("text: {}", why);
+  for (bool bold : {false, true}) {
+    std::unique_ptr<Font>& face = bold ? m.bold : m.regular;
+    const std::filesystem::path file = FindFontFile(bold, &why);
+    if (!file.empty()) face = Font::Load(file.string(), m.atlas, &why);
+    if (!face) Log::Error("text: {}", why);
+  }
   m.painter = std::make_unique<UiPainter>(m.regular.get(), m.bold ? m.bold.get() : m.regular.get());
 
   if (o.audio) {
@@ -455,6 +506,28 @@ double WindowedBackend::WaitNextFrame(int fps, double maxDt) {
 }
 
 void WindowedBackend::PumpEvents() { impl_->Pump(); }
+void WindowedBackend::SetFullscreen(bool on) { impl_->SetFullscreen(on); }
+bool WindowedBackend::fullscreen() const { return impl_->fullscreen; }
+
+WindowedBackend::Place WindowedBackend::windowedPlace() const {
+  Place p;
+  SDL_Window* w = impl_->window;
+  // Full screen reports the desktop's size; the window's own place is what comes back on leaving.
+  if (impl_->fullscreen) return p;
+  SDL_GetWindowPosition(w, &p.x, &p.y);
+  SDL_GetWindowSize(w, &p.width, &p.height);
+  p.valid = p.width > 0 && p.height > 0;
+  return p;
+}
+
+void WindowedBackend::SetVsync(bool on) {
+  if (on == impl_->vsync) return;
+  impl_->vsync = on;
+  // Adaptive first (a late frame tears instead of waiting a whole refresh), then plain.
+  if (on && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
+    Log::Warning("window: vsync is not available: {}", SDL_GetError());
+  if (!on) SDL_GL_SetSwapInterval(0);
+}
 bool WindowedBackend::closeRequested() const { return impl_->close; }
 
 bool WindowedBackend::Capture(int& w, int& h, std::vector<uint8_t>& rgba, std::string* error) {

@@ -70,9 +70,16 @@ SdlEvents::WindowAction SdlEvents::Handle(const SDL_Event& e, const Targets& to,
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return WindowAction::Close;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) return WindowAction::Resized;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return WindowAction::FocusLost;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return WindowAction::FocusGained;
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // F11 and Alt+Enter belong to the window, as in every desktop game; the game never sees them.
+      const bool altEnter = e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+      if (e.key.keysym.sym == SDLK_F11 || altEnter) {
+        return e.type == SDL_KEYDOWN && !e.key.repeat ? WindowAction::ToggleFullscreen : WindowAction::None;
+      }
       if (e.key.repeat) break;
       std::string name = KeyName(e.key.keysym.sym);
       if (name.empty()) break;
@@ -148,8 +155,10 @@ SdlEvents::WindowAction SdlEvents::Handle(const SDL_Event& e, const Targets& to,
     case SDL_CONTROLLERBUTTONUP: {
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       switch (e.cbutton.button) {
+        // A presses what has the focus (and brakes while driving), B and Start go back, Back pauses.
         case SDL_CONTROLLER_BUTTON_START: key("Escape", down); break;
-        case SDL_CONTROLLER_BUTTON_BACK: key("P", down); break;
+        case SDL_CONTROLLER_BUTTON_B: key("Escape", down); break;
+        case SDL_CONTROLLER_BUTTON_BACK: key("Pause", down); break;
         case SDL_CONTROLLER_BUTTON_A: key("Space", down); break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: key("Up", down); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key("Down", down); break;
