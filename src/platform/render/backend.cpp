@@ -20,6 +20,7 @@
 #include "platform/render/gl_util.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/input/input.h"
+#include "platform/pointer/focus_navigator.h"
 #include "platform/pointer/pointer_router.h"
 #include "platform/render/png.h"
 #include "platform/render/scene_renderer.h"
@@ -304,6 +305,7 @@ void WindowedBackend::Impl::Draw(bool present) {
   uiMesh.Clear({float(width), float(height)}, atlas.whiteUv());
   if (engine && Engine::TryGet() == engine) {
     if (UiSystem* u = UiSystem::Current()) painter->PaintUi(*u, layer->router().press(), uiMesh);
+    if (FocusNavigator* focus = FocusNavigator::Current(); focus && focus->focused()) painter->PaintFocus(focus->focusedRect(), uiMesh);
     painter->PaintOverlays(layer->ads(), toasts, engine->unscaledTime(), uiMesh);
   }
   clock.Lap(t.uiBuild);
