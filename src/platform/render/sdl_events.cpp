@@ -154,18 +154,20 @@ SdlEvents::WindowAction SdlEvents::Handle(const SDL_Event& e, const Targets& to,
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      const char* button = nullptr;
       switch (e.cbutton.button) {
-        // A presses what has the focus (and brakes while driving), B and Start go back, Back pauses.
-        case SDL_CONTROLLER_BUTTON_START: key("Escape", down); break;
-        case SDL_CONTROLLER_BUTTON_B: key("Escape", down); break;
-        case SDL_CONTROLLER_BUTTON_BACK: key("Pause", down); break;
-        case SDL_CONTROLLER_BUTTON_A: key("Space", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: key("Up", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key("Down", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key("Left", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key("Right", down); break;
+        case SDL_CONTROLLER_BUTTON_A: button = "a"; break;
+        case SDL_CONTROLLER_BUTTON_B: button = "b"; break;
+        case SDL_CONTROLLER_BUTTON_START: button = "start"; break;
+        case SDL_CONTROLLER_BUTTON_BACK: button = "back"; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: button = "up"; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: button = "down"; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: button = "left"; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: button = "right"; break;
         default: break;
       }
+      if (button)
+        if (std::string_view k = PadButtonKey(button); !k.empty()) key(std::string(k).c_str(), down);
       break;
     }
     default: break;
