@@ -130,8 +130,9 @@ int Run(int argc, char** argv) {
   const bool playersGame = script.empty() && autoplay.empty() && !checkContent;
   const bool window = !headless && !checkContent;
 
-  // The player's game keeps its log; scripts, bots and checks report on their own streams.
-  if (playersGame) {
+  // The player's game keeps its log; scripts, bots, checks and headless runs report on their
+  // own streams.
+  if (playersGame && window) {
     std::string why;
     if (!platform::Log::OpenFile(platform::ResolveXdgFolder(platform::XdgKind::State), &why))
       std::cerr << "servicebay: no log file: " << why << "\n";

@@ -2,11 +2,15 @@
 // stickers; the rating prompt.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/money.h"
 #include "level/level_fixture.h"
 #include "menus/main_menu.h"
 #include "platform/packages/painting/sticker_button.h"
+#include "platform/input/input.h"
 #include "platform/sdk/ads_hub.h"
+#include "platform/services/device.h"
 #include "platform/sdk/applovin.h"
 #include "platform/sdk/video_ads.h"
 #include "platform/services/prefs_store.h"
@@ -74,6 +78,56 @@ TEST_F(NavigationTest, PauseHoldsTheCountdownAndTheVehicle) {
   EXPECT_EQ(Body()->velocity(), saved);
   Seconds(1.05);
   EXPECT_EQ(gm->timeLeft, held - 1);
+}
+
+// What takes the level off the screen without its pause button: another window taking the
+// focus, and the gamepad's Back button; neither pauses a level that is not being played.
+TEST_F(NavigationTest, FocusLossAndThePadsBackButtonPauseOnlyAPlayedLevel) {
+  auto key = [&](const char* name) {
+    platform::Input::Current()->SetKey(name, true);
+    Frames(1);
+    platform::Input::Current()->SetKey(name, false);
+    Frames(1);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"focus lost", [&] { game->device().SetFocused(false); Frames(1); game->device().SetFocused(true); }},
+      {"focus lost and back within one frame", [&] { game->device().SetFocused(false); game->device().SetFocused(true); Frames(1); }},
+      {"pad Back", [&] { key("Pause"); }},
+  };
+  for (const Case& c : cases) {
+    gm->isGameOver = false;
+    c.leave();
+    EXPECT_TRUE(Active(gm->pausePanel)) << c.what;
+    EXPECT_EQ(engine().timeScale(), 0) << c.what;
+    // Back again does not resume: only the pause panel's own buttons and Escape do.
+    key("Pause");
+    EXPECT_TRUE(Active(gm->pausePanel)) << c.what;
+    gm->Resume();
+    Frames(1);
+    // Over, the level stays on its result.
+    gm->isGameOver = true;
+    c.leave();
+    EXPECT_FALSE(Active(gm->pausePanel)) << c.what << " after the end";
+  }
+}
+
+TEST_F(NavigationTest, DeveloperKeysWorkOnlyWhenAskedFor) {
+  auto key = [&](const char* name) {
+    platform::Input::Current()->SetKey(name, true);
+    Frames(1);
+    platform::Input::Current()->SetKey(name, false);
+    Frames(1);
+  };
+  ASSERT_FALSE(game->device().developerKeys());  // a player's game
+  key("M");
+  EXPECT_FALSE(gm->isGameOver);
+  game->device().SetDeveloperKeys(true);
+  key("M");
+  EXPECT_TRUE(gm->isGameOver);
 }
 
 TEST_F(NavigationTest, RestartWithoutEnergyOpensTheEnergyPanel) {

@@ -253,3 +253,24 @@ TEST_F(PromoConsentTest, NothingReachesTheServerBeforeAcceptanceAndThePanelsFill
   EXPECT_EQ(Read("SelfCrossPromo_0.png"), Png(0));
   EXPECT_EQ(game->web().held(), 0u);
 }
+
+// Offline (the host does not resolve) is how the machine is, not a fault: one info line for the
+// run, however many panels ask, and no error.
+TEST_F(PromoPanelTest, OfflineIsOneInfoLineForTheWholeRun) {
+  auto* a = SpawnSelf();
+  auto* b = Spawn("promo/native_ads")->GetComponent<NativeAdsHandler>();
+  ASSERT_TRUE(a && b);
+  a->configFileUrl = "http://servicebay-offline.invalid/SelfCrossPromotionHandler.json";
+  b->configFileUrl = "http://servicebay-offline.invalid/NativeAdsHandler.json";
+  ASSERT_TRUE(RunUntil([&] { return game->web().pending() == 0 && platform::Log::Contains("offline:"); }));
+  Settle();
+  int offline = 0;
+  for (const auto& line : platform::Log::Lines()) {
+    if (line.text.find("offline:") != std::string::npos) {
+      ++offline;
+      EXPECT_EQ(line.level, platform::LogLevel::Info);
+    }
+    EXPECT_LT(line.level, platform::LogLevel::Error) << line.text;
+  }
+  EXPECT_EQ(offline, 1);
+}
