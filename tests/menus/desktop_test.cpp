@@ -3,6 +3,7 @@
 // in any window shape.
 #include <gtest/gtest.h>
 
+#include "menus/display_settings.h"
 #include "menus/home_fixture.h"
 #include "menus/main_menu.h"
 #include "menus/pointer_feedback.h"
@@ -156,6 +157,30 @@ TEST_F(DesktopTest, TheLanguageDropdownChangesFromTheKeys) {
   EXPECT_EQ(dropdown->value(), n - 1);  // wraps round
   Key("Return");
   EXPECT_EQ(dropdown->value(), 0);
+}
+
+TEST_F(DesktopTest, TheDisplayRowSetsVsyncAndStepsTheFrameCap) {
+  LoadHome();
+  Get<MainMenu>().OpenSettings();
+  Frames(1);
+  auto& display = Get<DisplaySettings>();
+  EXPECT_EQ(TextOf("SettingsPanel/Window/Display/Vsync/Label"), "VSync: Off");
+  display.ToggleVsync();
+  EXPECT_TRUE(game->device().vsync());
+  EXPECT_EQ(TextOf("SettingsPanel/Window/Display/Vsync/Label"), "VSync: On");
+  const int steps[] = {30, 60, 120, 144, 0, 30};
+  for (int cap : steps) {
+    Click("SettingsPanel/Window/Display/FrameCap");
+    EXPECT_EQ(game->device().frameCap(), cap);
+  }
+  EXPECT_EQ(TextOf("SettingsPanel/Window/Display/FrameCap/Label"), "Frame cap: 30");
+  game->device().SetFrameCap(45);  // a hand-edited settings file
+  display.NextFrameCap();
+  EXPECT_EQ(game->device().frameCap(), 60);
+  game->device().SetFrameCap(500);
+  display.NextFrameCap();
+  EXPECT_EQ(game->device().frameCap(), 0);
+  EXPECT_EQ(TextOf("SettingsPanel/Window/Display/FrameCap/Label"), "Frame cap: None");
 }
 
 TEST_F(DesktopTest, TheButtonUnderThePointerGrowsAndShrinksWhilePressed) {
