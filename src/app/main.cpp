@@ -169,6 +169,9 @@ int Run(int argc, char** argv) {
     if (int w = 0, h = 0; !size.empty() && app::ParseWindowSize(size, w, h)) request.width = w, request.height = h;
     // Scripts run in a window of their own, whatever the player's last window was.
     if (playersGame) request.configFolder = platform::ResolveXdgFolder(platform::XdgKind::Config);
+    // Gamepad mappings shipped with the game (beside its content), then the player's own.
+    request.padMappingFolders = {lookup.found->parent_path(), launch.dataFolder,
+                                 platform::ResolveXdgFolder(platform::XdgKind::Config)};
     windowBackend = app::WindowBackend::Open(request);
     if (!windowBackend) return 1;
     launch.backend = windowBackend.get();

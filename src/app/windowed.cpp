@@ -28,6 +28,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowRequest& request)
   o.height = settings.height;
   o.x = settings.x;
   o.y = settings.y;
+  for (const auto& folder : request.padMappingFolders) o.padMappings.push_back(folder / "gamecontrollerdb.txt");
   std::string error;
   auto window = WindowedBackend::Open(o, &error);
   if (!window) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/backend.h"
 #include "app/game_process.h"
@@ -22,6 +23,8 @@ struct WindowRequest {
   std::optional<int> width, height;  // --size
   // Where window.json is kept; empty: nothing is read or kept (scripts, tests).
   std::filesystem::path configFolder;
+  // Folders whose gamecontrollerdb.txt, when there is one, adds gamepad mappings (later ones win).
+  std::vector<std::filesystem::path> padMappingFolders;
 };
 
 class WindowBackend final : public Backend {

@@ -484,7 +484,17 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
       else SDL_PauseAudioDevice(m.audio, 0);
     }
   }
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Warning("gamepads: {}", SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning("gamepads: {}", SDL_GetError());
+  } else {
+    for (const auto& file : o.padMappings) {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) continue;
+      const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+      if (added < 0) Log::Warning("gamepads: {} was not read: {}", file.string(), SDL_GetError());
+      else Log::Info("gamepads: {} mappings from {}", added, file.string());
+    }
+  }
 
   m.UpdateSize();
   gCurrent = b.get();

@@ -32,6 +32,9 @@ struct WindowOptions {
   bool hidden = false;  // benchmarks and tests that only read pixels back
   bool audio = true;
   std::string title = "servicebay";
+  // gamecontrollerdb.txt files (SDL's mapping format) to read when they exist, in order: later
+  // files override the mappings of earlier ones.
+  std::vector<std::filesystem::path> padMappings;
 };
 
 class WindowedBackend {
