@@ -101,6 +101,7 @@ struct WindowedBackend::Impl {
 
   bool fullscreen = false;
   bool vsync = false;
+  int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;  // the place before full screen
 
   void UpdateSize();
   void SetFullscreen(bool on);
@@ -261,6 +262,11 @@ void WindowedBackend::Impl::Pump() {
 
 void WindowedBackend::Impl::SetFullscreen(bool on) {
   if (on == fullscreen) return;
+  // Where the window was is what full screen gives back, and what the next run starts from.
+  if (on) {
+    SDL_GetWindowPosition(window, &windowedX, &windowedY);
+    SDL_GetWindowSize(window, &windowedW, &windowedH);
+  }
   // The desktop's own resolution: no mode switch, and the windowed place comes back on leaving.
   if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning("window: cannot {} full screen: {}", on ? "enter" : "leave", SDL_GetError());
@@ -447,6 +453,7 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
   SetWindowIcon(m.window);
   m.fullscreen = o.fullscreen;
   if (o.x && o.y) SDL_SetWindowPosition(m.window, *o.x, *o.y);
+  if (o.fullscreen && o.x && o.y) m.windowedX = *o.x, m.windowedY = *o.y, m.windowedW = o.width, m.windowedH = o.height;
   SDL_GL_MakeCurrent(m.window, m.context);
   SDL_GL_SetSwapInterval(0);  // frames are paced by the loop, not by the display
   gl::SetEs(m.es);
@@ -523,11 +530,14 @@ bool WindowedBackend::fullscreen() const { return impl_->fullscreen; }
 
 WindowedBackend::Place WindowedBackend::windowedPlace() const {
   Place p;
-  SDL_Window* w = impl_->window;
+  const Impl& m = *impl_;
   // Full screen reports the desktop's size; the window's own place is what comes back on leaving.
-  if (impl_->fullscreen) return p;
-  SDL_GetWindowPosition(w, &p.x, &p.y);
-  SDL_GetWindowSize(w, &p.width, &p.height);
+  if (m.fullscreen) {
+    p = {false, m.windowedX, m.windowedY, m.windowedW, m.windowedH};
+  } else {
+    SDL_GetWindowPosition(m.window, &p.x, &p.y);
+    SDL_GetWindowSize(m.window, &p.width, &p.height);
+  }
   p.valid = p.width > 0 && p.height > 0;
   return p;
 }

@@ -69,7 +69,8 @@ class WindowedBackend {
   // F11 and Alt+Enter toggle this too (full screen at the desktop's resolution).
   void SetFullscreen(bool on);
   bool fullscreen() const;
-  // Where the window is and how big, while it is not full screen (valid false otherwise).
+  // Where the window is and how big, or was before it went full screen (valid false when it
+  // started full screen and never had a place of its own).
   struct Place {
     bool valid = false;
     int x = 0, y = 0, width = 0, height = 0;
