@@ -95,11 +95,14 @@ Selectable* FocusNavigator::Toward(const std::vector<Selectable*>& candidates, S
   float bestScore = std::numeric_limits<float>::max();
   for (Selectable* s : candidates) {
     if (s == &from) continue;
-    const Vec2 v = ui_.ScreenCenterOf(s->gameObject()) - origin;
+    // To the nearest point of the widget, so that a wide button straight below counts as straight below.
+    const UiRect r = ui_.ScreenRectOf(s->gameObject());
+    const Vec2 nearest{std::clamp(origin.x, r.min.x, r.max.x), std::clamp(origin.y, r.min.y, r.max.y)};
+    const Vec2 v = nearest - origin;
     const float along = v.x * d.x + v.y * d.y;
-    if (along <= 1) continue;  // not that way
     const float across = std::fabs(v.x * d.y - v.y * d.x);
-    // Straight ahead beats nearer but far off to the side.
+    if (along <= 1 || across > 2 * along) continue;  // not that way
+    // Straight ahead beats nearer but off to the side.
     const float score = along + 2 * across;
     if (score < bestScore) bestScore = score, best = s;
   }
