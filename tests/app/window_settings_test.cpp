@@ -73,7 +73,9 @@ TEST(WindowSettingsTest, SizesFromTheCommandLine) {
   for (const Case& c : cases) {
     int w = 0, h = 0;
     EXPECT_EQ(app::ParseWindowSize(c.text, w, h), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(std::pair(w, h), std::pair(c.width, c.height)) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(std::pair(w, h), std::pair(c.width, c.height)) << c.text;
+    }
   }
 }
 

@@ -50,6 +50,13 @@ class NavigationTest : public LevelFixture {
     sdk::VideoAds::Initialize("test-game", false);
     sdk::AppLovin::InitializeSdk();
   }
+  // A key pressed for a frame and let go.
+  void Key(const char* name) {
+    platform::Input::Current()->SetKey(name, true);
+    Frames(1);
+    platform::Input::Current()->SetKey(name, false);
+    Frames(1);
+  }
   void ThirdNetRewarded(bool ready) {
     StartNetworks();
     if (ready) game->ads().ForceReady(sdk::Network::ThirdNet, sdk::Format::Rewarded);
@@ -83,12 +90,6 @@ TEST_F(NavigationTest, PauseHoldsTheCountdownAndTheVehicle) {
 // What takes the level off the screen without its pause button: another window taking the
 // focus, and the gamepad's Back button; neither pauses a level that is not being played.
 TEST_F(NavigationTest, FocusLossAndThePadsBackButtonPauseOnlyAPlayedLevel) {
-  auto key = [&](const char* name) {
-    platform::Input::Current()->SetKey(name, true);
-    Frames(1);
-    platform::Input::Current()->SetKey(name, false);
-    Frames(1);
-  };
   struct Case {
     const char* what;
     std::function<void()> leave;
@@ -96,7 +97,7 @@ TEST_F(NavigationTest, FocusLossAndThePadsBackButtonPauseOnlyAPlayedLevel) {
   const Case cases[] = {
       {"focus lost", [&] { game->device().SetFocused(false); Frames(1); game->device().SetFocused(true); }},
       {"focus lost and back within one frame", [&] { game->device().SetFocused(false); game->device().SetFocused(true); Frames(1); }},
-      {"pad Back", [&] { key("Pause"); }},
+      {"pad Back", [&] { Key("Pause"); }},
   };
   for (const Case& c : cases) {
     gm->isGameOver = false;
@@ -104,7 +105,7 @@ TEST_F(NavigationTest, FocusLossAndThePadsBackButtonPauseOnlyAPlayedLevel) {
     EXPECT_TRUE(Active(gm->pausePanel)) << c.what;
     EXPECT_EQ(engine().timeScale(), 0) << c.what;
     // Back again does not resume: only the pause panel's own buttons and Escape do.
-    key("Pause");
+    Key("Pause");
     EXPECT_TRUE(Active(gm->pausePanel)) << c.what;
     gm->Resume();
     Frames(1);
@@ -116,17 +117,11 @@ TEST_F(NavigationTest, FocusLossAndThePadsBackButtonPauseOnlyAPlayedLevel) {
 }
 
 TEST_F(NavigationTest, DeveloperKeysWorkOnlyWhenAskedFor) {
-  auto key = [&](const char* name) {
-    platform::Input::Current()->SetKey(name, true);
-    Frames(1);
-    platform::Input::Current()->SetKey(name, false);
-    Frames(1);
-  };
   ASSERT_FALSE(game->device().developerKeys());  // a player's game
-  key("M");
+  Key("M");
   EXPECT_FALSE(gm->isGameOver);
   game->device().SetDeveloperKeys(true);
-  key("M");
+  Key("M");
   EXPECT_TRUE(gm->isGameOver);
 }
 

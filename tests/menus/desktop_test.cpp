@@ -135,7 +135,9 @@ TEST_F(DesktopTest, TabAndTheArrowsWalkTheMainMenuAndComeBack) {
     const std::string from = Focused();
     Key(m.key);
     const platform::Vec2 d = centre() - before;
-    if (Focused() != from) EXPECT_GT(d.x * m.way.x + d.y * m.way.y, 0.f) << m.key << " from " << from << " to " << Focused();
+    if (Focused() != from) {
+      EXPECT_GT(d.x * m.way.x + d.y * m.way.y, 0.f) << m.key << " from " << from << " to " << Focused();
+    }
   }
 }
 
