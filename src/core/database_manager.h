@@ -53,3 +53,6 @@ class DatabaseManager final : public platform::Component {
  protected:
   void OnCreate() override;
 };
+
+// The profile of the running scene, or null before one exists.
+inline DatabaseManager* CurrentProfile() { return DatabaseManager::instance.get().get(); }

@@ -52,7 +52,6 @@ void Store::Describe(platform::TypeInfo<Store>& t) {
 }
 
 namespace {
-DatabaseManager* Profile() { return DatabaseManager::instance.get().get(); }
 EnergyRefill* Energy() { return EnergyRefill::instance.get().get(); }
 int EnergyPoints() { return Energy() ? Energy()->energyPoints : 0; }
 }  // namespace
@@ -76,10 +75,10 @@ void Store::LightSegments(int count) {
 }
 
 void Store::RefreshCoins() {
-  if (DatabaseManager* p = Profile()) menu_ui::SetText(coinsText, FormatMoney(p->GetCoins()));
+  if (DatabaseManager* p = CurrentProfile()) menu_ui::SetText(coinsText, FormatMoney(p->GetCoins()));
 }
 void Store::RefreshCash() {
-  if (DatabaseManager* p = Profile()) menu_ui::SetText(cashText, FormatMoney(p->GetCash()));
+  if (DatabaseManager* p = CurrentProfile()) menu_ui::SetText(cashText, FormatMoney(p->GetCash()));
 }
 
 std::string Store::Countdown(int seconds) const {
@@ -136,7 +135,7 @@ void Store::RewardCashPack1() { RequestVideo(2, "cash"); }
 void Store::EnergyWithVideo() { RequestVideo(3, "energy"); }
 
 void Store::RewardUser() {
-  DatabaseManager* profile = Profile();
+  DatabaseManager* profile = CurrentProfile();
   switch (currentReward) {
     case 3: {
       EnergyRefill* energy = Energy();
@@ -168,7 +167,7 @@ void Store::RewardUser() {
 // ---- energy for coins ----
 
 void Store::EnergyWithCoins() {
-  DatabaseManager* profile = Profile();
+  DatabaseManager* profile = CurrentProfile();
   EnergyRefill* energy = Energy();
   const int coins = profile ? profile->GetCoins() : 0;
   if (!energy || coins < kEnergyPrice || energy->energyPoints > 9) {

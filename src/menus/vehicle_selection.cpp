@@ -60,7 +60,6 @@ void VehicleSelection::Describe(platform::TypeInfo<VehicleSelection>& t) {
 }
 
 namespace {
-DatabaseManager* Profile() { return DatabaseManager::instance.get().get(); }
 
 template <typename T>
 T At(const std::vector<T>& v, int i, T fallback = T()) {
@@ -89,7 +88,7 @@ void VehicleSelection::ShowVehicle(int i, bool on) {
 }
 
 void VehicleSelection::OnEnable() {
-  DatabaseManager* profile = Profile();
+  DatabaseManager* profile = CurrentProfile();
   if (profile) {
     menu_ui::SetText(coinsText, FormatMoney(profile->GetCoins()));
     menu_ui::SetText(cashText, FormatMoney(profile->GetCash()));
@@ -192,7 +191,7 @@ void VehicleSelection::Previous() {
 
 void VehicleSelection::BuyVehicle() {
   menu_ui::PlayClick();
-  DatabaseManager* profile = Profile();
+  DatabaseManager* profile = CurrentProfile();
   const VehicleType k = kind();
   if (!profile || k == VehicleType::Car || currentVehicle < 0 || size_t(currentVehicle) >= vehiclesUnlocked.size()) return;
   const int price = At(prices, currentVehicle);
@@ -231,7 +230,7 @@ void VehicleSelection::OpenStore() {
 
 void VehicleSelection::Back() {
   menu_ui::PlayClick();
-  DatabaseManager* profile = Profile();
+  DatabaseManager* profile = CurrentProfile();
   if (profile && profile->GetCurrentMode() != 0) Show(levelSelectionPanel, true);
   else Show(modeSelectionPanel, true);
   Show(&gameObject(), false);
@@ -241,7 +240,7 @@ void VehicleSelection::CloseNotEnoughCashPanel() { Show(notEnoughCashPanel, fals
 
 void VehicleSelection::Continue() {
   menu_ui::PlayClick();
-  if (DatabaseManager* profile = Profile()) {
+  if (DatabaseManager* profile = CurrentProfile()) {
     // One index for all kinds: the level spawns the kind it needs.
     profile->SetCurrentQuad(currentVehicle);
     profile->SetCurrentTruck(currentVehicle);

@@ -2,8 +2,11 @@
 // the store opens, passes SQLite's integrity check and holds every frame committed before the kill.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,9 +30,6 @@ class ScratchFolder {
   ScratchFolder() {
     std::string pattern = (fs::temp_directory_path() / "sb-kill-XXXXXX").string();
     if (mkdtemp(pattern.data())) path_ = pattern;
-    // Readable by the unprivileged user some checks run as.
-    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
   }
   ~ScratchFolder() {
     std::error_code ec;
@@ -42,18 +42,40 @@ class ScratchFolder {
   fs::path path_;
 };
 
-// Starts the game headless on `data` with `script`; its output goes nowhere. `asNobody` drops
-// root's right to write anywhere first.
-pid_t StartGame(const fs::path& data, const fs::path& script, bool asNobody = false) {
+// Exit statuses of a child that could not become the game.
+constexpr int kExecFailed = 101, kCannotDropWrites = 102;
+
+// Takes from this process, and from whatever it executes, the rights that let root write where
+// the permission bits say no. Root keeps its user id, so it still reaches the game binary and the
+// content wherever the clone lives (a folder only its owner may enter included).
+bool DropRootsWriteOverride() {
+  if (geteuid() != 0) return true;
+  const int dropped[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+  // Out of the bounding set, since root gains every right in it again at exec...
+  for (int cap : dropped)
+    if (prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) return false;
+  // ...and out of this process's own sets, so that the check before exec sees what the game will.
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  for (int cap : dropped)
+    for (auto* set : {&data[0].effective, &data[0].permitted, &data[0].inheritable}) *set &= ~(1u << cap);
+  return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Starts the game headless on `data` with `script`; its output goes nowhere. With
+// `obeyPermissions` the game runs without root's right to write past the permission bits; when
+// that cannot be arranged, or `data` is writable all the same, the child exits kCannotDropWrites.
+pid_t StartGame(const fs::path& data, const fs::path& script, bool obeyPermissions = false) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    if (obeyPermissions && (!DropRootsWriteOverride() || access(data.c_str(), W_OK) == 0)) _exit(kCannotDropWrites);
     execl(SB_GAME_BINARY, SB_GAME_BINARY, "--headless", "--data-dir", data.c_str(), "--script", script.c_str(),
           static_cast<char*>(nullptr));
-    _exit(101);
+    _exit(kExecFailed);
   }
   return pid;
 }
@@ -247,12 +269,15 @@ TEST(ReadOnlyFolderTest, TheGamePlaysOnTheSavedProfileAndSaysChangesWillNotBeKep
     fs::permissions(e.path(), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
   fs::permissions(data, perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
                             perms::others_read | perms::others_exec);
-  const pid_t pid = StartGame(data, script, /*asNobody=*/true);
+  const pid_t pid = StartGame(data, script, /*obeyPermissions=*/true);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
   fs::permissions(data, perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == kCannotDropWrites)
+    GTEST_SKIP() << "this process cannot give up root's right to write into a read-only folder "
+                    "(no CAP_SETPCAP to drop CAP_DAC_OVERRIDE), so the folder cannot be made read-only for the game";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   platform::PrefsStore store;
   ASSERT_TRUE(store.Open(data / "prefs.db"));
   EXPECT_EQ(store.GetInt("Coins"), 77);

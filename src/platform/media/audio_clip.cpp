@@ -1,6 +1,7 @@
 #include "platform/media/audio_clip.h"
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -45,7 +46,6 @@ const AudioClip::Samples& AudioClip::samples() const {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kRate = float(AudioClip::kSampleRate);
 
 struct SynthParams {
@@ -71,13 +71,13 @@ struct Noise {
 struct LowPass {
   float y = 0;
   float operator()(float x, float cutoffHz) {
-    float a = 1 - std::exp(-2 * kPi * cutoffHz / kRate);
+    float a = 1 - std::exp(-2 * std::numbers::pi_v<float> * cutoffHz / kRate);
     y += a * (x - y);
     return y;
   }
 };
 
-float Sine(float phaseCycles) { return std::sin(2 * kPi * phaseCycles); }
+float Sine(float phaseCycles) { return std::sin(2 * std::numbers::pi_v<float> * phaseCycles); }
 float Saw(float phaseCycles) { return 2 * (phaseCycles - std::floor(phaseCycles + 0.5f)); }
 float Triangle(float phaseCycles) { return 2 * std::abs(Saw(phaseCycles)) - 1; }
 float SoftSquare(float phaseCycles) { return std::tanh(3 * Sine(phaseCycles)); }
@@ -153,7 +153,7 @@ std::vector<float> Whoosh(const SynthParams& p) {
   LowPass lp;
   for (size_t i = 0; i < s.size(); ++i) {
     float t = i / kRate, x = t / p.duration;
-    float shape = std::sin(kPi * std::clamp(x, 0.f, 1.f));
+    float shape = std::sin(std::numbers::pi_v<float> * std::clamp(x, 0.f, 1.f));
     s[i] = shape * shape * lp(noise(), p.frequency * (0.3f + 1.7f * shape));
   }
   return s;

@@ -1,6 +1,7 @@
 #include "platform/media/mesh.h"
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -13,7 +14,6 @@ namespace platform {
 using namespace media_detail;
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 }
 
 void Mesh::SetVertices(std::vector<Vec3> v) {
@@ -155,7 +155,7 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
   m->name = "cylinder";
   float h = height / 2;
   for (int i = 0; i <= seg; ++i) {  // side: a seam column is doubled so U can run 0..1
-    float a = 2 * kPi * i / seg, c = std::cos(a), s = std::sin(a);
+    float a = 2 * std::numbers::pi_v<float> * i / seg, c = std::cos(a), s = std::sin(a);
     m->vertices.push_back({radius * c, -h, radius * s});
     m->vertices.push_back({radius * c, h, radius * s});
     m->normals.push_back({c, 0, s});
@@ -175,7 +175,7 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
     m->normals.push_back({0, top ? 1.f : -1.f, 0});
     m->uvs.push_back(uvCenter);
     for (int i = 0; i < seg; ++i) {
-      float a = 2 * kPi * i / seg, c = std::cos(a), s = std::sin(a);
+      float a = 2 * std::numbers::pi_v<float> * i / seg, c = std::cos(a), s = std::sin(a);
       m->vertices.push_back({radius * c, y, radius * s});
       m->normals.push_back({0, top ? 1.f : -1.f, 0});
       m->uvs.push_back(uvCenter + 0.24f * Vec2(c, s));
@@ -195,10 +195,10 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments) {
   auto m = std::make_shared<Mesh>();
   m->name = "sphere";
   for (int j = 0; j <= lat; ++j) {
-    float v = float(j) / lat, polar = kPi * v;
+    float v = float(j) / lat, polar = std::numbers::pi_v<float> * v;
     float y = -std::cos(polar), ring = std::sin(polar);
     for (int i = 0; i <= lon; ++i) {
-      float a = 2 * kPi * i / lon;
+      float a = 2 * std::numbers::pi_v<float> * i / lon;
       Vec3 n{ring * std::cos(a), y, ring * std::sin(a)};
       m->vertices.push_back(n * radius);
       m->normals.push_back(n);

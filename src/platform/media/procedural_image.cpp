@@ -1,6 +1,7 @@
 #include "platform/media/procedural_image.h"
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 #include <map>
 
@@ -10,7 +11,6 @@ namespace platform::media_detail {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 // Straight-alpha float canvas; row 0 at the bottom like Texture.
 struct Canvas {
@@ -123,10 +123,10 @@ struct Shape {
     Vec2 d = p - center;
     float span = Wrap360(toDeg - fromDeg);
     if (span == 0) span = 360;
-    float a = Wrap360(std::atan2(d.y, d.x) * 180 / kPi - fromDeg);
+    float a = Wrap360(std::atan2(d.y, d.x) * 180 / std::numbers::pi_v<float> - fromDeg);
     if (a <= span) return std::abs(glm::length(d) - radius) - thickness / 2;
     auto end = [&](float deg) {
-      float r = deg * kPi / 180;
+      float r = deg * std::numbers::pi_v<float> / 180;
       return center + radius * Vec2(std::cos(r), std::sin(r));
     };
     return std::min(glm::length(p - end(fromDeg)), glm::length(p - end(fromDeg + span))) - thickness / 2;
@@ -174,7 +174,7 @@ Shape ReadShape(const Json& j, const Frame& f, Color defColor, LoadContext& ctx)
     int n = Integer(j, "count", 5, 2, 64);
     float inner = Number(j, "inner", 0.45f, 0.01f, 1);
     for (int k = 0; k < 2 * n; ++k) {
-      float ang = kPi / 2 + k * kPi / n;
+      float ang = std::numbers::pi_v<float> / 2 + k * std::numbers::pi_v<float> / n;
       float r = (k % 2 == 0) ? s.radius : s.radius * inner;
       s.points.push_back(s.center + r * Vec2(std::cos(ang), std::sin(ang)));
     }

@@ -521,17 +521,24 @@ TEST_F(WindowTest, MixerIsHeardThroughTheSoundDevice) {
   source->clip = AudioClip::Create("tone", tone);
   Frame();
   source->Play();
-  for (int i = 0; i < 30; ++i) {
+  // The device's thread writes the file when it gets to run: wait for the tone, within a
+  // generous limit, rather than for a fixed time.
+  const auto loudSamples = [&] {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t loud = 0;
+    for (size_t i = 0; i + sizeof(float) <= raw.size(); i += sizeof(float)) {
+      float v;
+      std::memcpy(&v, &raw[i], sizeof v);
+      if (std::fabs(v) > 0.1f) ++loud;
+    }
+    return loud;
+  };
+  size_t loud = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((loud = loudSamples()) <= 1000u && std::chrono::steady_clock::now() < until) {
     Frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t loud = 0;
-  for (size_t i = 0; i + sizeof(float) <= raw.size(); i += sizeof(float)) {
-    float v;
-    std::memcpy(&v, &raw[i], sizeof v);
-    if (std::fabs(v) > 0.1f) ++loud;
   }
   EXPECT_GT(loud, 1000u);
 }

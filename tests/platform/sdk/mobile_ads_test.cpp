@@ -80,13 +80,13 @@ TEST_F(MobileAdsTest, ShowUsesTheAdUpAndClosesAfterItsTimeOnScreen) {
   EXPECT_EQ(hub.shownCount(Network::AdMob, Format::Interstitial), 1);
 }
 
-struct RewardedCase {
+struct RewardedOutcomeCase {
   Outcome outcome;
   std::vector<std::string> events;
   int shown;
 };
 
-class RewardedOutcomeTest : public MobileAdsTest, public ::testing::WithParamInterface<RewardedCase> {};
+class RewardedOutcomeTest : public MobileAdsTest, public ::testing::WithParamInterface<RewardedOutcomeCase> {};
 
 TEST_P(RewardedOutcomeTest, RaisesTheEventsOfTheOutcomeInOrder) {
   RewardedAd ad("unit-rewarded");
@@ -101,9 +101,9 @@ TEST_P(RewardedOutcomeTest, RaisesTheEventsOfTheOutcomeInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, RewardedOutcomeTest,
-                         ::testing::Values(RewardedCase{Outcome::Finished, {"opening", "reward coins 5", "closed"}, 1},
-                                           RewardedCase{Outcome::Skipped, {"opening", "closed"}, 1},
-                                           RewardedCase{Outcome::Failed, {"failedToShow: The ad could not be played."}, 0}));
+                         ::testing::Values(RewardedOutcomeCase{Outcome::Finished, {"opening", "reward coins 5", "closed"}, 1},
+                                           RewardedOutcomeCase{Outcome::Skipped, {"opening", "closed"}, 1},
+                                           RewardedOutcomeCase{Outcome::Failed, {"failedToShow: The ad could not be played."}, 0}));
 
 TEST_F(MobileAdsTest, NextOutcomeAppliesToOneShowOnly) {
   RewardedAd ad("unit-rewarded");

@@ -40,7 +40,8 @@ class WebTest : public ::testing::Test {
       res.set_content("no such thing", "text/plain");
     });
     s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      // Far longer than any time-out of a test; the server's stop ends the wait.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (!server_->stopping() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       res.set_content("late", "text/plain");
@@ -141,7 +142,8 @@ TEST_F(WebTest, FailuresSayWhyAndKeepNoData) {
     EXPECT_EQ(r->error(), c.error);
     EXPECT_TRUE(r->bytes().empty());
     EXPECT_TRUE(r->text().empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Well within the default time-out, whatever the machine's load: the failure did not wait for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(WebOptions{}.totalTimeoutMs / 2));
   }
   EXPECT_EQ(Fetch(Url("/missing"))->status(), 404);
 }

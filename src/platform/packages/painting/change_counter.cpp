@@ -10,10 +10,7 @@
 namespace platform {
 
 using painting_detail::LiveList;
-
-namespace {
-int ToByte(float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
-}  // namespace
+using painting_detail::ToByte;
 
 PaintableTexture* ChangeCounter::target() const {
   if (auto* t = paintableTexture.get()) return t;

@@ -13,10 +13,9 @@
 namespace platform {
 
 using painting_detail::LiveList;
+using painting_detail::ToByte;
 
 namespace {
-
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
 // Texel words are little-endian RGBA (red in the lowest byte), as on every target we build for.
 static_assert(std::endian::native == std::endian::little);

@@ -4,6 +4,8 @@
 // triangles cover: paint lands only there, and change counters count only those.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +16,11 @@
 #include "platform/media/texture.h"
 
 namespace platform {
+
+namespace painting_detail {
+// A colour channel in 0..1 as the byte a texel stores: clamped, then rounded.
+inline uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+}  // namespace painting_detail
 
 SB_ENUM(PaintRadiusUnit, Texels, Uv)
 
