@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_builder.h"
 #include "platform/engine/templates.h"
+#include "platform/media/model.h"
 #include "platform/sdk/ads_config.h"
 #include "platform/services/remote_settings.h"
 #include "promo/promo_settings.h"
@@ -86,6 +87,12 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
     if (o) b.ResolveRefs({o});
     platform::SceneBuilder::Discard(o);
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+  }
+  // Every model file, whether a template names it or not (the gallery shows them all). A template
+  // that names a model, a part of it or one of its nodes was checked with the templates.
+  for (const std::string& model : platform::ListModels()) {
+    std::string err;
+    if (!platform::LoadModel(model, &err)) errors.push_back(err);
   }
   // Every scene file, not only those of the build list: the driver and tools load the others.
   std::vector<std::string> scenes = engine.buildList();

@@ -15,13 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The shipped content, with the scenes and configuration files copied so a case can break one.
+// The shipped content, with the scenes, templates, models and configuration files copied so a
+// case can break one.
 class ContentCopy {
  public:
   ContentCopy() {
     for (const auto& e : fs::directory_iterator(SB_CONTENT_DIR)) {
       const auto name = e.path().filename();
-      if (name == "scenes" || name == "config") fs::copy(e.path(), dir_.path() / name, fs::copy_options::recursive);
+      if (name == "scenes" || name == "config" || name == "templates" || name == "models")
+        fs::copy(e.path(), dir_.path() / name, fs::copy_options::recursive);
       else fs::create_directory_symlink(e.path(), dir_.path() / name);
     }
   }
@@ -72,6 +74,24 @@ TEST(ContentCheckTest, EveryFileTheGameLoadsIsChecked) {
       {"energy that refills in no time",
        [](const ContentCopy& c) { c.Edit("scenes/home.json", R"("refillTime": 600)", R"("refillTime": 0)"); },
        "EnergyRefill.refillTime is 0"},
+      // Models: the file a template names, the nodes its parts and references name, and every
+      // model file on its own.
+      {"a template naming a model that is not there",
+       [](const ContentCopy& c) { c.Write("templates/fixture/a.json", R"({"name": "A", "model": "fixture/none"})"); },
+       "no models/fixture/none.glb"},
+      {"a part naming a node the model lacks",
+       [](const ContentCopy& c) { c.Write("templates/fixture/b.json", R"({"name": "B", "model": "people/walker", "parts": {"Tail": {}}})"); },
+       "the model \"people/walker\" has no node \"Tail\""},
+      {"a reference to a node the model lacks",
+       [](const ContentCopy& c) {
+         c.Write("templates/fixture/c.json",
+                 R"({"name": "C", "model": "people/walker", "components": [{"type": "LimbRig", "armR": {"ref": "ArmX"}}]})");
+       },
+       "the reference \"ArmX\" names nothing"},
+      {"a shipped model gone", [](const ContentCopy& c) { fs::remove(c.path() / "models/vehicles/van3.glb"); },
+       "no models/vehicles/van3.glb"},
+      {"a model no template names that cannot be read", [](const ContentCopy& c) { c.Write("models/fixture/junk.glb", "junk"); },
+       "model \"fixture/junk\": not a readable glTF binary"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -97,7 +97,8 @@ void HashBytes(uint64_t& h, const std::vector<T>& v) {
 // factor at the three corners of every triangle (so the shader's interpolated and normalised
 // normal is the same as well). Rounding is what may differ.
 bool StretchOf(const Mesh& a, Vec3 reachA, const Mesh& b, Vec3 reachB, Vec3* scale) {
-  if (a.vertices.size() != b.vertices.size() || a.indices != b.indices || a.uvs != b.uvs || a.normals != b.normals)
+  if (a.vertices.size() != b.vertices.size() || a.indices != b.indices || a.uvs != b.uvs || a.normals != b.normals ||
+      a.colors != b.colors)
     return false;
   Vec3 s{1, 1, 1};
   for (int k = 0; k < 3; ++k) {
@@ -171,6 +172,7 @@ FrameBuilder::MeshPrint& FrameBuilder::PrintOf(const std::shared_ptr<Mesh>& mesh
     HashBytes(h, shape);
     HashBytes(h, mesh->normals);
     HashBytes(h, mesh->uvs);
+    HashBytes(h, mesh->colors);
     HashBytes(h, mesh->indices);
     p.hash = h | 1;
   }

@@ -22,10 +22,12 @@ layout(location = 8) in vec3 aNrm1;
 layout(location = 9) in vec3 aNrm2;
 layout(location = 10) in vec4 aColor;
 layout(location = 11) in vec4 aUvTransform;
+layout(location = 12) in vec4 aVertexColor;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+out vec4 vVertexColor;
 flat out vec4 vColor;
 flat out float vLighting;
 void main() {
@@ -35,6 +37,7 @@ void main() {
   vNormal = mat3(aNrm0.xyz, aNrm1, aNrm2) * aNormal;
   vUv = aUv * aUvTransform.xy + aUvTransform.zw;
   vColor = aColor;
+  vVertexColor = aVertexColor;
   vLighting = aNrm0.w;
   gl_Position = uViewProj * w;
 }
@@ -44,6 +47,7 @@ const char* kLitFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
+in vec4 vVertexColor;
 flat in vec4 vColor;
 flat in float vLighting;
 uniform sampler2D uTex;
@@ -56,7 +60,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 layout(location = 0) out vec4 oColor;
 void main() {
-  vec4 base = texture(uTex, vUv) * vColor;
+  vec4 base = texture(uTex, vUv) * vColor * vVertexColor;
   vec3 n = vNormal;
   float len = length(n);
   n = len > 1e-5 ? n / len : vec3(0.0, 1.0, 0.0);

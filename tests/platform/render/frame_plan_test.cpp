@@ -106,7 +106,16 @@ TEST_F(FramePlanTest, StretchedCopiesBatchWithTheirScale) {
       {"sphere squashed", Mesh::Sphere(0.5f, 12), nullptr, false},
       {"cylinder made oval", Mesh::Cylinder(0.5f, 2, 16), nullptr, false},
       {"other topology", Mesh::Box({1, 1, 1}), Mesh::Box({2, 2, 2}, 2), false},
+      // Vertex colours are part of the geometry a batch draws: models painted apart stay apart.
+      {"other vertex colours", Mesh::Box({1, 1, 1}), nullptr, false},
+      {"the same vertex colours", Mesh::Box({1, 1, 1}), nullptr, true},
   };
+  cases[8].first->colors.assign(cases[8].first->vertexCount(), Color{1, 1, 1, 1});
+  cases[8].other = cases[8].first->Clone();
+  cases[8].other->colors.assign(cases[8].other->vertexCount(), Color{1, 0, 0, 1});
+  cases[9].first->colors.assign(cases[9].first->vertexCount(), Color{0, 0.5f, 1, 1});
+  cases[9].other = Mesh::Box({2, 3, 1});
+  cases[9].other->colors = cases[9].first->colors;
   // A stretch along x only: sphere normals and cylinder side normals would turn.
   cases[5].other = cases[5].first->Clone();
   cases[6].other = cases[6].first->Clone();
