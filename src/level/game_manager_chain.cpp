@@ -5,6 +5,7 @@
 #include "level/show.h"
 #include "menus/sound_manager.h"
 #include "platform/input/input.h"
+#include "platform/media/mesh_renderer.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/traffic.h"
 #include "platform/packages/driving/vehicle_controller.h"
@@ -81,6 +82,28 @@ void GameManager::ScaleParkedTruck(platform::SceneObject& truck) {
   truck.transform().SetLocalScale(platform::Vec3(base.x * 1.35f));
 }
 
+void GameManager::PrepareServiceTruck(SceneObject& truck) {
+  StripWashOverlays(truck);
+  serviceTruck_ = &truck;
+  CarController* car = truck.GetComponent<CarController>();
+  if (!car || !car->washingHandler) return;
+  platform::Transform& crew = car->washingHandler->transform();
+  if (crew.parent() == &truck.transform() || crew.IsChildOf(&truck.transform())) crew.SetParent(truck.transform().parent(), true);
+  crew.gameObject().SetActive(true);
+}
+
+void GameManager::StripWashOverlays(SceneObject& vehicle) const {
+  for (auto* renderer : vehicle.GetComponentsInChildren<platform::MeshRenderer>(true))
+    std::erase_if(renderer->materials, [this](const std::shared_ptr<platform::Material>& m) {
+      return m && ((dirtMat && m == dirtMat) || (soapMat && m == soapMat));
+    });
+}
+
+void GameManager::ClearWashOverlays() {
+  SetAlpha(dirtMat, 0);
+  SetAlpha(soapMat, 0);
+}
+
 // ---- beginning and finishing tasks ----
 
 void GameManager::StartNewTask() {
@@ -119,8 +142,10 @@ void GameManager::SetUpTask(const Task& task) {
       caption("Park Vehicle at Parking Point");
       break;
     case TaskType::Wash: {
-      if (truckTransform)
+      if (truckTransform) {
         if (auto* truck = truckTransform->gameObject().GetComponent<CarController>()) Show(truck->parkingPoint, true);
+        PrepareServiceTruck(truckTransform->gameObject());
+      }
       SetVehicleControl(false);
       SceneObject* v = SpawnForTask(task);
       vehicleTransform = v ? &v->transform() : nullptr;
@@ -184,6 +209,14 @@ void GameManager::SetUpTask(const Task& task) {
       const platform::Template& t = task.taskType == TaskType::InstantiateQuad  ? quadPrefabs.at(size_t(currentQuad))
                                     : task.taskType == TaskType::InstantiateVan ? vanPrefabs.at(size_t(currentVan))
                                                                                 : trucksPrefabs.at(size_t(currentTruck));
+      // The truck the player takes on is the one of the wash before: one truck, not a second one
+      // beside the first; its crew stays at the wash site.
+      if (task.taskType == TaskType::InstantiateTruck)
+        if (SceneObject* parked = serviceTruck_.get()) {
+          if (truckTransform.get() == &parked->transform()) truckTransform = nullptr;
+          Engine::Get().Destroy(parked);
+          serviceTruck_ = nullptr;
+        }
       SceneObject* v = task.startPos ? Spawn(t, *task.startPos) : Spawn(t);
       vehicleTransform = v ? &v->transform() : nullptr;
       if (aiContoller) aiContoller->player = vehicleTransform;

@@ -108,7 +108,22 @@ void GameManager::Next() {
 
 // ---- energy ----
 
-void GameManager::OpenEnergyBarPanel() { Show(energyBarPanel, true); }
+void GameManager::OpenEnergyBarPanel() {
+  // One panel at a time: the result panel (and its own home button) steps aside until the
+  // energy panel is closed again.
+  for (const ObjectRef& result : {missionCompletePanel, missionFailPanel})
+    if (result && result->activeSelf() && energyBarPanel && result.get() != energyBarPanel.get()) {
+      panelUnderEnergy_ = result;
+      Show(result, false);
+    }
+  Show(energyBarPanel, true);
+}
+
+void GameManager::CloseEnergyBarPanel() {
+  Show(energyBarPanel, false);
+  if (panelUnderEnergy_) Show(panelUnderEnergy_, true);
+  panelUnderEnergy_ = nullptr;
+}
 
 void GameManager::LightEnergySegments(int count) {
   if (!energyBar) return;
@@ -226,6 +241,8 @@ void GameManager::RewardUser() {
       // A late or second grant must not revive a won level or start a second countdown.
       if (!isGameOver || isRevived || !levelLost_) break;
       if (timerCoroutine.running()) StopRoutine(timerCoroutine);
+      // A continue granted before the fail panel came up must not see it come up afterwards.
+      if (failRoutine_.running()) StopRoutine(failRoutine_);
       levelLost_ = false;
       isGameOver = false;
       isRevived = true;
@@ -240,9 +257,9 @@ void GameManager::RewardUser() {
       break;
     }
     case 2: {  // the level reward once more
-      // Paid once: the button goes non-interactable with the first grant.
+      // Paid once, and only for a won level: the button goes non-interactable with the first grant.
       platform::Button* button = doubleRewardButton ? doubleRewardButton->GetComponent<platform::Button>() : nullptr;
-      if (!button || !button->interactable) break;
+      if (!levelWon_ || !button || !button->interactable) break;
       int x = selectedJob != 0 ? 5000 : 3000;
       db.AddCoins(x);
       db.AddCash(x);

@@ -5,6 +5,7 @@
 #include "analytics/report.h"
 #include "core/database_manager.h"
 #include "core/money.h"
+#include "core/saturating.h"
 #include "level/game_manager.h"
 #include "level/show.h"
 #include "menus/sound_manager.h"
@@ -55,6 +56,7 @@ void GameManager::MissionComplete() {
   // 1
   if (isGameOver) return;
   isGameOver = true;
+  levelWon_ = true;
   DatabaseManager& db = *DatabaseManager::instance.get();
   SoundManager* sound = SoundManager::instance.get().get();
   auto& prefs = platform::Prefs();
@@ -72,7 +74,7 @@ void GameManager::MissionComplete() {
     analytics::Report("content_unlock", {{"levelsUnlocked", unlocked}});
   }
   // 6-7
-  prefs.SetInt("XPPoints", prefs.GetInt("XPPoints") + 100);
+  prefs.SetInt("XPPoints", SaturatingAdd(prefs.GetInt("XPPoints"), 100));
   if (unlocked == 14 && prefs.GetInt("Achievement6Claimed") == 0) prefs.SetInt("Achievement6Available", 1);
   else if (unlocked == 4 && prefs.GetInt("Achievement4Claimed") == 0) prefs.SetInt("Achievement4Available", 1);
   // 8: the rating prompt comes with every fourth counted win until the player rates.
@@ -82,7 +84,7 @@ void GameManager::MissionComplete() {
     int count = prefs.GetInt("RateUsCount");
     if (count % 4 == 3) Show(rateUsPanel, true);
     else StartRoutine(MissionCompleteCoroutine());
-    prefs.SetInt("RateUsCount", count + 1);
+    prefs.SetInt("RateUsCount", SaturatingAdd(count, 1));
   }
   // 9
   analytics::Report("level_finish", {{"level_no", currentLevel}, {"time_left", timeLeft}});
@@ -103,7 +105,7 @@ platform::Routine GameManager::MissionCompleteCoroutine() {
   // 3
   music = sound ? sound->bgAudioSource.get() : nullptr;
   if (music) music->volume *= 2;
-  coinsEarned = db.GetCoins() - startCoins;
+  coinsEarned = SaturatingSub(db.GetCoins(), startCoins);
   // 4
   int reward = JobReward();
   platform::Routine coinsReward = Tally(coinsEarnedTextGameComplete, "Coins Reward: ", reward, reward / 50);
@@ -139,7 +141,7 @@ void GameManager::CalculateGameTime() {
   int from = std::max(startTime, gameTimeCountedUntil_);
   gameTimeCountedUntil_ = now;
   auto& prefs = platform::Prefs();
-  int t = prefs.GetInt("GameTime") + std::max(0, now - from);
+  int t = SaturatingAdd(prefs.GetInt("GameTime"), std::max(0LL, static_cast<long long>(now) - from));
   prefs.SetInt("GameTime", t);
   if (t >= 600) OfferAchievement(1);
   if (t >= 1200) OfferAchievement(3);
@@ -162,12 +164,12 @@ void GameManager::MissionFail(int reason) {
   // 5-6
   if (reason == 1)
     if (platform::Text* title = FailTitle(missionFailPanel)) title->text = "Time's Up";
-  StartRoutine(MissionFailCoroutine());
+  failRoutine_ = StartRoutine(MissionFailCoroutine());
   // 7
-  coinsEarned = db.GetCoins() - startCoins;
+  coinsEarned = SaturatingSub(db.GetCoins(), startCoins);
   if (prefs.GetInt("Achievement5Claimed") == 0) {
     // A continued level that is lost again adds only what it earned since the first loss.
-    int e = prefs.GetInt("GameEarnings") + (coinsEarned - earningsCounted_);
+    int e = SaturatingAdd(prefs.GetInt("GameEarnings"), static_cast<long long>(coinsEarned) - earningsCounted_);
     earningsCounted_ = coinsEarned;
     prefs.SetInt("GameEarnings", e);
     if (e >= 50000) prefs.SetInt("Achievement5Available", 1);
@@ -210,4 +212,5 @@ platform::Routine GameManager::MissionFailCoroutine() {
 void GameManager::OnDestroy() {
   // The scene is left: its time counts towards the total (only what no outcome counted yet).
   if (platform::HasServices()) CalculateGameTime();
+  ClearWashOverlays();
 }

@@ -7,6 +7,7 @@
 #include "level/atm_pay.h"
 #include "level/game_manager.h"
 #include "level/show.h"
+#include "level/vehicle_recovery.h"
 #include "menus/sound_manager.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/camera_shake.h"
@@ -147,12 +148,16 @@ void GameManager::ResetVehicle() {
   // 1: at most one reset every 3 s.
   double now = Engine::Get().time();
   if (!(now > double(resetTime) + 3) || !vehicleTransform) return;
-  // 2: upright on its heading, lifted clear of whatever it is stuck on.
+  // 2: back on the nearest road, facing along it; in a scene without roads, upright on its
+  // heading and lifted clear of whatever it is stuck on.
   FreezeVehicle(true);
   platform::Transform& v = *vehicleTransform;
-  platform::Vec3 forward = v.forward();
-  float heading = std::atan2(forward.x, forward.z);
-  v.SetPositionAndRotation(v.position() + platform::Vec3(0, 3, 0), glm::angleAxis(heading, platform::Vec3(0, 1, 0)));
+  auto* recovery = Engine::Get().FindObjectOfType<VehicleRecovery>();
+  if (!recovery || !recovery->PlaceOnRoad(v)) {
+    platform::Vec3 forward = v.forward();
+    float heading = std::atan2(forward.x, forward.z);
+    v.SetPositionAndRotation(v.position() + platform::Vec3(0, 3, 0), glm::angleAxis(heading, platform::Vec3(0, 1, 0)));
+  }
   // 3-4
   resetTime = float(now);
   if (CarController* car = VehicleCar(); car && (car->vehicleType == VehicleType::Quad || car->vehicleType == VehicleType::Truck)) {

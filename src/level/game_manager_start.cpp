@@ -64,6 +64,10 @@ void GameManager::OnCreate() {
   currentQuad = CheckedIndex(currentQuad, quadPrefabs.size(), "quad");
   currentVan = CheckedIndex(currentVan, vanPrefabs.size(), "van");
 
+  // The overlay materials are shared by every vehicle and outlive levels: whatever an earlier
+  // level left on them must not show on this one's vehicles.
+  ClearWashOverlays();
+
   // 4-5
   if (coinsTextGameplay) coinsTextGameplay->text = FormatMoney(db.GetCoins());
   if (cashTextGameplay) cashTextGameplay->text = FormatMoney(db.GetCash());
@@ -236,6 +240,7 @@ void GameManager::StartGame() {
         car->FreezeTrailer(true);
       }
       ScaleParkedTruck(*truck);
+      PrepareServiceTruck(*truck);
     }
     const Task& task = CurrentTask();
     vehicle = task.startPos ? Spawn(task.vehicleToDrive, *task.startPos) : Spawn(task.vehicleToDrive);

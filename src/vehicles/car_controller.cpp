@@ -5,7 +5,10 @@
 #include "core/static_objects.h"
 #include "level/game_manager.h"
 #include "menus/sound_manager.h"
+#include "platform/media/particle_system.h"
 #include "platform/packages/driving/trailer.h"
+#include "platform/packages/driving/vehicle_controller.h"
+#include "platform/packages/driving/vehicle_effects.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigidbody.h"
@@ -29,6 +32,9 @@ void CarController::Describe(platform::TypeInfo<CarController>& t) {
 
 void CarController::OnCreate() {
   baseScale_ = transform().localScale();
+  // The player's vehicle puffs exhaust and raises dust when it brakes hard.
+  if (gameObject().GetComponent<platform::VehicleController>() && !gameObject().GetComponent<platform::VehicleEffects>())
+    gameObject().AddComponent<platform::VehicleEffects>();
   switch (vehicleType) {
     case VehicleType::Quad:
     case VehicleType::Truck:
@@ -42,6 +48,12 @@ void CarController::OnCreate() {
       break;
     case VehicleType::Van: break;
   }
+}
+
+void CarController::Sparkle(const platform::Vec3& at) {
+  if (!sparkle_) sparkle_ = platform::AddParticleEffect(transform(), platform::ParticleEffect::Sparkle, "PickupSparkle");
+  sparkle_->transform().SetPosition(at);
+  sparkle_->Play();
 }
 
 void CarController::FreezeTrailer(bool frozen) {
@@ -73,12 +85,14 @@ void CarController::OnTriggerEnter(platform::Collider& other) {
   platform::SceneObject& o = other.gameObject();
   SoundManager* sound = SoundManager::instance.get().get();
   if (o.CompareTag(StaticObjects::Coin)) {
+    Sparkle(o.transform().position());
     o.SetActive(false);
     if (sound) sound->PlayOneShotClip(sound->coinPickClip);
     if (gm) gm->CoinPick();
   } else if (o.CompareTag(StaticObjects::Dirt)) {
     isDirt = true;
   } else if (o.CompareTag(StaticObjects::Gift)) {
+    Sparkle(o.transform().position());
     o.SetActive(false);
     if (sound) sound->PlayOneShotClip(sound->coinPickClip);
     if (gm) gm->GiftPick();

@@ -40,4 +40,25 @@ TEST_F(StoreFaultsTest, AFullDiskIsReportedOnceAndTheGamePlaysOnUntilItCanWriteA
   EXPECT_EQ(prefs().GetInt("Coins"), 75);
 }
 
+TEST_F(StoreFaultsTest, AFullDiskAtLaunchPlaysOnTheSavedProfileAndKeepsWhatIsEarned) {
+  prefs().SetInt("Coins", 300);
+  game->Quit();
+  sbtest::FaultVfs::diskFull = true;
+  Relaunch();
+  EXPECT_EQ(game->device().lastToast(), "Progress cannot be saved");
+  ASSERT_TRUE(engine().LoadSceneNow("home"));
+  Frames(2);
+  EXPECT_EQ(DatabaseManager::instance.get()->GetCoins(), 300);
+  DatabaseManager::instance.get()->AddCoins(50);
+  Seconds(2);
+
+  sbtest::FaultVfs::diskFull = false;
+  for (int i = 0; i < 600 && !prefs().CanSave(); ++i) Frames(1);
+  ASSERT_TRUE(prefs().CanSave());
+  Frames(1);
+  Relaunch(/*orderly=*/false);  // only what reached the file is left
+  EXPECT_EQ(prefs().GetInt("Coins"), 350);
+  EXPECT_NE(game->device().lastToast(), "Progress cannot be saved");
+}
+
 }  // namespace

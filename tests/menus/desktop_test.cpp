@@ -56,6 +56,18 @@ TEST_F(DesktopTest, EscapeClosesTheTopOverlayThenStepsBackToTheMainMenuThenAsksT
   EXPECT_FALSE(game->device().quitRequested());
 }
 
+TEST_F(DesktopTest, EscapeClosesTheMoreAppsPageRatherThanAskingToQuit) {
+  LoadHome();
+  Get<platform::DailyRewards>().HidePanel();
+  Click("MainPanel/MoreApps/MoreAppsButton");
+  Frames(1);
+  ASSERT_TRUE(Active("MainPanel/MoreApps/Page"));
+  Escape();
+  EXPECT_FALSE(Active("MainPanel/MoreApps/Page"));
+  EXPECT_FALSE(Active("QuitPanel"));
+  EXPECT_TRUE(Active("MainPanel"));
+}
+
 TEST_F(DesktopTest, EscapeOnTheConsentAsksToQuitAndCannotSkipIt) {
   LoadHome(false);
   Escape();

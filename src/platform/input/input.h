@@ -82,6 +82,10 @@ class Input final : public EngineService {
   void SetGamepadAxis(std::string_view name, float value);
   // Everything held is let go (the window lost focus).
   void ReleaseAll();
+  // While blocked (a full-screen ad covers the game) keys, pointers and the gamepad reach nothing:
+  // what was held is let go when the block starts. Axis overrides still apply.
+  void SetBlocked(bool blocked);
+  bool blocked() const { return blocked_; }
 
   // ---- this frame ----
   bool KeyHeld(std::string_view name) const;
@@ -148,6 +152,7 @@ class Input final : public EngineService {
   std::vector<std::pair<int, PointerListener>> listeners_;
   int nextListener_ = 1;
   mutable std::set<std::string, std::less<>> reportedUnknown_;
+  bool blocked_ = false;
 };
 
 }  // namespace platform

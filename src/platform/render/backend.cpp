@@ -302,7 +302,12 @@ void WindowedBackend::Impl::Draw(bool present) {
   UpdateSize();
   clock.Lap(t.other);
   Engine* engine = layer ? &layer->engine() : nullptr;
-  if (engine && Engine::TryGet() == engine) builder.Build(*engine, {float(width), float(height)}, plan);
+  if (engine && Engine::TryGet() == engine) {
+    // The graphics quality the game set (the settings panel) decides shadows, multisampling and
+    // how far the view reaches.
+    if (Device* d = layer->device()) builder.SetQuality(d->qualityLevel());
+    builder.Build(*engine, {float(width), float(height)}, plan);
+  }
   else plan = FramePlan{};
   clock.Lap(t.plan);
   scene->Draw(plan, width, height, *cache, stats);

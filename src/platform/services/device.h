@@ -81,6 +81,9 @@ class Device {
   void SetSafeArea(ScreenRect area) { safeArea_ = area; }
   bool keepAwake() const { return keepAwake_; }
   void SetKeepAwake(bool on) { keepAwake_ = on; }
+  // A tilt sensor (accelerometer) to steer with; a desktop has none unless its backend finds one.
+  bool hasTiltSensor() const { return hasTiltSensor_; }
+  void SetHasTiltSensor(bool on) { hasTiltSensor_ = on; }
   // -1: the platform's default rate.
   int targetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -143,6 +146,7 @@ class Device {
   ScreenSize screen_{1280, 720};
   ScreenRect safeArea_{0, 0, 1280, 720};
   bool keepAwake_ = false;
+  bool hasTiltSensor_ = false;
   int targetFrameRate_ = -1;
 };
 

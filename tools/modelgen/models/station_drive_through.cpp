@@ -3,7 +3,7 @@
 // shows; the template lays the nodes out and spins the brushes.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::station_drive_through {
 namespace {
 
 // A brush: a core with long bristle flaps in two colours around `axis`, `length` long.
@@ -71,4 +71,4 @@ ModelSpec Make() {
 Register reg{"stations/drive_through", Make};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::station_drive_through

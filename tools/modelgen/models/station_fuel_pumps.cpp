@@ -2,7 +2,7 @@
 // the pump island with its columns, red fascia and the pump sign.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::station_fuel_pumps {
 namespace {
 
 ModelSpec Make() {
@@ -51,4 +51,4 @@ ModelSpec Make() {
 Register reg{"stations/fuel_pumps", Make};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::station_fuel_pumps

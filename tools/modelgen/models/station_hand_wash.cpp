@@ -2,7 +2,7 @@
 // hose and spray gun a washer holds, a sponge and the A-board they set out.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::station_hand_wash {
 namespace {
 
 ModelSpec Make() {
@@ -63,4 +63,4 @@ ModelSpec Make() {
 Register reg{"stations/hand_wash", Make};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::station_hand_wash

@@ -2,7 +2,7 @@
 // where the painter watches, with light panels, the filter wall, spray guns and paint tins.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::station_paint_booth {
 namespace {
 
 void Tin(Part& p, Vec3 at, Rgb paint) {
@@ -65,4 +65,4 @@ ModelSpec Make() {
 Register reg{"stations/paint_booth", Make};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::station_paint_booth

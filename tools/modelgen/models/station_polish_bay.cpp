@@ -2,7 +2,7 @@
 // and a sign of sparkles.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::station_polish_bay {
 namespace {
 
 // A four-pointed sparkle facing +z.
@@ -60,4 +60,4 @@ ModelSpec Make() {
 Register reg{"stations/polish_bay", Make};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::station_polish_bay

@@ -2,7 +2,7 @@
 // wrench sign, the red tool chest, a trolley jack, and the mechanic's toolbox and spanner.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::station_repair_shop {
 namespace {
 
 // A spanner lying along x, its jaws at +x, facing +z.
@@ -89,4 +89,4 @@ ModelSpec Make() {
 Register reg{"stations/repair_shop", Make};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::station_repair_shop

@@ -2,7 +2,7 @@
 // wheel each, the air hoses on their reels, a spare tyre and the rack of new tyres beside it.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::station_tyre_bay {
 namespace {
 
 // A wheel machine facing +x (the wheel side): a red cabinet on a base, a dial, and the clamp
@@ -70,4 +70,4 @@ ModelSpec Make() {
 Register reg{"stations/tyre_bay", Make};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::station_tyre_bay

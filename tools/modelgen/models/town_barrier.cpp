@@ -2,7 +2,7 @@
 // with a screen and coin slot under a little roof, and the post the boom pivots on.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::town_barrier {
 namespace {
 
 ModelSpec Make() {
@@ -31,4 +31,4 @@ ModelSpec Make() {
 Register reg{"world/toll_barrier", Make};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::town_barrier

@@ -3,7 +3,7 @@
 // its middle.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::town_houses {
 namespace {
 
 struct Colours {
@@ -95,4 +95,4 @@ Register shop{"world/shop", MakeShop};
 Register flats{"world/apartments", MakeFlats};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::town_houses

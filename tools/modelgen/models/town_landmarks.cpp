@@ -2,7 +2,7 @@
 // tents of the campsite and the depot's warehouse with its loading doors.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::town_landmarks {
 namespace {
 
 ModelSpec MakeTower() {
@@ -69,4 +69,4 @@ Register tent{"world/tent", MakeTent};
 Register warehouse{"world/warehouse", MakeWarehouse};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::town_landmarks

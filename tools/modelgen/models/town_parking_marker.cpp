@@ -2,7 +2,7 @@
 // the head of the bay, flat on the ground (4 x 7, the way in along -z).
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::town_parking_marker {
 namespace {
 
 ModelSpec Make() {
@@ -32,4 +32,4 @@ ModelSpec Make() {
 Register reg{"world/parking_marker", Make};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::town_parking_marker

@@ -2,7 +2,7 @@
 // wrapped in a ribbon with a bow.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::town_pickups {
 namespace {
 
 ModelSpec MakeCoin() {
@@ -55,4 +55,4 @@ Register coin{"world/coin", MakeCoin};
 Register gift{"world/gift", MakeGift};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::town_pickups

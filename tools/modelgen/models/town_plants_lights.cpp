@@ -2,7 +2,7 @@
 // street light whose arm reaches forward (+z) over the road.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::town_plants_lights {
 namespace {
 
 ModelSpec MakeRound() {
@@ -49,4 +49,4 @@ Register pine{"world/tree_pine", MakePine};
 Register light{"world/street_light", MakeLight};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::town_plants_lights

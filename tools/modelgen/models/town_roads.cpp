@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace modelgen {
+namespace modelgen::town_roads {
 namespace {
 
 struct Rect {
@@ -114,4 +114,4 @@ ModelSpec Make() {
 Register reg{"world/roads", Make};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::town_roads

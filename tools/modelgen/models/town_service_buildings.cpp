@@ -3,7 +3,7 @@
 // Fronts face +z; each stands on y = 0 around its middle.
 #include "world_kit.h"
 
-namespace modelgen {
+namespace modelgen::town_service_buildings {
 namespace {
 
 // A roll-up door in a wall facing +z: a frame and horizontal slats.
@@ -115,4 +115,4 @@ Register garage{"world/garage", MakeGarage};
 Register tyres{"world/tyre_shop", MakeTyreShop};
 
 }  // namespace
-}  // namespace modelgen
+}  // namespace modelgen::town_service_buildings

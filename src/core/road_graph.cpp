@@ -1,4 +1,4 @@
-#include "bot/road_graph.h"
+#include "core/road_graph.h"
 
 #include <algorithm>
 #include <fstream>
@@ -7,8 +7,6 @@
 #include <queue>
 #include <sstream>
 #include <stdexcept>
-
-namespace bot {
 
 using platform::Json;
 using platform::Vec3;
@@ -99,6 +97,18 @@ RoadGraph::Foot RoadGraph::NearestFoot(Vec3 p) const {
   for (size_t i = 0; i < edges_.size(); ++i)
     if (Foot f = FootOn(int(i), p); f.distance < best.distance) best = f;
   return best;
+}
+
+std::optional<RoadGraph::RoadPoint> RoadGraph::NearestRoad(Vec3 p, Vec3 heading) const {
+  if (edges_.empty()) return std::nullopt;
+  Foot f = NearestFoot(p);
+  const Edge& e = edges_[size_t(f.edge)];
+  Vec3 d = nodes_[size_t(e.b)].pos - nodes_[size_t(e.a)].pos;
+  d.y = 0;
+  if (glm::length(d) < 1e-4f) return RoadPoint{f.at, Vec3(0, 0, 1)};
+  d = glm::normalize(d);
+  if (d.x * heading.x + d.z * heading.z < 0) d = -d;
+  return RoadPoint{f.at, d};
 }
 
 std::vector<Vec3> RoadGraph::Route(Vec3 from, Vec3 to, Vec3 heading, const CostFn& cost) const {
@@ -208,5 +218,3 @@ std::vector<Vec3> RoadGraph::Plan(Vec3 from, Vec3 to, Vec3 heading, const CostFn
   route.back().y = to.y;
   return route;
 }
-
-}  // namespace bot
