@@ -181,10 +181,15 @@ void WebClient::FinishTransfer(void* easy, int resultCode) {
   else if (code != CURLE_OK)
     error = r.curlError_.c_str()[0] ? std::string(r.curlError_.c_str()) : std::string(curl_easy_strerror(code));
 
+  // Offline: the name did not resolve, or the time ran out before it did (no resolver answers).
+  char* ip = nullptr;
+  const bool neverResolved = curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && (!ip || !*ip);
+  const bool offline = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
+                       (code == CURLE_OPERATION_TIMEDOUT && neverResolved);
   curl_multi_remove_handle(multi_, easy);
   curl_easy_cleanup(easy);
   Finish(r, status, std::move(r.body_), std::move(error));
-  r.offline_ = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY;
+  r.offline_ = offline;
   callbacks_.push_back(std::move(request));
 }
 
