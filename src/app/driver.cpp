@@ -285,6 +285,8 @@ std::optional<std::string> Driver::CheckScript(const std::vector<ScriptLine>& li
 // ---- the process ---------------------------------------------------------------------------
 
 Driver::Driver(DriverOptions options) : options_(std::move(options)) {
+  // Scripts test levels: the developer keys are on unless the script turns them off.
+  options_.launch.developerKeys = true;
   if (!options_.launch.ads) {
     ownAds_ = GameProcess::MakeAds(options_.launch.seed, options_.launch.contentDir);
     options_.launch.ads = ownAds_.get();

@@ -1,7 +1,7 @@
 #include "app/game_process.h"
 
 #include "menus/game_texts.h"
-
+#include "analytics/consent.h"
 #include "app/backend.h"
 #include "platform/input/input.h"
 #include "platform/services/wall_clock.h"
@@ -54,6 +54,11 @@ GameProcess::GameProcess(const LaunchOptions& options)
   services_.remote = &remote_;
   services_.device = &device_;
   platform::SetServices(&services_);
+  device_.SetDeveloperKeys(options_.developerKeys);
+  // Nothing leaves the machine (downloads, pings) before the player accepts the privacy policy;
+  // what was asked for before waits and goes out then.
+  web_.HoldUntil([] { return consent::Given(); });
+  network_.HoldUntil([] { return consent::Given(); });
   // The player is told at once that what they earn now may be lost (the log says why).
   if (!prefs_.CanSave()) device_.Toast(Localize(game_text::ToastCannotSave));
   if (options_.ads) {

@@ -28,6 +28,7 @@
 #include "menus/menu_back_key.h"
 #include "menus/pointer_feedback.h"
 #include "menus/screen_fit.h"
+#include "menus/display_settings.h"
 #include "menus/settings.h"
 #include "menus/sound_manager.h"
 #include "menus/store.h"
@@ -121,6 +122,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CamRotate>("CamRotate");
   TypeRegistry::Register<MainMenu>("MainMenu");
   TypeRegistry::Register<Settings>("Settings");
+  TypeRegistry::Register<DisplaySettings>("DisplaySettings");
   TypeRegistry::Register<LevelSelection>("LevelSelection");
   TypeRegistry::Register<VehicleSelection>("VehicleSelection");
   TypeRegistry::Register<Store>("Store");

@@ -1,21 +1,34 @@
 #include "app/windowed.h"
 
+#include <algorithm>
 #include <iostream>
 
+#include "platform/engine/log.h"
 #include "platform/render/backend.h"
 
 namespace app {
 
 using platform::render::WindowedBackend;
 
-WindowBackend::WindowBackend(std::unique_ptr<WindowedBackend> window) : window_(std::move(window)) {}
+WindowBackend::WindowBackend(std::unique_ptr<WindowedBackend> window, WindowRequest request, WindowSettings settings)
+    : window_(std::move(window)), request_(std::move(request)), settings_(settings) {}
 WindowBackend::~WindowBackend() = default;
 
-std::unique_ptr<WindowBackend> WindowBackend::Open(bool fullscreen, int width, int height) {
+std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowRequest& request) {
+  WindowSettings settings;
+  if (!request.configFolder.empty()) settings = WindowSettings::Load(request.configFolder);
+  if (request.fullscreen) settings.fullscreen = *request.fullscreen;
+  if (request.width && request.height) {
+    settings.width = *request.width;
+    settings.height = *request.height;
+  }
   platform::render::WindowOptions o;
-  o.fullscreen = fullscreen;
-  o.width = width;
-  o.height = height;
+  o.fullscreen = settings.fullscreen;
+  o.width = settings.width;
+  o.height = settings.height;
+  o.x = settings.x;
+  o.y = settings.y;
+  for (const auto& folder : request.padMappingFolders) o.padMappings.push_back(folder / "gamecontrollerdb.txt");
   std::string error;
   auto window = WindowedBackend::Open(o, &error);
   if (!window) {
@@ -24,11 +37,37 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(bool fullscreen, int width, i
                  "or under xvfb-run\n";
     return nullptr;
   }
-  return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(window)));
+  window->SetVsync(settings.vsync);
+  return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(window), request, settings));
 }
 
 std::shared_ptr<void> WindowBackend::Join(GameProcess& p) {
+  p.device().SetVsync(settings_.vsync);
+  p.device().SetFrameCap(settings_.frameCap);
   return window_->Attach(p.engine(), &p.device(), &p.ads(), &p.pointer());
+}
+
+int WindowBackend::PacedFps(int gameFps, int frameCap, bool focused) {
+  constexpr int kBackgroundFps = 10;
+  int fps = gameFps > 0 ? gameFps : 60;
+  if (frameCap > 0) fps = std::min(fps, frameCap);
+  if (!focused) fps = std::min(fps, kBackgroundFps);
+  return fps;
+}
+
+void WindowBackend::KeepSettings(GameProcess& game) {
+  if (request_.configFolder.empty()) return;
+  if (auto place = window_->windowedPlace(); place.valid) {
+    settings_.width = place.width;
+    settings_.height = place.height;
+    settings_.x = place.x;
+    settings_.y = place.y;
+  }
+  settings_.fullscreen = window_->fullscreen();
+  settings_.vsync = game.device().vsync();
+  settings_.frameCap = game.device().frameCap();
+  std::string error;
+  if (!settings_.Save(request_.configFolder, &error)) platform::Log::Warning("window settings: {}", error);
 }
 
 bool WindowBackend::Screenshot(const std::filesystem::path& file, std::string* error) {
@@ -48,14 +87,6 @@ std::vector<std::string> WindowBackend::CutTexts() const {
 
 void WindowBackend::PaceFrames(double dt) { window_->SetFixedPace(dt); }
 
-namespace {
-int TargetFps(GameProcess& game) {
-  int fps = game.device().targetFrameRate();
-  if (fps <= 0) fps = game.engine().targetFrameRate();
-  return fps > 0 ? fps : 60;
-}
-}  // namespace
-
 int WindowBackend::RunRealTime(const LaunchOptions& launch) {
   GameProcess game(launch);
   game.Launch();
@@ -63,8 +94,12 @@ int WindowBackend::RunRealTime(const LaunchOptions& launch) {
   for (;;) {
     game.Frame(dt);
     if (window_->closeRequested() || game.engine().quitRequested() || game.device().quitRequested()) break;
-    dt = window_->WaitNextFrame(TargetFps(game));
+    window_->SetVsync(game.device().vsync());
+    int fps = game.device().targetFrameRate();
+    if (fps <= 0) fps = game.engine().targetFrameRate();
+    dt = window_->WaitNextFrame(PacedFps(fps, game.device().frameCap(), game.device().focused()));
   }
+  KeepSettings(game);
   game.Quit();
   return 0;
 }

@@ -270,6 +270,7 @@ class GameManager final : public platform::Component {
   void SetVehicleControl(bool on);
   void WaterStep();
   void DeveloperKeys();
+  int focusLossesSeen_ = 0;  // the window's focus losses already answered with a pause
   void PaintCheck();
 
   // Outcome helpers.

@@ -12,6 +12,8 @@
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/packages/painting/change_counter_text.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/services/device.h"
+#include "platform/services/services.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "stations/denting_vehicle.h"
@@ -520,20 +522,33 @@ void GameManager::DisableAdsCallerTaskSuccess() { Show(adsCallerTaskSuccess, fal
 
 void GameManager::DeveloperKeys() {
   using platform::Input;
-  // The free mode has no chain to skip through: P and O need a level.
-  if (Input::GetKeyDown("P") && levelObjective) {
-    if (!vehicleTransform) {
-      StartGame();
-    } else if (const Task& task = CurrentTask(); task.endPos) {
-      vehicleTransform->SetPositionAndRotation(task.endPos->position(), task.endPos->rotation());
+  // Shortcuts for whoever builds and tests levels, never in a player's game unless asked for.
+  if (platform::DeviceFacts().developerKeys()) {
+    // The free mode has no chain to skip through: P and O need a level.
+    if (Input::GetKeyDown("P") && levelObjective) {
+      if (!vehicleTransform) {
+        StartGame();
+      } else if (const Task& task = CurrentTask(); task.endPos) {
+        vehicleTransform->SetPositionAndRotation(task.endPos->position(), task.endPos->rotation());
+      }
     }
+    if (Input::GetKeyDown("O") && levelObjective) StartNewTask();
+    if (Input::GetKeyDown("M")) MissionComplete();
   }
-  if (Input::GetKeyDown("O") && levelObjective) StartNewTask();
-  if (Input::GetKeyDown("M")) MissionComplete();
-  // On a desktop, Escape is the pause button (and resumes again), while a level is being played.
+  const bool playing = !isGameOver && !isPaused && gameplayPanel && gameplayPanel->activeInHierarchy();
+  // On a desktop, Escape is the pause button (and resumes again), while a level is being played;
+  // the gamepad's Back button only pauses.
   if (Input::GetKeyDown("Escape") && !isGameOver) {
     if (isPaused) Resume();
-    else if (gameplayPanel && gameplayPanel->activeInHierarchy()) Pause();
+    else if (playing) Pause();
+  } else if (Input::GetKeyDown("Pause") && playing) {
+    Pause();
+  }
+  // A player who switches to another window is away: the level waits on the pause panel.
+  const int losses = platform::DeviceFacts().focusLosses();
+  if (losses != focusLossesSeen_) {
+    focusLossesSeen_ = losses;
+    if (playing) Pause();
   }
 }
 

@@ -48,6 +48,7 @@ SceneObject* GameManager::Spawn(const platform::Template& t, const platform::Tra
 }
 
 void GameManager::OnCreate() {
+  if (platform::HasServices()) focusLossesSeen_ = platform::DeviceFacts().focusLosses();
   // 1-2
   platform::DeviceFacts().SetKeepAwake(true);
   instance = this;

@@ -51,6 +51,10 @@ struct GameText {
   X(ToastAdFailedToLoad, "toast_ad_failed_to_load", "The ad failed to load")          \
   X(ToastTryAgain, "toast_try_again", "try again to get reward")                      \
   X(ToastCannotSave, "toast_cannot_save", "Progress cannot be saved")                 \
+  X(VsyncOn, "settings_vsync_on", "VSync: On")                                        \
+  X(VsyncOff, "settings_vsync_off", "VSync: Off")                                     \
+  X(FrameCap, "settings_frame_cap", "Frame cap: {amount}")                            \
+  X(FrameCapNone, "settings_frame_cap_none", "Frame cap: None")                       \
   X(DailyCoins, "daily_you_got_coins", "You Got {amount} Coins")                      \
   X(DailyCash, "daily_you_got_cash", "You Got {amount} Cash")                         \
   X(BuyPrice, "showroom_buy_price", "Buy: {price}")

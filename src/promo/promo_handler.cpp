@@ -43,7 +43,13 @@ platform::Routine PromoHandlerBase::DownloadJsonDescriptor() {
   auto fetch = WebGet(configFileUrl);
   const std::shared_ptr<platform::WebRequest> www = co_await fetch;
   if (!www->ok()) {
-    if (config_.logsDescriptorError) LogError("WWW error: " + www->error());
+    // No network is a state of the machine, not a fault of the game: one note for the whole run.
+    if (www->offline()) {
+      if (platform::Services().web->FirstOfflineNotice())
+        platform::Log::Info("offline: the promotions are not downloaded ({})", www->error());
+    } else if (config_.logsDescriptorError) {
+      LogError("WWW error: " + www->error());
+    }
     co_return;
   }
   LogInfo("Descriptor downloaded");
@@ -108,7 +114,7 @@ platform::Task<bool> PromoHandlerBase::downloadImage(int index) {
   auto fetch = WebGet(desc->Items[size_t(index)].IconUrl);
   const std::shared_ptr<platform::WebRequest> www = co_await fetch;
   if (!www->ok()) {
-    LogError("WWW error: " + www->error());
+    if (!www->offline()) LogError("WWW error: " + www->error());
     co_return false;
   }
   co_return platform::Services().files->WriteBytes(file, www->bytes());

@@ -124,6 +124,34 @@ TEST_F(CommandLineTest, AnEmptyDataFolderIsRefused) {
   EXPECT_NE(r.err.find("--data-dir: must name a folder"), std::string::npos) << r.err;
 }
 
+TEST_F(CommandLineTest, WindowAndLogOptionsAreCheckedLikeTheOthers) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--size", "100x100", "--frames", "1"}, "--size: must be WIDTHxHEIGHT"},
+      {{"--size", "wide", "--frames", "1"}, "--size: must be WIDTHxHEIGHT"},
+      {{"--windowed", "--fullscreen", "--frames", "1"}, "excludes"},
+      {{"--verbose", "--quiet", "--frames", "1"}, "excludes"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = RunGame(Headless(c.args), "/dev/null", std::chrono::seconds(10));
+    EXPECT_EQ(r.status, 2) << c.args[0] << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CommandLineTest, MissingContentStopsWithWhereItWasLookedFor) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--check-content"}, Headless({"--frames", "30"})}) {
+    args.insert(args.end(), {"--content-dir", files.path().string()});
+    Outcome r = RunGame(args, "/dev/null", std::chrono::seconds(10));
+    EXPECT_EQ(r.status, 1) << args[0] << "\n" << r.err;
+    EXPECT_NE(r.err.find("content was not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--content-dir: " + files.path().string()), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(CommandLineTest, FramesCountsAndAnOmittedCountRunsOn) {
   EXPECT_EQ(RunGame(Headless({"--frames", "0"})).status, 0);
   EXPECT_EQ(RunGame(Headless({"--frames", "3", "--dt", "0.02"})).status, 0);

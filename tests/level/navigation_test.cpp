@@ -2,12 +2,16 @@
 // stickers; the rating prompt.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/money.h"
 #include "level/level_fixture.h"
 #include "menus/main_menu.h"
 #include "platform/input/input.h"
 #include "platform/packages/painting/sticker_button.h"
+#include "platform/input/input.h"
 #include "platform/sdk/ads_hub.h"
+#include "platform/services/device.h"
 #include "platform/sdk/applovin.h"
 #include "platform/sdk/video_ads.h"
 #include "platform/services/prefs_store.h"
@@ -46,6 +50,13 @@ class NavigationTest : public LevelFixture {
   void StartNetworks() {
     sdk::VideoAds::Initialize("test-game", false);
     sdk::AppLovin::InitializeSdk();
+  }
+  // A key pressed for a frame and let go.
+  void Key(const char* name) {
+    platform::Input::Current()->SetKey(name, true);
+    Frames(1);
+    platform::Input::Current()->SetKey(name, false);
+    Frames(1);
   }
   void ThirdNetRewarded(bool ready) {
     StartNetworks();
@@ -116,6 +127,44 @@ TEST_F(NavigationTest, PauseHoldsTheCountdownAndTheVehicle) {
   EXPECT_EQ(Body()->velocity(), saved);
   Seconds(1.05);
   EXPECT_EQ(gm->timeLeft, held - 1);
+}
+
+// What takes the level off the screen without its pause button: another window taking the
+// focus, and the gamepad's Back button; neither pauses a level that is not being played.
+TEST_F(NavigationTest, FocusLossAndThePadsBackButtonPauseOnlyAPlayedLevel) {
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"focus lost", [&] { game->device().SetFocused(false); Frames(1); game->device().SetFocused(true); }},
+      {"focus lost and back within one frame", [&] { game->device().SetFocused(false); game->device().SetFocused(true); Frames(1); }},
+      {"pad Back", [&] { Key("Pause"); }},
+  };
+  for (const Case& c : cases) {
+    gm->isGameOver = false;
+    c.leave();
+    EXPECT_TRUE(Active(gm->pausePanel)) << c.what;
+    EXPECT_EQ(engine().timeScale(), 0) << c.what;
+    // Back again does not resume: only the pause panel's own buttons and Escape do.
+    Key("Pause");
+    EXPECT_TRUE(Active(gm->pausePanel)) << c.what;
+    gm->Resume();
+    Frames(1);
+    // Over, the level stays on its result.
+    gm->isGameOver = true;
+    c.leave();
+    EXPECT_FALSE(Active(gm->pausePanel)) << c.what << " after the end";
+  }
+}
+
+TEST_F(NavigationTest, DeveloperKeysWorkOnlyWhenAskedFor) {
+  ASSERT_FALSE(game->device().developerKeys());  // a player's game
+  Key("M");
+  EXPECT_FALSE(gm->isGameOver);
+  game->device().SetDeveloperKeys(true);
+  Key("M");
+  EXPECT_TRUE(gm->isGameOver);
 }
 
 TEST_F(NavigationTest, RestartWithoutEnergyOpensTheEnergyPanel) {

@@ -2,6 +2,7 @@
 // the icon cache, bad answers of every kind, and what the panel shows and opens.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_system.h"
 #include "promo/panel_handlers.h"
 #include "promo_fixture.h"
 
@@ -260,3 +261,61 @@ TEST_F(PromoPanelTest, DownloadedIdIsEscapedInTheStoreAddress) {
 }
 
 }  // namespace
+
+// The menu of a first start asks for the promotions at once; until the player accepts the privacy
+// policy the requests wait on the machine and the server sees none, then they go out and fill.
+class PromoConsentTest : public PromoPanelTest {
+ protected:
+  void Relaunched() override {}
+  int AllHits() {
+    int n = 0;
+    for (const char* type : {"SelfCrossPromotionHandler", "GameLink2Handler", "GameLink3Handler", "IconLinkHandler",
+                             "NativeAdsHandler", "MoreAppsHandler"})
+      n += Hits(std::string("/") + type + ".json");
+    return n + Hits("/icon0.png") + Hits("/icon1.png");
+  }
+};
+
+TEST_F(PromoConsentTest, NothingReachesTheServerBeforeAcceptanceAndThePanelsFillAfterIt) {
+  Serve("/SelfCrossPromotionHandler.json", {Descriptor(1, Apps(2))});
+  Serve("/MoreAppsHandler.json", {Descriptor(1, Apps(2))});
+  game->Launch();
+  ASSERT_TRUE(RunUntil([&] { return game->web().held() > 0; })) << "the menu asked for no promotion";
+  platform::SceneObject* policy = engine().FindPath("/MenuCanvas/SafeArea/PolicyPanel");
+  ASSERT_TRUE(policy && policy->activeInHierarchy());
+  Settle();
+  EXPECT_EQ(AllHits(), 0);
+  auto* self = engine().FindObjectOfType<SelfCrossPromotionHandler>(true);
+  ASSERT_TRUE(self);
+  EXPECT_TRUE(self->id.empty());
+
+  platform::SceneObject* accept = engine().FindPath("/MenuCanvas/SafeArea/PolicyPanel/Window/AcceptButton");
+  ASSERT_TRUE(accept);
+  ASSERT_TRUE(platform::UiSystem::Current()->Click(*accept));
+  ASSERT_TRUE(RunUntil([&] { return !self->id.empty(); }));
+  EXPECT_EQ(Hits("/SelfCrossPromotionHandler.json"), 1);
+  // The panel fetches the icon of the app it shows.
+  EXPECT_EQ(Read("SelfCrossPromo_" + std::to_string(self->randomNumberofApps) + ".png"), Png(self->randomNumberofApps));
+  EXPECT_EQ(game->web().held(), 0u);
+}
+
+// Offline (the host does not resolve) is how the machine is, not a fault: one info line for the
+// run, however many panels ask, and no error.
+TEST_F(PromoPanelTest, OfflineIsOneInfoLineForTheWholeRun) {
+  auto* a = SpawnSelf();
+  auto* b = Spawn("promo/native_ads")->GetComponent<NativeAdsHandler>();
+  ASSERT_TRUE(a && b);
+  a->configFileUrl = "http://servicebay-offline.invalid/SelfCrossPromotionHandler.json";
+  b->configFileUrl = "http://servicebay-offline.invalid/NativeAdsHandler.json";
+  ASSERT_TRUE(RunUntil([&] { return game->web().pending() == 0 && platform::Log::Contains("offline:"); }));
+  Settle();
+  int offline = 0;
+  for (const auto& line : platform::Log::Lines()) {
+    if (line.text.find("offline:") != std::string::npos) {
+      ++offline;
+      EXPECT_EQ(line.level, platform::LogLevel::Info);
+    }
+    EXPECT_LT(line.level, platform::LogLevel::Error) << line.text;
+  }
+  EXPECT_EQ(offline, 1);
+}

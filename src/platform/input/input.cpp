@@ -28,6 +28,16 @@ std::string KeyName(std::string_view raw) {
 
 }  // namespace
 
+std::string_view PadButtonKey(std::string_view button) {
+  static const std::pair<std::string_view, std::string_view> kButtons[] = {
+      {"a", "Space"}, {"b", "Escape"}, {"start", "Escape"}, {"back", "Pause"},
+      {"up", "Up"},   {"down", "Down"}, {"left", "Left"},   {"right", "Right"},
+  };
+  for (auto [name, key] : kButtons)
+    if (KeyName(button) == name) return key;
+  return {};
+}
+
 Input::Input() : engine_(&Engine::Get()) {
   CurrentInput() = this;
   engine_->AddService(this);

@@ -52,6 +52,13 @@ struct PointerEvent {
   int pointerId = 0;
 };
 
+// The keys a gamepad's buttons stand for, for the window and the automation driver alike: "A"
+// presses (Space), "B" and "Start" go back (Escape), "Back" pauses (Pause), the d-pad's "Up",
+// "Down", "Left" and "Right" are the arrows. Empty for a button the game does not use.
+std::string_view PadButtonKey(std::string_view button);
+// The button names PadButtonKey knows, for messages.
+inline constexpr std::string_view kPadButtons = "a|b|back|start|up|down|left|right";
+
 class Input final : public EngineService {
  public:
   using PointerListener = std::function<void(const PointerEvent&)>;

@@ -394,3 +394,24 @@ void UiPainter::PaintOverlays(const sdk::AdsHub* ads, const std::vector<Toast>& 
 }
 
 }  // namespace platform::render
+
+namespace platform::render {
+
+void UiPainter::PaintFocus(const UiRect& r, UiMesh& out) {
+  if (r.size().x <= 0 || r.size().y <= 0) return;
+  out.SetClip(std::nullopt);
+  const float w = std::max(3.f, std::min(r.size().x, r.size().y) * 0.06f), gap = w;
+  const Color outer{1.f, 0.85f, 0.1f, 1.f}, inner{0.1f, 0.1f, 0.1f, 0.9f};
+  auto frame = [&](float out0, float thick, const Color& c) {
+    const UiRect o{{r.min.x - out0, r.min.y - out0}, {r.max.x + out0, r.max.y + out0}};
+    out.Solid({{o.min.x, o.min.y}, {o.max.x, o.min.y + thick}}, c);
+    out.Solid({{o.min.x, o.max.y - thick}, {o.max.x, o.max.y}}, c);
+    out.Solid({{o.min.x, o.min.y + thick}, {o.min.x + thick, o.max.y - thick}}, c);
+    out.Solid({{o.max.x - thick, o.min.y + thick}, {o.max.x, o.max.y - thick}}, c);
+  };
+  // A dark line inside the bright one keeps the frame visible on light and dark buttons alike.
+  frame(gap + w, w, outer);
+  frame(gap, 1.5f, inner);
+}
+
+}  // namespace platform::render

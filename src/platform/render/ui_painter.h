@@ -102,6 +102,8 @@ class UiPainter {
 
   // The UI system's graphics (and default looks for widgets that have no graphics of their own).
   void PaintUi(UiSystem& ui, const PressState& press, UiMesh& out);
+  // The keyboard focus: a bright frame just outside the widget's rectangle.
+  void PaintFocus(const UiRect& r, UiMesh& out);
   // Toasts younger than kToastSeconds, the shown ad's card and the visible banners.
   void PaintOverlays(const sdk::AdsHub* ads, const std::vector<Toast>& toasts, double now, UiMesh& out);
   static constexpr double kToastSeconds = 3.0;

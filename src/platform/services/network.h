@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ class Network {
 
   void Poll();
 
+  // While `allowed` returns false a real ping sends nothing and fails at once. Null allows all.
+  void HoldUntil(std::function<bool()> allowed) { allowed_ = std::move(allowed); }
+
   // Pings started and not yet done.
   std::size_t pending() const { return pending_.size(); }
 
@@ -82,6 +86,7 @@ class Network {
   std::optional<bool> reachableOverride_;
   PingMode pingMode_ = PingMode::Real;
   int pingReplyMs_ = 0;
+  std::function<bool()> allowed_;
   uint16_t nextSequence_ = 1;
   std::vector<Pending> pending_;
 };

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/engine/templates.h"
+#include "platform/engine/version.h"
 
 namespace platform {
 namespace {
@@ -86,13 +87,25 @@ std::shared_ptr<WebRequest> WebClient::Get(std::string url, WebOptions opts) {
   };
 
   if (std::string error = CheckAddress(request->url_); !error.empty()) return failNow(std::move(error));
+  if (Holding()) {
+    held_.emplace_back(request, opts);
+    return request;
+  }
+  Start(request, opts);
+  return request;
+}
 
+void WebClient::Start(std::shared_ptr<WebRequest> request, const WebOptions& opts) {
+  auto failNow = [&](std::string error) {
+    Finish(*request, 0, {}, std::move(error));
+    callbacks_.push_back(request);
+  };
   const Served* best = nullptr;
   for (const auto& s : served_)
     if (request->url_.starts_with(s.prefix) && (!best || s.prefix.size() > best->prefix.size())) best = &s;
   if (best) {
     servedQueue_.push_back({request, best->folder, request->url_.substr(best->prefix.size()), opts.maxBytes});
-    return request;
+    return;
   }
 
   if (!multi_) return failNow("web client could not start");
@@ -114,7 +127,8 @@ std::shared_ptr<WebRequest> WebClient::Get(std::string url, WebOptions opts) {
   // A transfer still resolving its host when the game ends must not hold the exit up until the
   // lookup times out.
   curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "servicebay/0.1");
+  static const std::string userAgent = std::string("servicebay/") + GameVersion();
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->curlError_.data());
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
   curl_easy_setopt(
@@ -134,8 +148,11 @@ std::shared_ptr<WebRequest> WebClient::Get(std::string url, WebOptions opts) {
     return failNow(curl_multi_strerror(mc));
   }
   running_.emplace_back(easy, request);
-  return request;
 }
+
+void WebClient::HoldUntil(std::function<bool()> allowed) { allowed_ = std::move(allowed); }
+
+bool WebClient::FirstOfflineNotice() { return !std::exchange(offlineNoted_, true); }
 
 void WebClient::FinishTransfer(void* easy, int resultCode) {
   const auto it = std::find_if(running_.begin(), running_.end(), [&](const auto& e) { return e.first == easy; });
@@ -164,9 +181,15 @@ void WebClient::FinishTransfer(void* easy, int resultCode) {
   else if (code != CURLE_OK)
     error = r.curlError_.c_str()[0] ? std::string(r.curlError_.c_str()) : std::string(curl_easy_strerror(code));
 
+  // Offline: the name did not resolve, or the time ran out before it did (no resolver answers).
+  char* ip = nullptr;
+  const bool neverResolved = curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && (!ip || !*ip);
+  const bool offline = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
+                       (code == CURLE_OPERATION_TIMEDOUT && neverResolved);
   curl_multi_remove_handle(multi_, easy);
   curl_easy_cleanup(easy);
   Finish(r, status, std::move(r.body_), std::move(error));
+  r.offline_ = offline;
   callbacks_.push_back(std::move(request));
 }
 
@@ -202,6 +225,8 @@ void WebClient::Answer(ServedAnswer& a) {
 }
 
 void WebClient::Poll() {
+  if (!held_.empty() && !Holding())
+    for (auto& [request, opts] : std::exchange(held_, {})) Start(std::move(request), opts);
   if (!running_.empty()) {
     int stillRunning = 0;
     curl_multi_perform(multi_, &stillRunning);
@@ -243,6 +268,8 @@ void WebClient::Serve(std::string urlPrefix, std::filesystem::path folder) {
 
 void WebClient::ClearServed() { served_.clear(); }
 
-std::size_t WebClient::pending() const { return running_.size() + servedQueue_.size() + callbacks_.size(); }
+std::size_t WebClient::pending() const {
+  return held_.size() + running_.size() + servedQueue_.size() + callbacks_.size();
+}
 
 }  // namespace platform

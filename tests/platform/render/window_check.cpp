@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/content_dir.h"
 #include "platform/media/media.h"
 #include "platform/pointer/overlay_layout.h"
 #include "platform/render/backend.h"
@@ -44,11 +45,21 @@ class WindowTest : public ::testing::Test {
     o.width = kW;
     o.height = kH;
     o.hidden = true;
+    // A mapping of the player's own, and a folder without one.
+    mappings_ = new testing_support::TempDir();
+    o.padMappings = {mappings_->path() / "none" / "gamecontrollerdb.txt",
+                     mappings_->Write("gamecontrollerdb.txt", std::string(kPadGuid) + kPadMapping)};
     window_ = WindowedBackend::Open(o, &openError_).release();
   }
+  static constexpr const char* kPadGuid = "03000000aaaa0000bbbb000000000000";
+  static constexpr const char* kPadMapping =
+      ",Servicebay Test Pad,a:b0,b:b1,back:b6,start:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,platform:Linux,\n";
+  static inline testing_support::TempDir* mappings_ = nullptr;
   static void TearDownTestSuite() {
     delete window_;
     window_ = nullptr;
+    delete mappings_;
+    mappings_ = nullptr;
   }
 
   void SetUp() override {
@@ -563,6 +574,13 @@ TEST_F(WindowTest, MixerIsHeardThroughTheSoundDevice) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_GT(loud, 1000u);
+}
+
+TEST_F(WindowTest, GamepadMappingsComeFromTheGivenFiles) {
+  char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(kPadGuid));
+  ASSERT_TRUE(mapping);
+  EXPECT_NE(std::string(mapping).find("Servicebay Test Pad"), std::string::npos) << mapping;
+  SDL_free(mapping);
 }
 
 }  // namespace
