@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/level_data.h"
+#include "level/task_kind.h"
 #include "platform/engine/engine.h"
 #include "platform/media/material.h"
 #include "platform/media/texture.h"
@@ -142,6 +143,37 @@ class GameManager final : public platform::Component {
   void EnableCar();
   void DisableAdsCallerTaskSuccess();
 
+  // ---- steps the task kinds share (task_*.cpp) ----
+  const Task& CurrentTask() const { return levelObjective->taskHandler.tasks.at(size_t(currentTask)); }
+  platform::SceneObject* Spawn(const platform::Template& t);
+  platform::SceneObject* Spawn(const platform::Template& t, const platform::Transform& pose);
+  // The task's vehicleToDrive at its startPos (at the template's own pose without one).
+  platform::SceneObject* SpawnForTask(const Task& task);
+  // Makes `vehicle` the one the level revolves around, and the traffic's player.
+  void UseVehicle(platform::SceneObject* vehicle);
+  void SetCaption(const GameText& text);
+  void MoveCameraTo(const TransformRef& pose);
+  void SetFollowCameraEnabled(bool on);
+  platform::Rigidbody* VehicleBody() const;
+  CarController* VehicleCar() const;
+  void FreezeVehicle(bool frozen);
+  // Freezes or releases the trailer of a quad or truck; other vehicles have none.
+  void FreezeVehicleTrailer(bool frozen);
+  void SetVehicleControl(bool on);
+  // Puts the vehicle at the task's endPos, where it stands once parked (nothing without one).
+  void SnapVehicleToEnd(const Task& task);
+  // A trailer back at the pose it had on its vehicle when that was made, and frozen.
+  static void PutTrailerBack(CarController& car);
+  // A truck parked for good: kinematic, its rig in the parked state, its trailer put back, and
+  // 1.35 times its template's size, however often it parks.
+  void ParkTruck(platform::SceneObject& truck);
+  // A hand wash's service truck: its crew steps off to work at the wash site (it stays there), and
+  // the shared dirt and soap overlays are left to the vehicle being washed.
+  void PrepareServiceTruck(platform::SceneObject& truck);
+  // The service truck of the wash before leaves the scene: the truck the player takes on next is
+  // spawned in its place, not beside it.
+  void RemoveServiceTruck();
+
   // ---- countdown and outcome ----
   bool isRevived = false;
   int coinsEarned = 0;
@@ -240,38 +272,22 @@ class GameManager final : public platform::Component {
   void ShowTime();
   // A level or vehicle index outside its list (an old or damaged profile) falls back to 0.
   int CheckedIndex(int index, size_t size, const char* what);
-  platform::SceneObject* Spawn(const platform::Template& t);
-  platform::SceneObject* Spawn(const platform::Template& t, const platform::Transform& pose);
   platform::SceneObject* SpawnVehicle(VehicleType type);
-  // A parked service truck stands at 1.35 times its template's size, however often it parks.
-  void ScaleParkedTruck(platform::SceneObject& truck);
-  // A hand wash's service truck: its crew steps off to work at the wash site (it stays there), and
-  // the shared dirt and soap overlays are left to the vehicle being washed.
-  void PrepareServiceTruck(platform::SceneObject& truck);
   void StripWashOverlays(platform::SceneObject& vehicle) const;
   // Both overlays clear: a level starts, and the menu shows, with clean vehicles.
   void ClearWashOverlays();
   platform::Ref<platform::SceneObject> serviceTruck_;
   // The result panel the energy panel stands in for while it is open.
   platform::Ref<platform::SceneObject> panelUnderEnergy_;
-  const Task& CurrentTask() const { return levelObjective->taskHandler.tasks.at(size_t(currentTask)); }
 
   // Task chain helpers.
-  void SetUpTask(const Task& task);
+  // The kind of the current task; none without a level or with currentTask outside the chain.
+  const TaskKind* CurrentKind() const;
+  // Hands a control of the current task to its kind.
+  void HandToTask(TaskControl control);
   void ApplyControlType(ControlType type);
-  platform::SceneObject* SpawnForTask(const Task& task);
-  void MoveCameraTo(const TransformRef& pose);
-  void SetFollowCameraEnabled(bool on);
-  platform::Rigidbody* VehicleBody() const;
-  CarController* VehicleCar() const;
-  void FreezeVehicle(bool frozen);
-  // Freezes or releases the trailer of a quad or truck; other vehicles have none.
-  void FreezeVehicleTrailer(bool frozen);
-  void SetVehicleControl(bool on);
-  void WaterStep();
   void DeveloperKeys();
   int focusLossesSeen_ = 0;  // the window's focus losses already answered with a pause
-  void PaintCheck();
 
   // Outcome helpers.
   int JobReward() const { return selectedJob == 1 ? 5000 : 3000; }

@@ -163,13 +163,8 @@ void GameManager::ResetVehicle() {
   }
   // 3-4
   resetTime = float(now);
-  if (CarController* car = VehicleCar(); car && (car->vehicleType == VehicleType::Quad || car->vehicleType == VehicleType::Truck)) {
-    if (car->truckTrailer) {
-      car->truckTrailer->SetLocalPosition(car->trailerStartPos);
-      car->truckTrailer->SetLocalRotation(car->trailerStartRot);
-    }
-    car->FreezeTrailer(true);
-  }
+  if (CarController* car = VehicleCar(); car && (car->vehicleType == VehicleType::Quad || car->vehicleType == VehicleType::Truck))
+    PutTrailerBack(*car);
   // 5
   Invoke("DisableKinematic", 0.5);
 }
