@@ -54,7 +54,6 @@ class GameManager final : public platform::Component {
   int startCoins = 0;
   int hitCounter = 2;
   bool isGameOver = false;
-  std::string colonText = " : ";
   TransformRef vehicleTransform;
   TransformRef truckTransform, quadTransform, vanTransform;
   platform::RoutineHandle conversationCoroutine, timerCoroutine;
@@ -62,17 +61,9 @@ class GameManager final : public platform::Component {
   // ---- scene references: start and briefing ----
   std::vector<platform::Template> levelsPrefabs;
   std::vector<platform::Template> trucksPrefabs, quadPrefabs, vanPrefabs;
-  platform::Template freeModePrefab;
-  TransformRef freeModePos;
   platform::Ref<platform::FollowCamera> rcc_camera;
-  platform::Ref<platform::TrafficController> aiContoller;
   std::shared_ptr<platform::Material> dirtMat;
-  ObjectRef conversationPanel, jobsPanel, staticConversationPopup, nextConversationButton, callGirl, job1Tick, job2Tick;
-  TextRef conversationText;
-  ObjectRef gameplayPanel, rccControlPanel, objectivePanel;
-  TextRef coinsTextGameplay, cashTextGameplay, hitText, timerText, currentTaskText;
-  TransformRef energyBar;
-  std::shared_ptr<platform::Sprite> energyBarUp;
+  ObjectRef gameplayPanel, rccControlPanel;
   std::shared_ptr<platform::Material> soapMat;
   ImageRef blackScreen;
   int lastSavedEnergyPoints = 0;
@@ -88,9 +79,6 @@ class GameManager final : public platform::Component {
   void StartGame();
 
   // ---- task chain ----
-  ObjectRef taskSuccessPanel;
-  TextRef taskSuccessText;
-  ObjectRef adsCallerTaskSuccess;
   int adsCounterTaskSuccess = 0;
   ObjectRef resetButton;
   ObjectRef repairButton;
@@ -111,13 +99,8 @@ class GameManager final : public platform::Component {
   bool isPainting = false;
   ObjectRef repairVehicle, polishVehicle, paintVehicle;
   platform::Ref<DentingVehicle> dentingVehicle;
-  ObjectRef paintPanel;
-  ObjectRef damageObj;
   ImageRef parkingFillImage;
-  std::shared_ptr<platform::Material> arrowsMat;
   platform::Vec2 arrowsOffset{0, 0};
-  std::shared_ptr<platform::Material> groundArrowMat;
-  std::shared_ptr<platform::Texture> groundArrowRedTexture, groundArrowGreenTexture;
   float arrowTime = 0;
   bool arrowFlag = false;
 
@@ -177,12 +160,6 @@ class GameManager final : public platform::Component {
   // ---- countdown and outcome ----
   bool isRevived = false;
   int coinsEarned = 0;
-  ObjectRef missionCompletePanel, missionFailPanel, notEnoughCoinsPanel, rateUsPanel;
-  TextRef coinsEarnedTextGameComplete, cashEarnedTextGameComplete, totalCoinsTextGameComplete, totalCashTextGameComplete;
-  TextRef coinsTextGameover, cashTextGameover;
-  platform::Ref<platform::Button> continueButtonFail;
-  TextRef continueTextFail;
-  ImageRef continueFillImage;
 
   platform::Routine TimerCoroutine();
   void MissionComplete();
@@ -192,16 +169,9 @@ class GameManager final : public platform::Component {
   platform::Routine MissionFailCoroutine();
 
   // ---- pickups, collisions and tickets ----
-  std::vector<ObjectRef> coinAnims;
   int coinsAnimCounter = 0;
-  ObjectRef coinsGiftAnim;
-  platform::Ref<platform::ParticleSystem> coinsPS;
   TransformRef camPos;
   platform::Ref<platform::Animator> parkingAnim;
-  ObjectRef payButton;
-  ObjectRef coinCutAnim;
-  ObjectRef crossButtonNotEnough;
-  TextRef infoText;
   float resetTime = 0;
 
   void CoinPick();
@@ -222,20 +192,8 @@ class GameManager final : public platform::Component {
   // ---- pause, navigation and rewarded bonuses ----
   bool isPaused = false;
   platform::Vec3 velocity{0, 0, 0};
-  ObjectRef pausePanel, loadingPanel;
-  ObjectRef adsCallerEnd;
-  ObjectRef energyBarPanel;
-  std::shared_ptr<platform::Sprite> energyBarDown;
-  TextRef energyText;
-  ObjectRef energyAnim1, energyAnim4;
   int currentReward = 0;
-  ObjectRef doubleRewardButton;
-  ObjectRef freeStickerPanel;
   int currentSticker = 0;
-  std::vector<platform::Ref<platform::StickerButton>> p3DButtons;
-  platform::Ref<platform::Button> rateNowButton;
-  std::vector<ImageRef> starsImage;
-  std::shared_ptr<platform::Sprite> yellowStar, grayStar;
   int rateStars = 5;
 
   void Pause();
@@ -269,6 +227,57 @@ class GameManager final : public platform::Component {
   void OnDestroy() override;
 
  private:
+  // ---- scene references: set by scene data only, registered by Describe ----
+  // shared state
+  std::string colonText = " : ";
+  // start and briefing
+  platform::Template freeModePrefab;
+  TransformRef freeModePos;
+  platform::Ref<platform::TrafficController> aiContoller;
+  ObjectRef conversationPanel, jobsPanel, staticConversationPopup, nextConversationButton, callGirl, job1Tick, job2Tick;
+  TextRef conversationText;
+  ObjectRef objectivePanel;
+  TextRef coinsTextGameplay, cashTextGameplay, hitText, timerText, currentTaskText;
+  TransformRef energyBar;
+  std::shared_ptr<platform::Sprite> energyBarUp;
+  // task chain
+  ObjectRef taskSuccessPanel;
+  TextRef taskSuccessText;
+  ObjectRef adsCallerTaskSuccess;
+  ObjectRef paintPanel;
+  ObjectRef damageObj;
+  std::shared_ptr<platform::Material> arrowsMat;
+  std::shared_ptr<platform::Material> groundArrowMat;
+  std::shared_ptr<platform::Texture> groundArrowRedTexture, groundArrowGreenTexture;
+  // countdown and outcome
+  ObjectRef missionCompletePanel, missionFailPanel, notEnoughCoinsPanel, rateUsPanel;
+  TextRef coinsEarnedTextGameComplete, cashEarnedTextGameComplete, totalCoinsTextGameComplete, totalCashTextGameComplete;
+  TextRef coinsTextGameover, cashTextGameover;
+  platform::Ref<platform::Button> continueButtonFail;
+  TextRef continueTextFail;
+  ImageRef continueFillImage;
+  // pickups, collisions and tickets
+  std::vector<ObjectRef> coinAnims;
+  ObjectRef coinsGiftAnim;
+  platform::Ref<platform::ParticleSystem> coinsPS;
+  ObjectRef payButton;
+  ObjectRef coinCutAnim;
+  ObjectRef crossButtonNotEnough;
+  TextRef infoText;
+  // pause, navigation and rewarded bonuses
+  ObjectRef pausePanel, loadingPanel;
+  ObjectRef adsCallerEnd;
+  ObjectRef energyBarPanel;
+  std::shared_ptr<platform::Sprite> energyBarDown;
+  TextRef energyText;
+  ObjectRef energyAnim1, energyAnim4;
+  ObjectRef doubleRewardButton;
+  ObjectRef freeStickerPanel;
+  std::vector<platform::Ref<platform::StickerButton>> p3DButtons;
+  platform::Ref<platform::Button> rateNowButton;
+  std::vector<ImageRef> starsImage;
+  std::shared_ptr<platform::Sprite> yellowStar, grayStar;
+
   void ShowTime();
   // A level or vehicle index outside its list (an old or damaged profile) falls back to 0.
   int CheckedIndex(int index, size_t size, const char* what);
