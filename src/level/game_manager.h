@@ -134,6 +134,9 @@ class GameManager final : public platform::Component {
   platform::SceneObject* SpawnForTask(const Task& task);
   // Makes `vehicle` the one the level revolves around, and the traffic's player.
   void UseVehicle(platform::SceneObject* vehicle);
+  // ---- the driving HUD (game_manager_hud.cpp) ----
+  // The gameplay panel (coins, cash, hits, timer, caption) and the driving controls, together.
+  void ShowDrivingHud(bool on);
   void SetCaption(const GameText& text);
   void MoveCameraTo(const TransformRef& pose);
   void SetFollowCameraEnabled(bool on);
@@ -278,7 +281,12 @@ class GameManager final : public platform::Component {
   std::vector<ImageRef> starsImage;
   std::shared_ptr<platform::Sprite> yellowStar, grayStar;
 
+  // The HUD's texts and the energy bar (game_manager_hud.cpp).
   void ShowTime();
+  void ShowCoins(int coins);
+  void ShowHits();
+  void LightEnergySegments(int count);
+  void EnergyDisplay();
   // A level or vehicle index outside its list (an old or damaged profile) falls back to 0.
   int CheckedIndex(int index, size_t size, const char* what);
   platform::SceneObject* SpawnVehicle(VehicleType type);
@@ -310,7 +318,6 @@ class GameManager final : public platform::Component {
   platform::Routine HideAfter(ObjectRef effect, double seconds);
   platform::Routine CameraSwing();
   platform::Routine OpenBarrier();
-  void ShowCoins(int coins);
 
   // Lost and not continued since: the only time a continue grant acts.
   bool levelLost_ = false;
@@ -322,6 +329,4 @@ class GameManager final : public platform::Component {
   // Navigation helpers.
   bool RewardedAvailable() const;
   void ReportRewardedVideo(const char* placement, const char* reward);
-  void LightEnergySegments(int count);
-  void EnergyDisplay();
 };

@@ -62,10 +62,6 @@ void GameManager::UseVehicle(SceneObject* vehicle) {
   if (aiContoller) aiContoller->player = vehicleTransform;
 }
 
-void GameManager::SetCaption(const GameText& text) {
-  if (currentTaskText) currentTaskText->text = Localize(text);
-}
-
 void GameManager::SetFollowCameraEnabled(bool on) {
   if (rcc_camera) rcc_camera->SetEnabled(on);
 }

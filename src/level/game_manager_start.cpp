@@ -71,9 +71,9 @@ void GameManager::OnCreate() {
   ClearWashOverlays();
 
   // 4-5
-  if (coinsTextGameplay) coinsTextGameplay->text = FormatMoney(db.GetCoins());
+  ShowCoins(db.GetCoins());
   if (cashTextGameplay) cashTextGameplay->text = FormatMoney(db.GetCash());
-  if (hitText) hitText->text = std::to_string(hitCounter) + " / 2";
+  ShowHits();
 
   if (currentMode == 1) {
     // 6
@@ -113,8 +113,7 @@ void GameManager::OnCreate() {
     }
     Show(objectivePanel, false);
     Show(callGirl, false);
-    Show(gameplayPanel, true);
-    Show(rccControlPanel, true);
+    ShowDrivingHud(true);
     if (aiContoller) {
       aiContoller->gameObject().SetActive(true);
       aiContoller->player = vehicleTransform;
@@ -129,9 +128,7 @@ void GameManager::OnCreate() {
   // 9: every load of the level scene costs one point, without a check.
   if (EnergyRefill* energy = EnergyRefill::instance.get().get()) {
     int e = energy->energyPoints;
-    if (energyBar)
-      for (int i = 0; i < e && size_t(i) < energyBar->childCount(); ++i)
-        if (auto* img = energyBar->GetChild(size_t(i))->gameObject().GetComponent<platform::Image>()) img->sprite = energyBarUp;
+    LightEnergySegments(e);
     lastSavedEnergyPoints = e;
     energy->energyPoints -= 1;
     // Stored now: a crash must not give the point back.
@@ -262,8 +259,7 @@ void GameManager::StartGame() {
   // 9
   ShowBox(timerText, true);
   timeLeft = h.levelTime;
-  Show(gameplayPanel, true);
-  Show(rccControlPanel, true);
+  ShowDrivingHud(true);
   Show(conversationPanel, false);
   Show(objectivePanel, false);
   // 10

@@ -51,8 +51,7 @@ class WashTask final : public TaskKind {
     gm.SetVehicleControl(false);
     gm.FreezeVehicle(true);
     gm.SnapVehicleToEnd(task);
-    Show(gm.rccControlPanel, false);
-    Show(gm.gameplayPanel, false);
+    gm.ShowDrivingHud(false);
     if (CarController* truck = ServiceTruckOf(gm)) {
       if (truck->washingHandler) truck->washingHandler->SetEnabled(true);
       Show(truck->parkingPoint, false);
