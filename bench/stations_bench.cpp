@@ -5,6 +5,8 @@
 #include "platform/media/mesh_filter.h"
 #include "stations/denting_vehicle.h"
 
+using namespace game;
+
 namespace {
 
 struct Car {

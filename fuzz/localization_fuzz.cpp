@@ -10,6 +10,8 @@
 
 #include "menus/localization_data.h"
 
+using namespace game;
+
 namespace {
 const char* kGood =
     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"

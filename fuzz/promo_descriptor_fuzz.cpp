@@ -8,6 +8,8 @@
 
 #include "promo/promo_descriptor.h"
 
+using namespace game;
+
 using namespace Marlix::SelfCrossPromo;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/services/device.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using platform::Log;
 namespace sdk = platform::sdk;
 
@@ -121,3 +123,5 @@ sdk::AdSize AdMob_Vorn::AdaptiveSize() {
   Log::Info("requesting width: {}", w);
   return sdk::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(w);
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/engine/engine.h"
 #include "platform/sdk/mobile_ads.h"
 
+namespace game {
+
 SB_ENUM(BannerSize, Banner, SmartBanner, MediumRectangle, IABBanner, Leaderboard, Adaptive)
 SB_ENUM(BannerPosition, Bottom, Top, TopLeft, TopRight, BottomLeft, BottomRight, Center)
 
@@ -60,3 +62,5 @@ class AdMob_Vorn final : public platform::Component {
  private:
   platform::Routine StartUp();
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/services/device.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using platform::Log;
 namespace sdk = platform::sdk;
 
@@ -31,3 +33,5 @@ void AdMob_Vorn::ShowRewardedAdmob() {
   CreateAndLoadRewardedAd();
   Log::Info("Rewarded ad is not ready yet");
 }
+
+}  // namespace game

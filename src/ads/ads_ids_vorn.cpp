@@ -9,6 +9,8 @@
 #include "platform/services/remote_settings.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 void AdsIds_Vorn::Describe(platform::TypeInfo<AdsIds_Vorn>& t) {
   t.field("bannerPosition", &AdsIds_Vorn::bannerPosition)
       .field("bannerSize", &AdsIds_Vorn::bannerSize)
@@ -63,3 +65,5 @@ platform::Routine AdsIds_Vorn::StartThirdNetwork() {
   if (!consent::Given()) co_await consent::UntilGiven();
   platform::sdk::VideoAds::Initialize(thirdNetAdsId, false);
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "ads/admob_vorn.h"
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class AdsIds_Vorn final : public platform::Component {
  public:
   BannerPosition bannerPosition = BannerPosition::Bottom;
@@ -39,3 +41,5 @@ class AdsIds_Vorn final : public platform::Component {
   // The third network has no adapter of its own: it starts here, once the player has consented.
   platform::Routine StartThirdNetwork();
 };
+
+}  // namespace game

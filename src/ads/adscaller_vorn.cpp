@@ -12,6 +12,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using platform::Log;
 namespace sdk = platform::sdk;
 
@@ -183,3 +185,5 @@ void Adscaller_Vorn::ApplovinInterstial() {
     NextInSequence();
   });
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 SB_ENUM(AdLocation, MainMenu, Selection, Pause, GameEnd)
 
 class Adscaller_Vorn final : public platform::Component {
@@ -38,3 +40,5 @@ class Adscaller_Vorn final : public platform::Component {
   // A network that has nothing ready hands on to the next step of the sequence, if any is left.
   void NextInSequence();
 };
+
+}  // namespace game

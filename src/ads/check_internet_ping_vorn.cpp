@@ -2,6 +2,8 @@
 
 #include "platform/services/services.h"
 
+namespace game {
+
 void CheckInternetPing_Vorn::Describe(platform::TypeInfo<CheckInternetPing_Vorn>& t) {
   t.field("timeOut", &CheckInternetPing_Vorn::timeOut)
       .field("tempTime", &CheckInternetPing_Vorn::tempTime)
@@ -50,3 +52,5 @@ void CheckInternetPing_Vorn::PingFinished(const std::shared_ptr<platform::PingRe
   const bool good = waited < timeOut && ping->ok() && ping->timeMs() < kSlowReplyMs;
   if (callback) callback(good, ping);
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/engine/engine.h"
 #include "platform/services/network.h"
 
+namespace game {
+
 class CheckInternetPing_Vorn final : public platform::Component {
  public:
   using Callback = std::function<void(bool good, std::shared_ptr<platform::PingRequest> ping)>;
@@ -38,3 +40,5 @@ class CheckInternetPing_Vorn final : public platform::Component {
  private:
   platform::Routine Check(std::string ip, Callback callback);
 };
+
+}  // namespace game

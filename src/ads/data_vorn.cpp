@@ -4,6 +4,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using platform::Log;
 
 namespace {
@@ -53,3 +55,5 @@ void Data_Vorn::RewardedAdNotWatched() {
   auto& prefs = platform::Prefs();
   if (prefs.GetInt("IsDailyReward") != 0) prefs.SetInt("IsDailyReward", 0);
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "ads/first_adapter.h"
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class Data_Vorn final : public platform::Component {
  public:
   static void Describe(platform::TypeInfo<Data_Vorn>& t) { t.method("RewardedAdWatched", &Data_Vorn::RewardedAdWatchedNow); }
@@ -25,3 +27,5 @@ class Data_Vorn final : public platform::Component {
  private:
   static inline platform::ProcessStatic<platform::Ref<Data_Vorn>> first_;
 };
+
+}  // namespace game

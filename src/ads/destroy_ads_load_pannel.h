@@ -4,6 +4,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class DestroyAdsLoadPannel final : public platform::Component {
  public:
   static constexpr double kLifetime = 0.3;
@@ -20,3 +22,5 @@ class DestroyAdsLoadPannel final : public platform::Component {
     platform::Destroy(&gameObject());
   }
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 template <typename C>
 bool KeepFirstAdapter(C* self, platform::ProcessStatic<platform::Ref<C>>& instance) {
   if (instance.get()) {
@@ -14,3 +16,5 @@ bool KeepFirstAdapter(C* self, platform::ProcessStatic<platform::Ref<C>>& instan
   instance = self;
   return true;
 }
+
+}  // namespace game

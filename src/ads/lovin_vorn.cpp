@@ -14,6 +14,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 namespace sdk = platform::sdk;
 
 namespace {
@@ -103,3 +105,5 @@ platform::Routine Lovin_Vorn::RetryRewardedLoadLater(double delay) {
   co_await wait;
   sdk::AppLovin::LoadRewardedInterstitial();
 }
+
+}  // namespace game

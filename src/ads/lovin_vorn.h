@@ -6,6 +6,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class Lovin_Vorn final : public platform::Component {
  public:
   static inline platform::ProcessStatic<std::string> sdkKey;
@@ -34,3 +36,5 @@ class Lovin_Vorn final : public platform::Component {
   double retryDelay_ = 0;
   platform::RoutineHandle retry_;
 };
+
+}  // namespace game

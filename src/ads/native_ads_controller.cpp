@@ -3,6 +3,8 @@
 #include "analytics/consent.h"
 #include "platform/media/texture.h"
 
+namespace game {
+
 namespace sdk = platform::sdk;
 
 namespace {
@@ -69,3 +71,5 @@ void Native_AdsController::Update() {
   if (mainBodyText) mainBodyText->text = newNativeAd->GetBodyText();
   if (nativePanel) nativePanel->SetActive(true);
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 SB_ENUM(AdStatus, FirstCall, Loaded, Progress, Failed)
 
 class Native_AdsController final : public platform::Component {
@@ -39,3 +41,5 @@ class Native_AdsController final : public platform::Component {
   // The loader raises its events later; it lives as long as the panel.
   std::shared_ptr<platform::sdk::NativeAdLoader> loader_;
 };
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/services/device.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using platform::Log;
 namespace sdk = platform::sdk;
 
@@ -68,3 +70,5 @@ void RewardedAdsController::HandleShowResult(sdk::ShowResult result) {
       break;
   }
 }
+
+}  // namespace game

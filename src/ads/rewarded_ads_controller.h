@@ -5,6 +5,8 @@
 #include "platform/engine/engine.h"
 #include "platform/sdk/video_ads.h"
 
+namespace game {
+
 class RewardedAdsController final : public platform::Component {
  public:
   static inline platform::ProcessStatic<platform::Ref<RewardedAdsController>> Instance;
@@ -26,3 +28,5 @@ class RewardedAdsController final : public platform::Component {
  protected:
   void OnCreate() override;
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "analytics/report.h"
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class AnalyticsEvents final : public platform::Component {
  public:
   int level = 0;
@@ -20,3 +22,5 @@ class AnalyticsEvents final : public platform::Component {
 
   void SendEvent() { analytics::Report("Levelcomp", {{"LevelNo", level}, {"Score", score}, {"Reason", reason}}); }
 };
+
+}  // namespace game

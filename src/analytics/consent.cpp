@@ -4,6 +4,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 namespace consent {
 
 bool Given() { return platform::HasServices() && platform::Prefs().GetInt("PrivacyPolicy") == 1; }
@@ -15,3 +17,5 @@ void Declined() { analytics::DropHeld(); }
 platform::WaitUntil UntilGiven() { return platform::WaitUntil{[] { return Given(); }}; }
 
 }  // namespace consent
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "platform/engine/routine.h"
 
+namespace game {
+
 namespace consent {
 
 // The policy has been accepted, in this run or an earlier one.
@@ -17,3 +19,5 @@ void Declined();
 platform::WaitUntil UntilGiven();
 
 }  // namespace consent
+
+}  // namespace game

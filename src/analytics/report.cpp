@@ -6,6 +6,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/process_state.h"
 
+namespace game {
+
 namespace analytics {
 namespace {
 using Held = std::vector<platform::sdk::Analytics::Report>;
@@ -46,3 +48,5 @@ void DropHeld() { HeldEvents().get().clear(); }
 int HeldCount() { return int(HeldEvents().get().size()); }
 
 }  // namespace analytics
+
+}  // namespace game

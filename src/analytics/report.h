@@ -6,6 +6,8 @@
 
 #include "platform/sdk/analytics.h"
 
+namespace game {
+
 namespace analytics {
 
 void Report(const std::string& name, const platform::sdk::Analytics::Params& params);
@@ -16,3 +18,5 @@ void DropHeld();
 int HeldCount();
 
 }  // namespace analytics
+
+}  // namespace game

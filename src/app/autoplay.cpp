@@ -10,6 +10,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
 
+using namespace game;
+
 namespace app {
 
 namespace {

@@ -17,6 +17,8 @@
 #include "platform/services/remote_settings.h"
 #include "promo/promo_settings.h"
 
+using namespace game;
+
 namespace app {
 namespace {
 std::vector<ContentRule>& Rules() {

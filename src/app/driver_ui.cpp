@@ -10,6 +10,8 @@
 #include "platform/ui/ui.h"
 #include "menus/sound_manager.h"
 
+using namespace game;
+
 namespace app {
 
 using platform::Json;

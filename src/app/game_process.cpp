@@ -6,6 +6,8 @@
 #include "platform/input/input.h"
 #include "platform/services/wall_clock.h"
 
+using namespace game;
+
 namespace app {
 
 void InstallLayers(GameProcess& p);

@@ -11,6 +11,8 @@
 #include "stations/denting_vehicle.h"
 #include "stations/polish_vehicle_info.h"
 
+using namespace game;
+
 namespace app {
 namespace {
 

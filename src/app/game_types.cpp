@@ -61,6 +61,8 @@
 #include "vehicles/cut_scene_camera.h"
 #include "vehicles/touch_vehicle_rotate.h"
 
+using namespace game;
+
 namespace app {
 
 void RegisterGameTypes() {

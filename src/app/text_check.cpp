@@ -17,6 +17,8 @@
 #include "platform/engine/templates.h"
 #include "platform/ui/dropdown.h"
 
+using namespace game;
+
 namespace app {
 namespace {
 

@@ -20,6 +20,8 @@
 #include "platform/ui/ui_system.h"
 #include "stations/task_trigger.h"
 
+using namespace game;
+
 namespace bot {
 
 using platform::SceneObject;

@@ -6,6 +6,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using platform::Prefs;
 
 void DatabaseManager::Describe(platform::TypeInfo<DatabaseManager>& t) {
@@ -93,3 +95,5 @@ std::string DatabaseManager::GetGenericString(std::string key) { return Prefs().
 void DatabaseManager::SetGenericInt(const std::string& key, int value) { Prefs().SetInt(key, value); }
 void DatabaseManager::SetGenericFloat(const std::string& key, float value) { Prefs().SetFloat(key, value); }
 void DatabaseManager::SetGenericString(const std::string& key, const std::string& value) { Prefs().SetString(key, value); }
+
+}  // namespace game

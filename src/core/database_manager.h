@@ -6,6 +6,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class DatabaseManager final : public platform::Component {
  public:
   static inline platform::ProcessStatic<platform::Ref<DatabaseManager>> instance;
@@ -56,3 +58,5 @@ class DatabaseManager final : public platform::Component {
 
 // The profile of the running scene, or null before one exists.
 inline DatabaseManager* CurrentProfile() { return DatabaseManager::instance.get().get(); }
+
+}  // namespace game

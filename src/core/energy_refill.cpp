@@ -7,6 +7,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using platform::Prefs;
 using platform::WallClock;
 
@@ -118,3 +120,5 @@ void EnergyRefill::OnAppQuit() {
   counting_ = energyPoints <= kMaxEnergy - 1;
   StoreEnergy();
 }
+
+}  // namespace game

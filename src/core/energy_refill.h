@@ -5,6 +5,8 @@
 #include "platform/engine/engine.h"
 #include "platform/services/wall_clock.h"
 
+namespace game {
+
 class EnergyRefill final : public platform::Component {
  public:
   static inline platform::ProcessStatic<platform::Ref<EnergyRefill>> instance;
@@ -44,3 +46,5 @@ class EnergyRefill final : public platform::Component {
   bool counting_ = false;
   bool badRefillTimeLogged_ = false;
 };
+
+}  // namespace game

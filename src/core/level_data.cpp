@@ -1,5 +1,7 @@
 #include "core/level_data.h"
 
+namespace game {
+
 namespace {
 bool IsSpawn(TaskType t) {
   return t == TaskType::InstantiateQuad || t == TaskType::InstantiateVan || t == TaskType::InstantiateTruck;
@@ -69,3 +71,5 @@ std::vector<std::string> CheckTaskChain(const TaskHandler& h) {
   }
   return out;
 }
+
+}  // namespace game

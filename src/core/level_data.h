@@ -8,6 +8,8 @@
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 
+namespace game {
+
 // Winning a level unlocks the next one up to this index, so the career needs a template for
 // every level up to it.
 inline constexpr int kHighestUnlockableLevel = 24;
@@ -83,3 +85,5 @@ VehicleType LevelVehicleKind(const TaskHandler& h);
 
 // "task 2 (Wash)"
 std::string TaskName(const TaskHandler& h, size_t i);
+
+}  // namespace game

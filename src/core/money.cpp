@@ -1,5 +1,7 @@
 #include "core/money.h"
 
+namespace game {
+
 std::string FormatMoney(long long amount) {
   bool negative = amount < 0;
   unsigned long long v = negative ? 0ull - static_cast<unsigned long long>(amount) : static_cast<unsigned long long>(amount);
@@ -14,3 +16,5 @@ std::string FormatMoney(long long amount) {
   }
   return negative ? "-" + out : out;
 }
+
+}  // namespace game

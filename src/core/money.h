@@ -3,4 +3,8 @@
 
 #include <string>
 
+namespace game {
+
 std::string FormatMoney(long long amount);
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/type_registry.h"
 
+namespace game {
+
 template <typename T, typename C>
 auto& RegisteredField(C& component, std::string_view name) {
   using Result = std::conditional_t<std::is_const_v<C>, const T, T>;
@@ -22,3 +24,5 @@ auto& RegisteredField(C& component, std::string_view name) {
     throw std::logic_error(type->name + "." + std::string(name) + " is a " + field->codec->typeName() + ", not the type asked for");
   return *static_cast<Result*>(field->address(const_cast<std::remove_const_t<C>*>(&component)));
 }
+
+}  // namespace game

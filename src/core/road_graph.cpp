@@ -9,6 +9,8 @@
 
 #include "platform/engine/templates.h"
 
+namespace game {
+
 using platform::Json;
 using platform::Vec3;
 
@@ -219,3 +221,5 @@ std::vector<Vec3> RoadGraph::Plan(Vec3 from, Vec3 to, Vec3 heading, const CostFn
   route.back().y = to.y;
   return route;
 }
+
+}  // namespace game

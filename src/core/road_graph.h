@@ -14,6 +14,8 @@
 #include "platform/engine/math.h"
 #include "platform/engine/type_registry.h"
 
+namespace game {
+
 struct RoadNode {
   std::string id;
   platform::Vec3 pos{0, 0, 0};
@@ -68,3 +70,5 @@ class RoadGraph {
   std::vector<RoadNode> nodes_;
   std::vector<Edge> edges_;
 };
+
+}  // namespace game

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <limits>
 
+namespace game {
+
 inline int SaturatingAdd(int a, long long b) {
   constexpr long long lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
   // b beyond the int range: clamped first, so that the sum itself cannot overflow.
   return int(std::clamp<long long>(a + std::clamp(b, 2 * lo, 2 * hi), lo, hi));
 }
 inline int SaturatingSub(int a, int b) { return SaturatingAdd(a, -static_cast<long long>(b)); }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "platform/engine/routine.h"
 
+namespace game {
+
 struct StaticObjects {
   static constexpr const char* Player = "Player";
   static constexpr const char* Vehicle = "Vehicle";
@@ -24,3 +26,5 @@ struct StaticObjects {
   static inline const platform::EndOfFrame waitFrame{};
   static inline const platform::PhysicsStep waitFixedUpdate{};
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/media/animator.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 class ATMPay final : public platform::Component {
  public:
   platform::Ref<platform::Transform> cameraPos;
@@ -17,3 +19,5 @@ class ATMPay final : public platform::Component {
     t.field("cameraPos", &ATMPay::cameraPos).field("animator", &ATMPay::animator).field("textMesh", &ATMPay::textMesh);
   }
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class AutoHide final : public platform::Component {
  public:
   float seconds = 2;
@@ -18,3 +20,5 @@ class AutoHide final : public platform::Component {
     Invoke("Hide", seconds);
   }
 };
+
+}  // namespace game

@@ -27,6 +27,9 @@ class StickerButton;
 class TrafficController;
 class TrafficSpawner;
 }  // namespace platform
+
+namespace game {
+
 class CarController;
 class CutSceneCamera;
 class DentingVehicle;
@@ -330,3 +333,5 @@ class GameManager final : public platform::Component {
   bool RewardedAvailable() const;
   void ReportRewardedVideo(const char* placement, const char* reward);
 };
+
+}  // namespace game

@@ -16,6 +16,8 @@
 #include "platform/services/services.h"
 #include "vehicles/car_controller.h"
 
+namespace game {
+
 using platform::Engine;
 using platform::Log;
 using platform::SceneObject;
@@ -283,3 +285,5 @@ void GameManager::Update() {
   // 5
   EnergyDisplay();
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/ui/rect_transform.h"
 #include "stations/denting_vehicle.h"
 
+namespace game {
+
 void GameManager::Describe(platform::TypeInfo<GameManager>& t) {
   t.field("currentMode", &GameManager::currentMode)
       .field("currentLevel", &GameManager::currentLevel)
@@ -217,3 +219,5 @@ void GameManager::Describe(platform::TypeInfo<GameManager>& t) {
       .method("RateNow", &GameManager::RateNow)
       .method("RateLater", &GameManager::RateLater);
 }
+
+}  // namespace game

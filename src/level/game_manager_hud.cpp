@@ -7,6 +7,8 @@
 #include "level/show.h"
 #include "menus/game_texts.h"
 
+namespace game {
+
 using level_view::Show;
 
 namespace {
@@ -56,3 +58,5 @@ void GameManager::EnergyDisplay() {
   if (energyText)
     energyText->text = Localize(game_text::NextRefillIn, {{"time", MinutesAndSeconds(energy->secondsForNextRefill, StaticObjects::colonText)}});
 }
+
+}  // namespace game

@@ -22,6 +22,8 @@
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
 
+namespace game {
+
 using platform::Engine;
 using platform::Log;
 
@@ -308,3 +310,5 @@ void GameManager::RateLater() {
   StartRoutine(MissionCompleteCoroutine());
   analytics::Report("rate_us", {{"action", false}, {"rate_result", 0}});
 }
+
+}  // namespace game

@@ -16,6 +16,8 @@
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
 
+namespace game {
+
 using platform::Engine;
 using platform::Log;
 
@@ -217,3 +219,5 @@ void GameManager::OnDestroy() {
   if (platform::HasServices()) CalculateGameTime();
   ClearWashOverlays();
 }
+
+}  // namespace game

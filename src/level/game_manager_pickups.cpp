@@ -19,6 +19,8 @@
 #include "platform/services/services.h"
 #include "vehicles/car_controller.h"
 
+namespace game {
+
 using platform::Engine;
 
 using level_view::Show;
@@ -169,3 +171,5 @@ void GameManager::DisableKinematic() {
   FreezeVehicle(false);
   FreezeVehicleTrailer(false);
 }
+
+}  // namespace game

@@ -21,6 +21,8 @@
 #include "vehicles/car_controller.h"
 #include "vehicles/cut_scene_camera.h"
 
+namespace game {
+
 using platform::Engine;
 using platform::Log;
 using platform::SceneObject;
@@ -265,3 +267,5 @@ void GameManager::StartGame() {
   // 10
   timerCoroutine = StartRoutine(TimerCoroutine());
 }
+
+}  // namespace game

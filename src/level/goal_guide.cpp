@@ -15,6 +15,8 @@
 #include "platform/ui/text.h"
 #include "vehicles/car_controller.h"
 
+namespace game {
+
 using platform::Vec2;
 using platform::Vec3;
 
@@ -234,3 +236,5 @@ void GoalGuide::LateUpdate() {
   t.SetPosition(orbitAt_ + Vec3(std::sin(a) * orbitDistance, orbitHeight, std::cos(a) * orbitDistance));
   t.LookAt(orbitAt_ + Vec3(0, 1, 0));
 }
+
+}  // namespace game

@@ -21,6 +21,8 @@ class Text;
 class Image;
 }  // namespace platform
 
+namespace game {
+
 class GoalGuide final : public platform::Component {
  public:
   platform::Ref<platform::Transform> beacon;   // moved over the goal; hidden without one
@@ -73,3 +75,5 @@ class GoalGuide final : public platform::Component {
   platform::Vec3 orbitAt_{0, 0, 0};
   float orbitAngle_ = 0;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "level/atm_pay.h"
 
+namespace game {
+
 void LevelInfo::Describe(platform::TypeInfo<LevelInfo>& t) {
   t.field("vehicleStartPos", &LevelInfo::vehicleStartPos)
       .field("parkingEndPos", &LevelInfo::parkingEndPos)
@@ -37,3 +39,5 @@ void LevelInfo::OnStart() {
   if (!pay) return;
   SetLocalizedText(pay->textMesh.get(), SignText(levelType));
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "core/enums.h"
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class LevelInfo final : public platform::Component {
  public:
   platform::Ref<platform::Transform> vehicleStartPos;
@@ -32,3 +34,5 @@ class LevelInfo final : public platform::Component {
  protected:
   void OnStart() override;
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/engine/engine.h"
 #include "platform/media/material.h"
 
+namespace game {
+
 namespace level_view {
 
 inline void Show(const platform::Ref<platform::SceneObject>& o, bool on) {
@@ -34,3 +36,5 @@ inline void SetAlpha(const std::shared_ptr<platform::Material>& m, float a) {
 }
 
 }  // namespace level_view
+
+}  // namespace game

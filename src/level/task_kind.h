@@ -6,6 +6,8 @@
 
 #include "core/level_data.h"
 
+namespace game {
+
 class GameManager;
 
 // The controls a task can own: a hold button or a drag area (press, then release or drags) and a
@@ -49,3 +51,5 @@ class TaskKind {
 
 // The kind of every task type; a type without a kind of its own gets one that does nothing.
 const TaskKind& TaskKindOf(TaskType type);
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "level/task_kind.h"
 
+namespace game {
+
 const TaskKind& ParkTaskKind();
 const TaskKind& WashTaskKind();
 const TaskKind& RepairTaskKind();
@@ -43,3 +45,5 @@ const TaskKind& TaskKindOf(TaskType type) {
     if (t == type) return *kind;
   return none;
 }
+
+}  // namespace game

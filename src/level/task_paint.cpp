@@ -9,6 +9,8 @@
 #include "platform/packages/painting/change_counter_text.h"
 #include "vehicles/touch_vehicle_rotate.h"
 
+namespace game {
+
 using level_view::Show;
 using level_view::ShowBox;
 
@@ -86,3 +88,5 @@ const TaskKind& PaintTaskKind() {
   static const PaintTask kind;
   return kind;
 }
+
+}  // namespace game

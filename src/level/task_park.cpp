@@ -6,6 +6,8 @@
 #include "menus/game_texts.h"
 #include "vehicles/car_controller.h"
 
+namespace game {
+
 using level_view::Show;
 
 namespace {
@@ -41,3 +43,5 @@ const TaskKind& ParkTaskKind() {
   static const ParkTask kind;
   return kind;
 }
+
+}  // namespace game

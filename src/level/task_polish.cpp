@@ -12,6 +12,8 @@
 #include "platform/ui/ui_system.h"
 #include "stations/polish_vehicle_info.h"
 
+namespace game {
+
 using level_view::Show;
 using level_view::ShowBox;
 
@@ -103,3 +105,5 @@ const TaskKind& PolishTaskKind() {
   static const PolishTask kind;
   return kind;
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/engine/engine.h"
 #include "stations/denting_vehicle.h"
 
+namespace game {
+
 using level_view::Show;
 
 namespace {
@@ -57,3 +59,5 @@ const TaskKind& RepairTaskKind() {
   static const RepairTask kind;
   return kind;
 }
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "level/game_manager.h"
 #include "level/task_kind.h"
 
+namespace game {
+
 namespace {
 
 class SpawnTask final : public TaskKind {
@@ -31,3 +33,5 @@ const TaskKind& SpawnTaskKind(VehicleType type) {
   static const SpawnTask quad(VehicleType::Quad), van(VehicleType::Van), truck(VehicleType::Truck);
   return type == VehicleType::Quad ? quad : type == VehicleType::Van ? van : truck;
 }
+
+}  // namespace game

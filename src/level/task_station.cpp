@@ -5,6 +5,8 @@
 #include "level/task_kind.h"
 #include "menus/game_texts.h"
 
+namespace game {
+
 namespace {
 
 class StationLedTask final : public TaskKind {
@@ -27,3 +29,5 @@ const TaskKind& DriveThroughTaskKind() {
   static const StationLedTask kind(game_text::CaptionBrush);
   return kind;
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/physics/rigidbody.h"
 #include "vehicles/car_controller.h"
 
+namespace game {
+
 using level_view::Show;
 
 namespace {
@@ -85,3 +87,5 @@ const TaskKind& WashTaskKind() {
   static const WashTask kind;
   return kind;
 }
+
+}  // namespace game

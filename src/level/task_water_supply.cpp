@@ -6,6 +6,8 @@
 #include "menus/game_texts.h"
 #include "platform/engine/engine.h"
 
+namespace game {
+
 using level_view::Show;
 using level_view::ShowBox;
 
@@ -56,3 +58,5 @@ const TaskKind& WaterSupplyTaskKind() {
   static const WaterSupplyTask kind;
   return kind;
 }
+
+}  // namespace game

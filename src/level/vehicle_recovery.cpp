@@ -7,6 +7,8 @@
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
 
+namespace game {
+
 void VehicleRecovery::Describe(platform::TypeInfo<VehicleRecovery>& t) {
   t.field("roadsFile", &VehicleRecovery::roadsFile)
       .field("mapHalfSize", &VehicleRecovery::mapHalfSize)
@@ -57,3 +59,5 @@ void VehicleRecovery::Update() {
     stuck_ = 0;
   }
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "core/road_graph.h"
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class VehicleRecovery final : public platform::Component {
  public:
   // The road network, under the content folder.
@@ -42,3 +44,5 @@ class VehicleRecovery final : public platform::Component {
   std::optional<RoadGraph> roads_;
   float stuck_ = 0;
 };
+
+}  // namespace game

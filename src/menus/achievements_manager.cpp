@@ -5,6 +5,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using menu_ui::Show;
 using platform::Prefs;
 
@@ -52,3 +54,5 @@ void AchievementsManager::ClaimAchievement(int i) {
   Show(notification, false);
   if (MainMenu* menu = platform::Engine::Get().FindObjectOfType<MainMenu>(true)) menu_ui::SetText(menu->coinsText, std::to_string(profile->GetCoins()));
 }
+
+}  // namespace game

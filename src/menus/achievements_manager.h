@@ -6,6 +6,8 @@
 
 #include "menus/menu_ui.h"
 
+namespace game {
+
 // One entry of the list; entry j shows achievement number j.
 struct Achievements {
   menu_ui::ObjectRef claimButton;
@@ -37,3 +39,5 @@ class AchievementsManager final : public platform::Component {
  protected:
   void OnEnable() override { Refresh(); }
 };
+
+}  // namespace game

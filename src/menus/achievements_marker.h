@@ -4,6 +4,8 @@
 
 #include "menus/achievements_manager.h"
 
+namespace game {
+
 class AchievementsMarker final : public platform::Component {
  public:
   platform::Ref<AchievementsManager> achievements;
@@ -15,3 +17,5 @@ class AchievementsMarker final : public platform::Component {
     if (AchievementsManager* m = achievements.get()) m->Refresh();
   }
 };
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using menu_ui::Show;
 
 void DailyRewardPanel::Describe(platform::TypeInfo<DailyRewardPanel>& t) {
@@ -81,3 +83,5 @@ void DailyRewardPanel::RewardUser() {
   }
   Show(doubleRewardButton, false);
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "menus/menu_ui.h"
 #include "platform/packages/daily_rewards/daily_rewards.h"
 
+namespace game {
+
 class DailyRewardPanel final : public platform::DailyRewards {
  public:
   int tempDay = 0;
@@ -26,3 +28,5 @@ class DailyRewardPanel final : public platform::DailyRewards {
  private:
   platform::Routine ShowOnceConsentIsGiven();
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/services/services.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 void DisplaySettings::ToggleVsync() {
   platform::Device& device = platform::DeviceFacts();
   device.SetVsync(!device.vsync());
@@ -36,3 +38,5 @@ void DisplaySettings::Refresh() {
     t->text = device.frameCap() > 0 ? Localize(game_text::FrameCap, {{"amount", std::to_string(device.frameCap())}})
                                     : Localize(game_text::FrameCapNone);
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@
 
 #include "menus/menu_ui.h"
 
+namespace game {
+
 class DisplaySettings final : public platform::Component {
  public:
   menu_ui::TextRef vsyncText, frameCapText;
@@ -31,3 +33,5 @@ class DisplaySettings final : public platform::Component {
  private:
   void Refresh();
 };
+
+}  // namespace game

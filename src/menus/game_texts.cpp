@@ -3,6 +3,8 @@
 #include "menus/localization_manager.h"
 #include "menus/localized_text.h"
 
+namespace game {
+
 namespace {
 constexpr GameText kAll[] = {
 #define SB_LIST_GAME_TEXT(name, key, english) game_text::name,
@@ -33,3 +35,5 @@ void SetLocalizedText(platform::Text* target, const GameText& text) {
   if (auto* localized = target->gameObject().GetComponent<LocalizedText>()) localized->key = text.key;
   target->text = Localize(text);
 }
+
+}  // namespace game

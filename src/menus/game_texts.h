@@ -11,6 +11,8 @@
 
 #include "platform/ui/text.h"
 
+namespace game {
+
 struct GameText {
   const char* key;
   const char* english;  // as the game has always shown it, and the fallback without a table
@@ -79,3 +81,5 @@ std::string LocalizeKey(std::string_view key);
 // takes the key too, so that a later refresh (the object shown for the first time, a language
 // change) keeps this text instead of putting back the authored one.
 void SetLocalizedText(platform::Text* target, const GameText& text);
+
+}  // namespace game

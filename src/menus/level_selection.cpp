@@ -6,6 +6,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using menu_ui::Show;
 using platform::Prefs;
 
@@ -136,3 +138,5 @@ void LevelSelection::Back() {
   Show(&gameObject(), false);
   menu_ui::PlayClick();
 }
+
+}  // namespace game

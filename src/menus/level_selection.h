@@ -10,6 +10,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 
+namespace game {
+
 class LevelSelection final : public platform::Component {
  public:
   menu_ui::ObjectRef vehicleSelectionPanel;
@@ -48,3 +50,5 @@ class LevelSelection final : public platform::Component {
   void SetScaleOfButtons(float s);
   void StartTyping(int level);
 };
+
+}  // namespace game

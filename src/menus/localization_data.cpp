@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+namespace game {
+
 const std::array<const char*, LocalizationData::kLanguageCount> LocalizationData::kLanguageCodes = {"en", "fr", "es", "it", "de"};
 const std::array<const char*, LocalizationData::kLanguageCount> LocalizationData::kLanguageNames = {"English", "French", "Spanish",
                                                                                                    "Italian", "German"};
@@ -128,3 +130,5 @@ std::vector<std::string> LocalizationData::Check(const std::vector<std::string>&
     if (!keys.count(k)) errors.push_back("LocalizedText: the key \"" + k + "\" is not in LocalizationData");
   return errors;
 }
+
+}  // namespace game

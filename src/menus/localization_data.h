@@ -12,6 +12,8 @@
 #include "platform/engine/engine.h"
 #include "platform/services/po_catalog.h"
 
+namespace game {
+
 SB_ENUM(Languages, English = 0, French = 1, Spanish = 2, Italian = 3, German = 4)
 
 struct LocalizationItem {
@@ -63,3 +65,5 @@ struct LocalizationData {
 std::vector<std::string> PlaceholdersOf(std::string_view text);
 // The text with each "{name}" of `args` replaced; other braces stay.
 std::string FillPlaceholders(std::string text, const std::vector<std::pair<std::string, std::string>>& args);
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 void LocalizationManager::Describe(platform::TypeInfo<LocalizationManager>& t) {
   t.field("language", &LocalizationManager::language)
       .field("dropdown", &LocalizationManager::dropdown)
@@ -86,3 +88,5 @@ void LocalizationManager::ChangeLanguage() {
   }
   if (onLanguageChange.get().listenerCount() > 0) onLanguageChange.get().Invoke();
 }
+
+}  // namespace game

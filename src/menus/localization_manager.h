@@ -12,6 +12,8 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/ui_event.h"
 
+namespace game {
+
 class LocalizationManager final : public platform::Component {
  public:
   static inline platform::ProcessStatic<platform::Ref<LocalizationManager>> instance;
@@ -44,3 +46,5 @@ class LocalizationManager final : public platform::Component {
  protected:
   void OnCreate() override;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "menus/localization_manager.h"
 
+namespace game {
+
 namespace {
 LocalizationManager* Manager() { return LocalizationManager::instance.get().get(); }
 }  // namespace
@@ -40,3 +42,5 @@ void LocalizedText::OnLanguageChange() {
   const std::string s = m->GetLocalizedData(key);
   if (!s.empty()) menu_ui::SetText(m_text, s);
 }
+
+}  // namespace game

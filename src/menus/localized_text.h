@@ -9,6 +9,8 @@
 #include "menus/menu_ui.h"
 #include "platform/ui/ui_event.h"
 
+namespace game {
+
 class LocalizedText final : public platform::Component {
  public:
   std::string key;
@@ -34,3 +36,5 @@ class LocalizedText final : public platform::Component {
   bool created_ = false;
   std::string authored_;
 };
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using menu_ui::PlayClick;
 using menu_ui::Show;
 using platform::Prefs;
@@ -203,3 +205,5 @@ void MainMenu::OnClaimPrizeDailyRewards(int day) {
     default: break;
   }
 }
+
+}  // namespace game

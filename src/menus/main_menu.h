@@ -6,6 +6,8 @@
 #include "platform/engine/engine.h"
 #include "platform/packages/daily_rewards/daily_rewards.h"
 
+namespace game {
+
 class MainMenu final : public platform::Component {
  public:
   menu_ui::ObjectRef policyPanel;
@@ -53,3 +55,5 @@ class MainMenu final : public platform::Component {
   platform::Ref<platform::DailyRewards> subscribedTo_;
   platform::UiEventT<int>::ListenerId claimListener_ = 0;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "platform/input/input.h"
 
+namespace game {
+
 bool MenuBackKey::StepBack() {
   for (const BackStep& step : steps) {
     platform::SceneObject* panel = step.panel.get();
@@ -15,3 +17,5 @@ bool MenuBackKey::StepBack() {
 void MenuBackKey::Update() {
   if (platform::Input::GetKeyDown("Escape") || platform::Input::GetKeyDown("Pause")) StepBack();
 }
+
+}  // namespace game

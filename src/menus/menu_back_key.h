@@ -8,6 +8,8 @@
 #include "menus/menu_ui.h"
 #include "platform/ui/button.h"
 
+namespace game {
+
 // One screen the key can step back from, and the button that does it there. A screen without a
 // button holds the key (the consent must be answered; a loading level cannot be left).
 struct BackStep {
@@ -32,3 +34,5 @@ class MenuBackKey final : public platform::Component {
  protected:
   void Update() override;
 };
+
+}  // namespace game

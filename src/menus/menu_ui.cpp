@@ -2,6 +2,8 @@
 
 #include "menus/sound_manager.h"
 
+namespace game {
+
 namespace menu_ui {
 
 platform::Image* ChildImage(platform::Transform* parent, size_t i) {
@@ -23,3 +25,5 @@ void PlayClick() {
 }
 
 }  // namespace menu_ui
+
+}  // namespace game

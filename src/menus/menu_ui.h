@@ -10,6 +10,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace menu_ui {
 
 using ObjectRef = platform::Ref<platform::SceneObject>;
@@ -36,3 +38,5 @@ void PlayClick();
 void PlayOneShot(const std::shared_ptr<platform::AudioClip>& clip);
 
 }  // namespace menu_ui
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
 
+namespace game {
+
 namespace {
 platform::Selectable* SelectableOn(platform::SceneObject& o) {
   for (auto& c : o.components())
@@ -39,3 +41,5 @@ void PointerFeedback::Update() {
     o->transform().SetLocalScale({s, s, 1});
   }
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class PointerFeedback final : public platform::Component {
  public:
   float hoverScale = 1.06f;
@@ -25,3 +27,5 @@ class PointerFeedback final : public platform::Component {
   void Release();
   platform::Ref<platform::SceneObject> hovered_;
 };
+
+}  // namespace game

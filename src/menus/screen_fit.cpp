@@ -4,6 +4,8 @@
 #include "platform/services/services.h"
 #include "platform/ui/ui_system.h"
 
+namespace game {
+
 void ScreenFit::Fit() {
   const platform::Vec2 screen = platform::UiSystem::ActiveScreenSize();
   if (screen.x <= 0 || screen.y <= 0) return;
@@ -22,3 +24,5 @@ void ScreenFit::Fit() {
   r->sizeDelta = {0, 0};
   r->anchoredPosition = {0, 0};
 }
+
+}  // namespace game

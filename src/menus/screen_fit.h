@@ -7,6 +7,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
+namespace game {
+
 class ScreenFit final : public platform::Component {
  public:
   platform::Ref<platform::Canvas> canvas;
@@ -22,3 +24,5 @@ class ScreenFit final : public platform::Component {
   void OnStart() override { Fit(); }
   void LateUpdate() override { Fit(); }
 };
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using menu_ui::Show;
 using platform::Prefs;
 
@@ -146,3 +148,5 @@ void Settings::RightControls() {
 }
 
 void Settings::Back() { Show(&gameObject(), false); }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "menus/menu_ui.h"
 
+namespace game {
+
 class Settings final : public platform::Component {
  public:
   menu_ui::ImageRef lowQualityImage, mediumQualityImage, highQualityImage;
@@ -44,3 +46,5 @@ class Settings final : public platform::Component {
   void ApplyControl(int mode);
   static bool TiltAvailable();
 };
+
+}  // namespace game

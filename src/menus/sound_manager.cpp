@@ -2,6 +2,8 @@
 
 #include "platform/engine/first_of_run.h"
 
+namespace game {
+
 void SoundManager::Describe(platform::TypeInfo<SoundManager>& t) {
   t.field("bgAudioSource", &SoundManager::bgAudioSource).field("soundsAudioSource", &SoundManager::soundsAudioSource);
   t.field("buttonClickClip", &SoundManager::buttonClickClip)
@@ -51,3 +53,5 @@ void SoundManager::StartBgMusic() {
 void SoundManager::StopBgMusic() {
   if (bgAudioSource) bgAudioSource->Stop();
 }
+
+}  // namespace game

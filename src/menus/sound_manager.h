@@ -7,6 +7,8 @@
 #include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
 
+namespace game {
+
 class SoundManager final : public platform::Component {
  public:
   using Clip = std::shared_ptr<platform::AudioClip>;
@@ -44,3 +46,5 @@ class SceneSwitch_Vorn final : public platform::Component {
  protected:
   void OnStart() override { Invoke("Switch", time); }
 };
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "platform/services/device.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using menu_ui::Show;
 
 void Store::Describe(platform::TypeInfo<Store>& t) {
@@ -203,3 +205,5 @@ void Store::DisableEnergyAnim4() {
 }
 
 void Store::Back() { Show(&gameObject(), false); }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "menus/menu_ui.h"
 
+namespace game {
+
 class Store final : public platform::Component {
  public:
   static inline platform::ProcessStatic<platform::Ref<Store>> instance;
@@ -60,3 +62,5 @@ class Store final : public platform::Component {
   void RefreshCoins();
   void RefreshCash();
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace game {
+
 void StripPager::MoveBy(int items) {
   platform::RectTransform* r = content.get();
   if (!r || itemCount <= 0) return;
@@ -11,3 +13,5 @@ void StripPager::MoveBy(int items) {
   const float x = std::round(r->anchoredPosition.x / step) * step + step * float(items);
   r->anchoredPosition.x = std::clamp(x, lowest, 0.f);
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/rect_transform.h"
 
+namespace game {
+
 class StripPager final : public platform::Component {
  public:
   platform::Ref<platform::RectTransform> content;
@@ -22,3 +24,5 @@ class StripPager final : public platform::Component {
  private:
   void MoveBy(int items);
 };
+
+}  // namespace game

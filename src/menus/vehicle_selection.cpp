@@ -9,6 +9,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using menu_ui::Show;
 using platform::Prefs;
 
@@ -260,3 +262,5 @@ platform::Routine VehicleSelection::LoadGame() {
     co_await platform::NextFrame{};
   }
 }
+
+}  // namespace game

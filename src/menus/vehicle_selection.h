@@ -9,6 +9,8 @@
 #include "platform/ui/slider.h"
 #include "vehicles/camera_rotate.h"
 
+namespace game {
+
 class VehicleSelection final : public platform::Component {
  public:
   menu_ui::ObjectRef trucksObj, vansObj, quadsObj;
@@ -59,3 +61,5 @@ class VehicleSelection final : public platform::Component {
   void ApplyCameraDistance();
   int VehicleCount() const { return int(trucks.size()); }
 };
+
+}  // namespace game

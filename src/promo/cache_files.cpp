@@ -9,6 +9,8 @@
 #include "platform/services/image_decode.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 namespace Marlix::SelfCrossPromo {
 
 std::string CacheFileSet::IconFile(int index) const { return fmt::format("{}{}.png", iconPrefix, index); }
@@ -70,3 +72,5 @@ std::shared_ptr<platform::Sprite> CacheFileSet::GetSprite(int index) const {
 }
 
 }  // namespace Marlix::SelfCrossPromo
+
+}  // namespace game

@@ -10,6 +10,8 @@
 
 #include "platform/media/texture.h"
 
+namespace game {
+
 namespace Marlix::SelfCrossPromo {
 
 // The names of one handler's files; every handler has its own set, so caches never mix.
@@ -86,3 +88,5 @@ struct Utils {
 };
 
 }  // namespace Marlix::MoreAppsPage
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/routine.h"
 
+namespace game {
+
 namespace Marlix::SelfCrossPromo {
 
 template <typename T>
@@ -42,3 +44,5 @@ class CoroutineWithData {
 };
 
 }  // namespace Marlix::SelfCrossPromo
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/services/device.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 namespace Marlix::SelfCrossPromo {
 
 void CrossPromoPanel::OnStart() {
@@ -71,3 +73,5 @@ platform::Routine CrossPromoPanel::updateUI(bool forceReplace) {
 }
 
 }  // namespace Marlix::SelfCrossPromo
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/ui/image.h"
 #include "promo/promo_handler.h"
 
+namespace game {
+
 namespace Marlix::SelfCrossPromo {
 
 struct PanelConfig {
@@ -52,3 +54,5 @@ class CrossPromoPanel : public PromoHandlerBase {
 };
 
 }  // namespace Marlix::SelfCrossPromo
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/engine/component.h"
 #include "platform/media/texture.h"
 
+namespace game {
+
 namespace Marlix::MoreAppsPage {
 
 struct ItemElement {
@@ -31,3 +33,5 @@ class ItemLoader final : public platform::Component {
 };
 
 }  // namespace Marlix::MoreAppsPage
+
+}  // namespace game

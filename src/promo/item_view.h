@@ -6,6 +6,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace Marlix::MoreAppsPage {
 
 class ItemView final : public platform::Component {
@@ -20,3 +22,5 @@ class ItemView final : public platform::Component {
 };
 
 }  // namespace Marlix::MoreAppsPage
+
+}  // namespace game

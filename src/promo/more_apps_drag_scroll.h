@@ -8,6 +8,8 @@
 #include "platform/ui/pointer.h"
 #include "platform/ui/rect_transform.h"
 
+namespace game {
+
 class MoreAppsDragScroll final : public platform::Component, public platform::PointerHandler {
  public:
   // Anchored at the top of this object's rectangle, as tall as its items.
@@ -33,3 +35,5 @@ class MoreAppsDragScroll final : public platform::Component, public platform::Po
     content->anchoredPosition.y = std::clamp(content->anchoredPosition.y + units, 0.f, room);
   }
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/services/device.h"
 #include "platform/services/services.h"
 
+namespace game {
+
 using Marlix::MoreAppsPage::ItemLoader;
 using Marlix::MoreAppsPage::MoreAppsScrollController;
 using Marlix::MoreAppsPage::Utils;
@@ -82,3 +84,5 @@ platform::Routine MoreAppsHandler::updateUI(bool forceReplace) {
   _moreAppsBtn->gameObject().SetActive(list.ItemCount() > 0);
   if (!forceReplace && !UpdatesChecked()) checkForUpdates();
 }
+
+}  // namespace game

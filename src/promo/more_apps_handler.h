@@ -7,6 +7,8 @@
 #include "promo/more_apps_scroll_controller.h"
 #include "promo/promo_handler.h"
 
+namespace game {
+
 class MoreAppsHandler final : public Marlix::SelfCrossPromo::PromoHandlerBase {
  public:
   platform::Ref<platform::Button> _moreAppsBtn;
@@ -30,3 +32,5 @@ class MoreAppsHandler final : public Marlix::SelfCrossPromo::PromoHandlerBase {
   Marlix::MoreAppsPage::MoreAppsScrollController& List() const;
   platform::Routine DestroyItemLoader(platform::Ref<Marlix::MoreAppsPage::ItemLoader> loader);
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/engine/transform.h"
 #include "promo/item_view.h"
 
+namespace game {
+
 namespace Marlix::MoreAppsPage {
 
 void MoreAppsScrollController::AddItem(ItemContainer itemData) {
@@ -29,3 +31,5 @@ void MoreAppsScrollController::ClearList() {
 }
 
 }  // namespace Marlix::MoreAppsPage
+
+}  // namespace game

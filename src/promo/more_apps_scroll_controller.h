@@ -10,6 +10,8 @@
 #include "platform/media/texture.h"
 #include "platform/ui/vertical_layout_group.h"
 
+namespace game {
+
 namespace Marlix::MoreAppsPage {
 
 struct ItemContainer {
@@ -38,3 +40,5 @@ class MoreAppsScrollController final : public platform::Component {
 };
 
 }  // namespace Marlix::MoreAppsPage
+
+}  // namespace game

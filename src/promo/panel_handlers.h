@@ -5,6 +5,8 @@
 
 #include "promo/cross_promo_panel.h"
 
+namespace game {
+
 namespace promo_detail {
 using Marlix::SelfCrossPromo::CacheFileSet;
 using Marlix::SelfCrossPromo::PanelConfig;
@@ -41,3 +43,5 @@ class GameLink2Handler final : public NativeAdsPanel<GameLink2Handler, Marlix::S
 class GameLink3Handler final : public NativeAdsPanel<GameLink3Handler, Marlix::SelfCrossPromo::kGameLink3Files> {};
 class IconLinkHandler final : public NativeAdsPanel<IconLinkHandler, Marlix::SelfCrossPromo::kIconLinkFiles> {};
 class NativeAdsHandler final : public NativeAdsPanel<NativeAdsHandler, Marlix::SelfCrossPromo::kNativeAdsFiles> {};
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace game {
+
 namespace Marlix::SelfCrossPromo {
 
 using platform::Json;
@@ -69,3 +71,5 @@ std::string StorePageAddress(std::string_view storeHost, std::string_view id) {
 }
 
 }  // namespace Marlix::SelfCrossPromo
+
+}  // namespace game

@@ -11,6 +11,8 @@
 
 #include "platform/engine/type_registry.h"
 
+namespace game {
+
 namespace Marlix::SelfCrossPromo {
 
 struct AppItem {
@@ -58,3 +60,5 @@ namespace Marlix::MoreAppsPage {
 using MoreAppsDescriptor = SelfCrossPromo::CrossPromoDescriptor;
 using SelfCrossPromo::AppItem;
 }  // namespace Marlix::MoreAppsPage
+
+}  // namespace game

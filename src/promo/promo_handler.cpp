@@ -10,6 +10,8 @@
 #include "promo/coroutine_with_data.h"
 #include "promo/promo_settings.h"
 
+namespace game {
+
 namespace Marlix::SelfCrossPromo {
 
 namespace {
@@ -156,3 +158,5 @@ std::string PromoHandlerBase::StoreAddressForScript(std::string id) {
 }
 
 }  // namespace Marlix::SelfCrossPromo
+
+}  // namespace game

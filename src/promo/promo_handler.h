@@ -13,6 +13,8 @@
 #include "promo/cache_files.h"
 #include "promo/promo_descriptor.h"
 
+namespace game {
+
 namespace Marlix::SelfCrossPromo {
 
 struct PromoHandlerConfig {
@@ -82,3 +84,5 @@ class PromoHandlerBase : public platform::Component {
 };
 
 }  // namespace Marlix::SelfCrossPromo
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
 
+namespace game {
+
 class PromoPageSwitch final : public platform::Component {
  public:
   platform::Ref<platform::SceneObject> page;
@@ -15,3 +17,5 @@ class PromoPageSwitch final : public platform::Component {
   void Open() { page->SetActive(true); }
   void Close() { page->SetActive(false); }
 };
+
+}  // namespace game

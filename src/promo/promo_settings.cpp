@@ -4,6 +4,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/templates.h"
 
+namespace game {
+
 namespace Marlix::SelfCrossPromo {
 
 platform::Json ReadSettingsFile(const std::filesystem::path& file) {
@@ -52,3 +54,5 @@ platform::WebOptions DownloadLimits() {
 }
 
 }  // namespace Marlix::SelfCrossPromo
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/engine/type_registry.h"
 #include "platform/services/web.h"
 
+namespace game {
+
 namespace Marlix::SelfCrossPromo {
 
 // The settings file as an object; what does not read is logged and gives an empty object.
@@ -21,3 +23,5 @@ std::string DescriptorAddress(std::string_view handlerType);
 platform::WebOptions DownloadLimits();
 
 }  // namespace Marlix::SelfCrossPromo
+
+}  // namespace game

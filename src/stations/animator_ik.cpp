@@ -1,5 +1,7 @@
 #include "stations/animator_ik.h"
 
+namespace game {
+
 using platform::AvatarIKGoal;
 
 namespace {
@@ -23,3 +25,5 @@ void AnimatorIK::OnIK(int /*layer*/) {
   Pin(a, AvatarIKGoal::LeftFoot, leftFoot);
   Pin(a, AvatarIKGoal::LeftHand, leftHand);
 }
+
+}  // namespace game

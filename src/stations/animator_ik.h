@@ -5,6 +5,8 @@
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 
+namespace game {
+
 class AnimatorIK final : public platform::Component {
  public:
   platform::Ref<platform::Animator> animator;
@@ -24,3 +26,5 @@ class AnimatorIK final : public platform::Component {
   void OnCreate() override { animator = gameObject().GetComponent<platform::Animator>(); }
   void OnIK(int layer) override;
 };
+
+}  // namespace game

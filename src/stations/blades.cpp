@@ -1,5 +1,7 @@
 #include "stations/blades.h"
 
+namespace game {
+
 void Blades::Update() {
   platform::Vec3 axis;
   switch (rotateDirection) {
@@ -11,3 +13,5 @@ void Blades::Update() {
   platform::Vec3 pivot = centerpoint ? centerpoint->position() : transform().position();
   transform().RotateAround(pivot, axis, kSpinRate * float(platform::Time::deltaTime()));
 }
+
+}  // namespace game

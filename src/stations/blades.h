@@ -3,6 +3,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 SB_ENUM(RotateDirection, Left = 0, Up = 1, Forward = 2)
 
 class Blades final : public platform::Component {
@@ -22,3 +24,5 @@ class Blades final : public platform::Component {
   void OnCreate() override { centerpoint = &transform(); }
   void Update() override;
 };
+
+}  // namespace game

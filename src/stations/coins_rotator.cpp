@@ -1,5 +1,7 @@
 #include "stations/coins_rotator.h"
 
+namespace game {
+
 void CoinsRotator::OnCreate() {
   coins.clear();
   for (platform::Transform* child : transform().children()) coins.push_back(child);
@@ -11,3 +13,5 @@ void CoinsRotator::Update() {
   for (auto& coin : coins)
     if (platform::Transform* t = coin.get()) t->RotateLocal(turn);
 }
+
+}  // namespace game

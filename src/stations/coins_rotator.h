@@ -6,6 +6,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class CoinsRotator final : public platform::Component {
  public:
   std::vector<platform::Ref<platform::Transform>> coins;
@@ -19,3 +21,5 @@ class CoinsRotator final : public platform::Component {
   void OnCreate() override;
   void Update() override;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/rigidbody.h"
 
+namespace game {
+
 class DamageObjScript final : public platform::Component {
  public:
   platform::Ref<platform::Rigidbody> rb1, rb2, rb3;
@@ -25,3 +27,5 @@ class DamageObjScript final : public platform::Component {
     if (rb) rb->AddForce(rb->transform().forward() * force, platform::ForceMode::Force);
   }
 };
+
+}  // namespace game

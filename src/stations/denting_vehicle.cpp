@@ -5,6 +5,8 @@
 #include "level/game_manager.h"
 #include "platform/physics/contact.h"
 
+namespace game {
+
 using platform::Vec3;
 
 void DentingVehicle::Describe(platform::TypeInfo<DentingVehicle>& t) {
@@ -148,3 +150,5 @@ void DentingVehicle::RepairStep(float dt) {
     if (GameManager* gm = GameManager::instance.get().get()) gm->TaskCompleted();
   }
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/media/mesh_filter.h"
 #include "platform/media/particle_system.h"
 
+namespace game {
+
 class DentingVehicle final : public platform::Component {
  public:
   // The rest shape of one mesh, in that mesh's own space.
@@ -64,3 +66,5 @@ class DentingVehicle final : public platform::Component {
   // The sparks of the repair, once a dent exists (for tests).
   const platform::ParticleSystem* sparks() const { return sparks_; }
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "core/static_objects.h"
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class FuelStationHandler final : public platform::Component {
  public:
   platform::Ref<platform::SceneObject> worker;
@@ -17,3 +19,5 @@ class FuelStationHandler final : public platform::Component {
  private:
   platform::Routine WaitOneFrame() { co_await StaticObjects::waitFrame; }
 };
+
+}  // namespace game

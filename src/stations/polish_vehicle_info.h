@@ -6,6 +6,8 @@
 #include "platform/engine/engine.h"
 #include "platform/media/material.h"
 
+namespace game {
+
 class PolishVehicleInfo final : public platform::Component {
  public:
   std::shared_ptr<platform::Material> bodyMat;
@@ -18,3 +20,5 @@ class PolishVehicleInfo final : public platform::Component {
     if (bodyMat) bodyMat->SetColor("_ReflectColor", {0, 0, 0, 1});
   }
 };
+
+}  // namespace game

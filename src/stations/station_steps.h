@@ -5,6 +5,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 namespace stations {
 
 // One step from `from` toward `to` of at most `maxStep`, landing exactly on `to` when it is nearer.
@@ -29,3 +31,5 @@ inline void SetActive(platform::SceneObject* o, bool on) {
 }
 
 }  // namespace stations
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "level/game_manager.h"
 #include "platform/physics/rigidbody.h"
 
+namespace game {
+
 void TaskTrigger::OnTriggerEnter(platform::Collider& other) {
   if (reported) return;
   platform::Rigidbody* body = other.gameObject().GetComponentInParent<platform::Rigidbody>();
@@ -13,3 +15,5 @@ void TaskTrigger::OnTriggerEnter(platform::Collider& other) {
   reported = true;
   gm->TaskCompleted();
 }
+
+}  // namespace game

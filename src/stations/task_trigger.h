@@ -7,6 +7,8 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 
+namespace game {
+
 class TaskTrigger final : public platform::Component {
  public:
   std::string tagFilter;
@@ -19,3 +21,5 @@ class TaskTrigger final : public platform::Component {
  protected:
   void OnTriggerEnter(platform::Collider& other) override;
 };
+
+}  // namespace game

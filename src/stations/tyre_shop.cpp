@@ -7,6 +7,8 @@
 #include "stations/blades.h"
 #include "stations/station_steps.h"
 
+namespace game {
+
 using platform::Transform;
 using platform::Vec3;
 using platform::VehicleController;
@@ -155,3 +157,5 @@ platform::Routine TyreShop::ProcessTyresChange() {
 
   if (gm) gm->MissionComplete();
 }
+
+}  // namespace game

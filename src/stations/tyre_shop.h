@@ -8,6 +8,8 @@
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 
+namespace game {
+
 // Which world coordinates the machines and hoses copy from the wheels (TyreShop::PosDirection).
 SB_ENUM(PosDirection, x = 0, y = 1, z = 2)
 
@@ -44,3 +46,5 @@ class TyreShop final : public platform::Component {
   platform::Routine MoveRun(bool withPipes);
   void Machines(void (*f)(platform::Transform&, bool), bool on);
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "stations/blades.h"
 #include "stations/station_steps.h"
 
+namespace game {
+
 using platform::Transform;
 using platform::Vec3;
 
@@ -194,3 +196,5 @@ platform::Routine WashStoreHandler::WashingProcess() {
 
   if (GameManager* gm = GameManager::instance.get().get()) gm->MissionComplete();
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 
+namespace game {
+
 class WashStoreHandler final : public platform::Component {
  public:
   platform::Ref<platform::Animator> waterAnimator;
@@ -39,3 +41,5 @@ class WashStoreHandler final : public platform::Component {
   void ShowerSound(bool on);
   bool firstFade_ = true;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "level/game_manager.h"
 #include "menus/sound_manager.h"
 
+namespace game {
+
 namespace {
 void PlayWaterShower() {
   if (SoundManager* sound = SoundManager::instance.get().get()) sound->PlayOneShotClip(sound->waterShowerClip);
@@ -57,3 +59,5 @@ platform::Routine WashingHandler::WashingProcess() {
     gm->TaskCompleted();
   }
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 
+namespace game {
+
 class WashingHandler final : public platform::Component {
  public:
   platform::Ref<platform::Animator> animator;
@@ -24,3 +26,5 @@ class WashingHandler final : public platform::Component {
  private:
   void DirtAlpha(float a);
 };
+
+}  // namespace game

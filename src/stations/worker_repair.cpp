@@ -3,6 +3,8 @@
 #include "level/game_manager.h"
 #include "platform/packages/driving/vehicle_controller.h"
 
+namespace game {
+
 void WorkerRepair::OnCreate() {
   animator = gameObject().GetComponent<platform::Animator>();
   splineMove = gameObject().GetComponent<platform::SplineMover>();
@@ -58,3 +60,5 @@ platform::Routine WorkerRepair::MoveCoroutine() {
   State(0);
   if (GameManager* gm = GameManager::instance.get().get()) gm->MissionComplete();
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/media/animator.h"
 #include "platform/packages/driving/spline_mover.h"
 
+namespace game {
+
 class WorkerRepair final : public platform::Component {
  public:
   platform::Ref<platform::Animator> animator;
@@ -26,3 +28,5 @@ class WorkerRepair final : public platform::Component {
   void Pause();
   void Resume();
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "platform/input/input.h"
 
+namespace game {
+
 using platform::Input;
 
 void CamRotate::Update() {
@@ -20,3 +22,5 @@ void CamRotate::Update() {
     target->Rotate({0, speed * dt, 0});
   }
 }
+
+}  // namespace game

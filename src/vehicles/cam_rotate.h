@@ -6,6 +6,8 @@
 #include "platform/engine/engine.h"
 #include "vehicles/camera_rotate.h"
 
+namespace game {
+
 class CamRotate final : public platform::Component {
  public:
   platform::Ref<platform::Transform> camObj;
@@ -25,3 +27,5 @@ class CamRotate final : public platform::Component {
  protected:
   void Update() override;
 };
+
+}  // namespace game

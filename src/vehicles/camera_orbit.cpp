@@ -4,6 +4,8 @@
 
 #include "platform/input/input.h"
 
+namespace game {
+
 using platform::Input;
 
 void CameraOrbit::Describe(platform::TypeInfo<CameraOrbit>& t) {
@@ -53,3 +55,5 @@ void CameraOrbit::EnablePaint() {
   for (auto& hit : p3dHitScreen)
     if (hit) hit->canPaint = true;
 }
+
+}  // namespace game

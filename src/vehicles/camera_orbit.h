@@ -8,6 +8,8 @@
 #include "platform/packages/painting/decal_painter.h"
 #include "platform/packages/painting/screen_hit_painter.h"
 
+namespace game {
+
 class CameraOrbit final : public platform::Component {
  public:
   float xRot = 0;  // pitch
@@ -30,3 +32,5 @@ class CameraOrbit final : public platform::Component {
   void OnStart() override;
   void Update() override;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "platform/input/input.h"
 
+namespace game {
+
 using platform::Quat;
 using platform::Vec3;
 
@@ -143,3 +145,5 @@ void CameraRotate::SetPosText(std::string xyz) {
   in >> x >> y >> dd;
   StartRoutine(SetPos(x, y, dd));
 }
+
+}  // namespace game

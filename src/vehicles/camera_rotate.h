@@ -9,6 +9,8 @@
 #include "platform/packages/painting/decal_painter.h"
 #include "platform/packages/painting/screen_hit_painter.h"
 
+namespace game {
+
 class CameraRotate final : public platform::Component {
  public:
   platform::Ref<platform::Transform> targetObject;
@@ -53,3 +55,5 @@ class CameraRotate final : public platform::Component {
   void Blend(float factor);
   bool started_ = false;
 };
+
+}  // namespace game

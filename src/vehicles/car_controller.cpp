@@ -15,6 +15,8 @@
 #include "platform/physics/contact.h"
 #include "platform/physics/rigidbody.h"
 
+namespace game {
+
 void CarController::Describe(platform::TypeInfo<CarController>& t) {
   t.field("dirtColor", &CarController::dirtColor)
       .field("soapColor", &CarController::soapColor)
@@ -145,3 +147,5 @@ platform::Routine CarController::ParkingFill() {
     co_return;
   }
 }
+
+}  // namespace game

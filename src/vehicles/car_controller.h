@@ -15,6 +15,8 @@ namespace platform {
 class ParticleSystem;
 }
 
+namespace game {
+
 class CarController final : public platform::Component {
  public:
   platform::RoutineHandle parkingCoroutine;
@@ -54,3 +56,5 @@ class CarController final : public platform::Component {
   platform::Vec3 baseScale_{1, 1, 1};
   platform::ParticleSystem* sparkle_ = nullptr;
 };
+
+}  // namespace game

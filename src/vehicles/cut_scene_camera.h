@@ -3,6 +3,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class CutSceneCamera final : public platform::Component {
  public:
   platform::Ref<platform::Transform> target;
@@ -16,3 +18,5 @@ class CutSceneCamera final : public platform::Component {
     if (target && m_Transform) m_Transform->LookAt(target->position(), {0, 1, 0});
   }
 };
+
+}  // namespace game

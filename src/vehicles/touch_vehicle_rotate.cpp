@@ -7,6 +7,8 @@
 #include "platform/services/services.h"
 #include "platform/ui/ui_system.h"
 
+namespace game {
+
 void TouchVehicleRotate::OnStart() {
   // Integer halving, as the screen width is whole pixels.
   int width = platform::HasServices() ? platform::DeviceFacts().screenSize().width : int(platform::UiSystem::ActiveScreenSize().x);
@@ -24,3 +26,5 @@ void TouchVehicleRotate::Update() {
   if (!platform::Input::GetMouseButton(0)) return;
   Turn(platform::Input::mousePosition().x, float(platform::Engine::Get().deltaTime()));
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class TouchVehicleRotate final : public platform::Component {
  public:
   platform::Ref<platform::Transform> target;
@@ -27,3 +29,5 @@ class TouchVehicleRotate final : public platform::Component {
   void OnStart() override;
   void Update() override;
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/media/audio_source.h"
 #include "platform/packages/driving/vehicle_controller.h"
 
+namespace game {
+
 using platform::AudioSource;
 using platform::VehicleController;
 
@@ -88,3 +90,5 @@ void VehicleAudio::Update() {
     squeal->Stop();
   }
 }
+
+}  // namespace game

@@ -14,6 +14,8 @@ class AudioSource;
 class VehicleController;
 }  // namespace platform
 
+namespace game {
+
 class VehicleAudio final : public platform::Component {
  public:
   std::shared_ptr<platform::AudioClip> engineClip, squealClip;
@@ -42,3 +44,5 @@ class VehicleAudio final : public platform::Component {
   platform::Ref<platform::AudioSource> engine_, squeal_;
   float pitch_ = 0.8f;
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/media/audio_mixer.h"
 #include "platform/services/device.h"
 
+using namespace game;
+
 using testing_support::AdsFixture;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "analytics/consent.h"
 #include "analytics/report.h"
 
+using namespace game;
+
 using testing_support::AdsFixture;
 
 namespace {

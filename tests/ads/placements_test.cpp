@@ -8,6 +8,8 @@
 
 #include "platform/services/remote_settings.h"
 
+using namespace game;
+
 using testing_support::AdsFixture;
 using platform::sdk::Format;
 using platform::sdk::Network;

@@ -7,6 +7,8 @@
 #include "common/game_fixture.h"
 #include "core/level_data.h"
 
+using namespace game;
+
 namespace {
 
 bool RefusedAsStationary(TaskType type, ControlType control) {

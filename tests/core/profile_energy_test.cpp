@@ -12,6 +12,8 @@
 #include "platform/services/prefs_store.h"
 #include "platform/services/wall_clock.h"
 
+using namespace game;
+
 using namespace platform;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
 
+using namespace game;
+
 namespace {
 
 class StoreFaultsTest : public testing_support::GameFixture {

@@ -11,6 +11,8 @@
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
 
+using namespace game;
+
 using testing_support::LevelFixture;
 using platform::Vec3;
 

@@ -16,6 +16,8 @@
 #include "platform/sdk/video_ads.h"
 #include "platform/services/prefs_store.h"
 
+using namespace game;
+
 using testing_support::LevelFixture;
 namespace sdk = platform::sdk;
 

@@ -10,6 +10,8 @@
 #include "level/level_fixture.h"
 #include "platform/services/prefs_store.h"
 
+using namespace game;
+
 using testing_support::LevelFixture;
 
 namespace {

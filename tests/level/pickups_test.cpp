@@ -9,6 +9,8 @@
 #include "platform/media/animator.h"
 #include "platform/physics/box_collider.h"
 
+using namespace game;
+
 using testing_support::LevelFixture;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "stations/polish_vehicle_info.h"
 #include "vehicles/touch_vehicle_rotate.h"
 
+using namespace game;
+
 using testing_support::LevelFixture;
 
 namespace {

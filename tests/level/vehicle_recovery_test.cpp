@@ -6,6 +6,8 @@
 #include "level/vehicle_recovery.h"
 #include "platform/packages/driving/vehicle_controller.h"
 
+using namespace game;
+
 using testing_support::LevelFixture;
 
 namespace {

@@ -15,6 +15,8 @@
 #include "platform/ui/ui_system.h"
 #include "vehicles/car_controller.h"
 
+using namespace game;
+
 using namespace platform;
 
 namespace {

@@ -14,6 +14,8 @@
 #include "platform/services/device.h"
 #include "platform/ui/canvas.h"
 
+using namespace game;
+
 using testing_support::HomeFixture;
 
 namespace {

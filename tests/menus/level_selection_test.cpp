@@ -7,6 +7,8 @@
 #include "menus/level_selection.h"
 #include "menus/main_menu.h"
 
+using namespace game;
+
 using testing_support::HomeFixture;
 
 namespace {

@@ -24,6 +24,8 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/rect_transform.h"
 
+using namespace game;
+
 using testing_support::HomeFixture;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/services/device.h"
 
+using namespace game;
+
 using testing_support::HomeFixture;
 
 namespace {

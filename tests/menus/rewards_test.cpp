@@ -11,6 +11,8 @@
 #include "menus/store.h"
 #include "platform/sdk/video_ads.h"
 
+using namespace game;
+
 using testing_support::HomeFixture;
 namespace sdk = platform::sdk;
 

@@ -6,6 +6,8 @@
 #include "menus/sound_manager.h"
 #include "platform/media/audio_mixer.h"
 
+using namespace game;
+
 using testing_support::HomeFixture;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "platform/sdk/applovin.h"
 #include "platform/sdk/video_ads.h"
 
+using namespace game;
+
 using testing_support::HomeFixture;
 namespace sdk = platform::sdk;
 

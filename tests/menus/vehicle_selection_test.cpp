@@ -6,6 +6,8 @@
 #include "menus/vehicle_selection.h"
 #include "platform/ui/slider.h"
 
+using namespace game;
+
 using testing_support::HomeFixture;
 
 namespace {

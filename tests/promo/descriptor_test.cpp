@@ -5,6 +5,8 @@
 
 #include "promo/promo_descriptor.h"
 
+using namespace game;
+
 namespace {
 
 using Marlix::SelfCrossPromo::ParseDescriptor;

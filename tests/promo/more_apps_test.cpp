@@ -7,6 +7,8 @@
 #include "promo/more_apps_handler.h"
 #include "promo_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using Marlix::MoreAppsPage::ItemElement;

@@ -6,6 +6,8 @@
 #include "promo/panel_handlers.h"
 #include "promo_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using testing_support::PromoFixture;

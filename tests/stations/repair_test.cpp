@@ -13,6 +13,8 @@
 #include "stations/tyre_shop.h"
 #include "stations/worker_repair.h"
 
+using namespace game;
+
 namespace {
 
 using platform::Vec3;

@@ -11,6 +11,8 @@
 #include "stations/wash_store_handler.h"
 #include "stations/washing_handler.h"
 
+using namespace game;
+
 namespace {
 
 using platform::Vec3;

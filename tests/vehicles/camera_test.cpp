@@ -10,6 +10,8 @@
 #include "vehicles/camera_orbit.h"
 #include "vehicles/camera_rotate.h"
 
+using namespace game;
+
 using testing_support::GameFixture;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "platform/physics/box_collider.h"
 #include "vehicles/vehicle_audio.h"
 
+using namespace game;
+
 using testing_support::GameFixture;
 
 namespace {
