@@ -11,7 +11,7 @@ SB_ENUM(AdLocation, MainMenu, Selection, Pause, GameEnd)
 
 class Adscaller_Vorn final : public platform::Component {
  public:
-  using AdLocation = ::AdLocation;
+  using AdLocation = ::game::AdLocation;
 
   AdLocation adLocation = AdLocation::MainMenu;
   // The step of the network sequence this placement is at; back to 0 only when the sequence

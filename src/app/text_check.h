@@ -33,7 +33,7 @@ struct TextSurvey {
 TextSurvey SurveyTexts(platform::Engine& engine);
 
 // What is wrong with the texts, the table and the template file.
-std::vector<std::string> CheckTexts(const TextSurvey& survey, const LocalizationData& table, const std::filesystem::path& templateFile);
+std::vector<std::string> CheckTexts(const TextSurvey& survey, const game::LocalizationData& table, const std::filesystem::path& templateFile);
 
 // The catalogue template (.pot) the survey calls for: one entry per key in use, English as msgid.
 struct TemplateEntry {
@@ -41,7 +41,7 @@ struct TemplateEntry {
   std::string english;
   std::vector<std::string> uses;
 };
-std::vector<TemplateEntry> TemplateEntries(const TextSurvey& survey, const LocalizationData& table);
+std::vector<TemplateEntry> TemplateEntries(const TextSurvey& survey, const game::LocalizationData& table);
 bool WriteTemplate(const std::vector<TemplateEntry>& entries, const std::filesystem::path& file, std::string* error);
 
 // `servicebay --write-pot FILE`: writes the template of the content folder; 0 on success.

@@ -14,7 +14,9 @@
 #include "bot/pilot.h"
 #include "bot/road_graph.h"
 
+namespace game {
 class GameManager;
+}  // namespace game
 namespace platform {
 class TrafficVehicle;
 }
@@ -43,8 +45,8 @@ class LevelBot {
   const std::string& activity() const;
 
  private:
-  void Briefing(GameManager& gm);
-  void Drive(GameManager& gm, float dt);
+  void Briefing(game::GameManager& gm);
+  void Drive(game::GameManager& gm, float dt);
   void Walk(const platform::SceneObject* content);
   void Hold(platform::SceneObject* control, const char* what);
   void SetDrive(const DriveInputs& in);

@@ -5,7 +5,7 @@
 
 namespace bot {
 
-using ::RoadGraph;
-using ::RoadNode;
+using ::game::RoadGraph;
+using ::game::RoadNode;
 
 }  // namespace bot

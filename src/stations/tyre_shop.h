@@ -15,7 +15,7 @@ SB_ENUM(PosDirection, x = 0, y = 1, z = 2)
 
 class TyreShop final : public platform::Component {
  public:
-  using PosDirection = ::PosDirection;
+  using PosDirection = ::game::PosDirection;
 
   PosDirection posDirection = PosDirection::x;
   platform::Ref<platform::Transform> frontLeftObj, rearLeftObj, frontRightObj, rearRightObj;

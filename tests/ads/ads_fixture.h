@@ -26,13 +26,13 @@ class AdsFixture : public GameFixture {
     GameFixture::SetUp();
     game->network().OverrideReachable(true);
     if (Consented()) prefs().SetInt("PrivacyPolicy", 1);
-    ids = engine().CreateObject("AdsIds")->AddComponent<AdsIds_Vorn>();
+    ids = engine().CreateObject("AdsIds")->AddComponent<game::AdsIds_Vorn>();
     auto* ads = engine().CreateObject("Ads");
-    admob = ads->AddComponent<AdMob_Vorn>();
-    lovin = ads->AddComponent<Lovin_Vorn>();
-    rewarded = ads->AddComponent<RewardedAdsController>();
-    ads->AddComponent<Data_Vorn>();
-    checker = engine().CreateObject("InternetCheck")->AddComponent<CheckInternetPing_Vorn>();
+    admob = ads->AddComponent<game::AdMob_Vorn>();
+    lovin = ads->AddComponent<game::Lovin_Vorn>();
+    rewarded = ads->AddComponent<game::RewardedAdsController>();
+    ads->AddComponent<game::Data_Vorn>();
+    checker = engine().CreateObject("InternetCheck")->AddComponent<game::CheckInternetPing_Vorn>();
     Frames(2);
   }
   void TearDown() override {
@@ -43,16 +43,16 @@ class AdsFixture : public GameFixture {
   virtual bool Consented() { return true; }
 
   // A placement object, switched on: its connection check starts at once.
-  platform::Ref<Adscaller_Vorn> Placement(AdLocation location, const std::string& name = "Placement") {
+  platform::Ref<game::Adscaller_Vorn> Placement(game::AdLocation location, const std::string& name = "Placement") {
     auto* o = engine().CreateObject(name);
     o->SetActive(false);
-    platform::Ref<Adscaller_Vorn> p = o->AddComponent<Adscaller_Vorn>();
+    platform::Ref<game::Adscaller_Vorn> p = o->AddComponent<game::Adscaller_Vorn>();
     p->adLocation = location;
     o->SetActive(true);
     return p;
   }
   // Switches a placement off and on again, as a screen that is left and shown again does.
-  void Reshow(const platform::Ref<Adscaller_Vorn>& p) {
+  void Reshow(const platform::Ref<game::Adscaller_Vorn>& p) {
     p->gameObject().SetActive(false);
     p->gameObject().SetActive(true);
   }
@@ -67,11 +67,11 @@ class AdsFixture : public GameFixture {
   // Lets the shown ad run out and its close reach the game.
   void FinishShownAd() { Seconds(20); }
 
-  platform::Ref<AdsIds_Vorn> ids;
-  platform::Ref<AdMob_Vorn> admob;
-  platform::Ref<Lovin_Vorn> lovin;
-  platform::Ref<RewardedAdsController> rewarded;
-  platform::Ref<CheckInternetPing_Vorn> checker;
+  platform::Ref<game::AdsIds_Vorn> ids;
+  platform::Ref<game::AdMob_Vorn> admob;
+  platform::Ref<game::Lovin_Vorn> lovin;
+  platform::Ref<game::RewardedAdsController> rewarded;
+  platform::Ref<game::CheckInternetPing_Vorn> checker;
 };
 
 }  // namespace testing_support

@@ -46,10 +46,10 @@ inline const std::filesystem::path& LevelContentDir() {
 
 class LevelFixture : public GameFixture {
  protected:
-  using ObjectRef = GameManager::ObjectRef;
-  using TextRef = GameManager::TextRef;
-  using ImageRef = GameManager::ImageRef;
-  using TransformRef = GameManager::TransformRef;
+  using ObjectRef = game::GameManager::ObjectRef;
+  using TextRef = game::GameManager::TextRef;
+  using ImageRef = game::GameManager::ImageRef;
+  using TransformRef = game::GameManager::TransformRef;
 
   void SetUp() override {
     GameFixture::SetUp();
@@ -61,7 +61,7 @@ class LevelFixture : public GameFixture {
     MakeSingletons();
     auto* o = engine().CreateObject("GameManager");
     o->SetActive(false);
-    gm = o->AddComponent<GameManager>();
+    gm = o->AddComponent<game::GameManager>();
     gm->vanPrefabs = {Vehicle("Van0", "Van")};
     gm->quadPrefabs = {Vehicle("Quad0", "Quad")};
     gm->trucksPrefabs = {Vehicle("Truck0", "Truck")};
@@ -81,38 +81,38 @@ class LevelFixture : public GameFixture {
   virtual bool StartInHome() { return false; }
 
   void MakeSingletons() {
-    profile = DatabaseManager::instance.get();
-    if (!profile) profile = engine().CreateObject("Profile")->AddComponent<DatabaseManager>();
-    energy = EnergyRefill::instance.get();
-    if (!energy) energy = engine().CreateObject("Energy")->AddComponent<EnergyRefill>();
-    sound = SoundManager::instance.get();
-    if (!sound) sound = engine().CreateObject("Sound")->AddComponent<SoundManager>();
+    profile = game::DatabaseManager::instance.get();
+    if (!profile) profile = engine().CreateObject("Profile")->AddComponent<game::DatabaseManager>();
+    energy = game::EnergyRefill::instance.get();
+    if (!energy) energy = engine().CreateObject("Energy")->AddComponent<game::EnergyRefill>();
+    sound = game::SoundManager::instance.get();
+    if (!sound) sound = engine().CreateObject("Sound")->AddComponent<game::SoundManager>();
     auto* ads = engine().CreateObject("RewardedAds");
-    rewarded = ads->AddComponent<RewardedAdsController>();
-    ads->AddComponent<Data_Vorn>();
+    rewarded = ads->AddComponent<game::RewardedAdsController>();
+    ads->AddComponent<game::Data_Vorn>();
   }
 
   // ---- UI pieces ----
-  GameManager::ObjectRef Panel(const std::string& name, bool active = false) {
+  game::GameManager::ObjectRef Panel(const std::string& name, bool active = false) {
     auto* o = engine().CreateObject(name);
     o->SetActive(active);
     return o;
   }
   // A text inside its box (the parent object).
-  GameManager::TextRef BoxedText(const std::string& name, bool boxActive = false) {
+  game::GameManager::TextRef BoxedText(const std::string& name, bool boxActive = false) {
     auto* box = engine().CreateObject(name + "Box");
     auto* o = engine().CreateObject(name, &box->transform());
     box->SetActive(boxActive);
     return o->AddComponent<platform::Text>();
   }
-  GameManager::ImageRef BoxedImage(const std::string& name, bool boxActive = false) {
+  game::GameManager::ImageRef BoxedImage(const std::string& name, bool boxActive = false) {
     auto* box = engine().CreateObject(name + "Box");
     auto* o = engine().CreateObject(name, &box->transform());
     box->SetActive(boxActive);
     return o->AddComponent<platform::Image>();
   }
   // A control with a hint as its first child.
-  GameManager::ObjectRef WithHint(const std::string& name, bool active = false) {
+  game::GameManager::ObjectRef WithHint(const std::string& name, bool active = false) {
     auto* o = engine().CreateObject(name);
     engine().CreateObject(name + "Hint", &o->transform());
     o->SetActive(active);
@@ -121,12 +121,12 @@ class LevelFixture : public GameFixture {
   platform::Ref<platform::Button> ButtonObject(const std::string& name) {
     return engine().CreateObject(name)->AddComponent<platform::Button>();
   }
-  static bool Active(const GameManager::ObjectRef& o) { return o && o->activeInHierarchy(); }
+  static bool Active(const game::GameManager::ObjectRef& o) { return o && o->activeInHierarchy(); }
   template <typename C>
   static bool BoxActive(const platform::Ref<C>& c) {
     return c && c->transform().parent() && c->transform().parent()->gameObject().activeSelf();
   }
-  static bool HintActive(const GameManager::ObjectRef& o) { return o->transform().GetChild(0)->gameObject().activeSelf(); }
+  static bool HintActive(const game::GameManager::ObjectRef& o) { return o->transform().GetChild(0)->gameObject().activeSelf(); }
 
   // ---- templates and the chain ----
   // A template under "test/", written into the test content.
@@ -145,13 +145,13 @@ class LevelFixture : public GameFixture {
                                           {{{"type", "Rigidbody"}, {"useGravity", false}},
                                            {{"type", "CarController"}, {"vehicleType", kind}}}}});
   }
-  GameManager::TransformRef Pose(const std::string& name, platform::Vec3 pos) {
+  game::GameManager::TransformRef Pose(const std::string& name, platform::Vec3 pos) {
     auto* o = engine().CreateObject(name);
     o->transform().SetPosition(pos);
     return &o->transform();
   }
-  Task MakeTask(TaskType type, std::string msg = "") {
-    Task t;
+  game::Task MakeTask(game::TaskType type, std::string msg = "") {
+    game::Task t;
     t.taskType = type;
     t.taskSuccessMsg = std::move(msg);
     t.taskObj = Panel("TaskObj" + std::to_string(taskCount_++));
@@ -161,9 +161,9 @@ class LevelFixture : public GameFixture {
     return t;
   }
   // Installs the chain on the controller and puts a van at its start, as StartGame would.
-  void UseChain(std::vector<Task> tasks, platform::Template start = {}) {
+  void UseChain(std::vector<game::Task> tasks, platform::Template start = {}) {
     auto* level = engine().CreateObject("Level");
-    auto* objectives = level->AddComponent<LevelObjectives>();
+    auto* objectives = level->AddComponent<game::LevelObjectives>();
     objectives->taskHandler.levelTime = 120;
     objectives->taskHandler.tasks = std::move(tasks);
     gm->levelObjective = objectives;
@@ -178,7 +178,7 @@ class LevelFixture : public GameFixture {
     return RegisteredField<T>(*gm, name);
   }
 
-  const Task& TaskAt(int i) { return gm->levelObjective->taskHandler.tasks.at(size_t(i)); }
+  const game::Task& TaskAt(int i) { return gm->levelObjective->taskHandler.tasks.at(size_t(i)); }
   platform::Rigidbody* Body() { return gm->vehicleTransform->gameObject().GetComponent<platform::Rigidbody>(); }
 
   // ---- what was reported ----
@@ -186,12 +186,12 @@ class LevelFixture : public GameFixture {
   platform::sdk::Analytics::Params LastEvent(const std::string& name) { return game->analytics().last(name).value_or(platform::sdk::Analytics::Params{}); }
   const std::string& LastToast() { return game->device().lastToast(); }
 
-  platform::Ref<GameManager> gm;
+  platform::Ref<game::GameManager> gm;
   platform::Ref<platform::FollowCamera> camera;
-  platform::Ref<DatabaseManager> profile;
-  platform::Ref<EnergyRefill> energy;
-  platform::Ref<SoundManager> sound;
-  platform::Ref<RewardedAdsController> rewarded;
+  platform::Ref<game::DatabaseManager> profile;
+  platform::Ref<game::EnergyRefill> energy;
+  platform::Ref<game::SoundManager> sound;
+  platform::Ref<game::RewardedAdsController> rewarded;
 
  private:
   int taskCount_ = 0;

@@ -47,8 +47,8 @@ class HomeFixture : public GameFixture {
     EXPECT_TRUE(c);
     return *c;
   }
-  DatabaseManager& profile() { return *DatabaseManager::instance.get(); }
-  EnergyRefill& energy() { return *EnergyRefill::instance.get(); }
+  game::DatabaseManager& profile() { return *game::DatabaseManager::instance.get(); }
+  game::EnergyRefill& energy() { return *game::EnergyRefill::instance.get(); }
   const std::string& LastToast() { return game->device().lastToast(); }
 };
 
