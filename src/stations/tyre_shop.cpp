@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "level/game_manager.h"
+#include "core/level_link.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "stations/blades.h"
 #include "stations/station_steps.h"
@@ -29,7 +29,8 @@ void TyreShop::Describe(platform::TypeInfo<TyreShop>& t) {
       .field("frontLeftPipePos", &TyreShop::frontLeftPipePos)
       .field("frontRightPipePos", &TyreShop::frontRightPipePos)
       .field("rearLeftPipePos", &TyreShop::rearLeftPipePos)
-      .field("rearRightPipePos", &TyreShop::rearRightPipePos);
+      .field("rearRightPipePos", &TyreShop::rearRightPipePos)
+      .field("onFinished", &TyreShop::onFinished);
 }
 
 Vec3 TyreShop::Target(PosDirection d, const Vec3& wheel, const Vec3& own) {
@@ -75,10 +76,10 @@ platform::Routine TyreShop::MoveRun(bool withPipes) {
 }
 
 platform::Routine TyreShop::ProcessTyresChange() {
-  platform::Ref<GameManager> gm = GameManager::instance.get();
+  LevelLink* level = LevelLink::Current();
   // Held by handle: the routine outlives many frames, the vehicle may not.
   platform::Ref<VehicleController> vc =
-      gm && gm->vehicleTransform ? gm->vehicleTransform->gameObject().GetComponent<VehicleController>() : nullptr;
+      level && level->vehicleTransform() ? level->vehicleTransform()->gameObject().GetComponent<VehicleController>() : nullptr;
   // Without a vehicle in the bay there are no wheels to line up with: the machines stay put.
   if (!vc) {
     platform::Log::Error("TyreShop on {}: no vehicle with wheels in the bay", gameObject().path());
@@ -153,5 +154,5 @@ platform::Routine TyreShop::ProcessTyresChange() {
   co_await waitOneSec;
   co_await waitOneSec;
 
-  if (gm) gm->MissionComplete();
+  onFinished.Invoke();
 }

@@ -1,7 +1,7 @@
 #include "stations/wash_store_handler.h"
 
 #include "core/static_objects.h"
-#include "level/game_manager.h"
+#include "core/level_link.h"
 #include "menus/sound_manager.h"
 #include "platform/media/audio_source.h"
 #include "platform/physics/physics_world.h"
@@ -24,7 +24,8 @@ void WashStoreHandler::Describe(platform::TypeInfo<WashStoreHandler>& t) {
       .field("shineWash", &WashStoreHandler::shineWash)
       .field("blackScreenColor", &WashStoreHandler::blackScreenColor)
       .field("dirtColor", &WashStoreHandler::dirtColor)
-      .field("soapColor", &WashStoreHandler::soapColor);
+      .field("soapColor", &WashStoreHandler::soapColor)
+      .field("onFinished", &WashStoreHandler::onFinished);
 }
 
 namespace {
@@ -51,9 +52,9 @@ void SetEffects(const platform::Ref<platform::Animator>& a, bool on, std::initia
 
 void WashStoreHandler::OnStart() {
   PrepareBrushTargets();
-  if (GameManager* gm = GameManager::instance.get().get()) {
-    if (gm->dirtMat) dirtColor = gm->dirtMat->GetColor(StaticObjects::_Color);
-    if (gm->soapMat) soapColor = gm->soapMat->GetColor(StaticObjects::_Color);
+  if (LevelLink* level = LevelLink::Current()) {
+    if (level->dirtMat()) dirtColor = level->dirtMat()->GetColor(StaticObjects::_Color);
+    if (level->soapMat()) soapColor = level->soapMat()->GetColor(StaticObjects::_Color);
   }
   StartRoutine(WashingProcess());
 }
@@ -72,16 +73,16 @@ void WashStoreHandler::PrepareBrushTargets() {
 
 void WashStoreHandler::DirtAlpha(float a) {
   dirtColor.a = a;
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->dirtMat) gm->dirtMat->SetColor(StaticObjects::_Color, dirtColor);
+  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat()) level->dirtMat()->SetColor(StaticObjects::_Color, dirtColor);
 }
 
 void WashStoreHandler::SoapAlpha(float a) {
   soapColor.a = a;
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->soapMat) gm->soapMat->SetColor(StaticObjects::_Color, soapColor);
+  if (LevelLink* level = LevelLink::Current(); level && level->soapMat()) level->soapMat()->SetColor(StaticObjects::_Color, soapColor);
 }
 
 void WashStoreHandler::ShowBlackScreen() {
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->blackScreen) gm->blackScreen->color = blackScreenColor;
+  if (LevelLink* level = LevelLink::Current(); level && level->blackScreen()) level->blackScreen()->color = blackScreenColor;
 }
 
 platform::Routine WashStoreHandler::BlackFade() {
@@ -192,5 +193,5 @@ platform::Routine WashStoreHandler::WashingProcess() {
   if (cleanerAnimator) cleanerAnimator->SetEnabled(false);
   co_await waitOneSec;
 
-  if (GameManager* gm = GameManager::instance.get().get()) gm->MissionComplete();
+  onFinished.Invoke();
 }

@@ -1,7 +1,7 @@
 #include "stations/washing_handler.h"
 
 #include "core/static_objects.h"
-#include "level/game_manager.h"
+#include "core/level_link.h"
 #include "menus/sound_manager.h"
 
 namespace {
@@ -19,12 +19,12 @@ void WashingHandler::OnEnable() {
   // Every enabling is a fresh wash: the crew starts from its idle pose.
   if (animator) animator->Rebind();
   StartRoutine(WashingProcess());
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->dirtMat) dirtColor = gm->dirtMat->GetColor(StaticObjects::_Color);
+  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat()) dirtColor = level->dirtMat()->GetColor(StaticObjects::_Color);
 }
 
 void WashingHandler::DirtAlpha(float a) {
   dirtColor.a = a;
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->dirtMat) gm->dirtMat->SetColor(StaticObjects::_Color, dirtColor);
+  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat()) level->dirtMat()->SetColor(StaticObjects::_Color, dirtColor);
 }
 
 platform::Routine WashingHandler::WashingProcess() {
@@ -51,9 +51,9 @@ platform::Routine WashingHandler::WashingProcess() {
   // The crew packs up before the vehicle is handed back.
   for (int i = 0; i < 6; ++i) co_await wait;
   SetEnabled(false);
-  if (GameManager* gm = GameManager::instance.get().get()) {
-    if (gm->rccControlPanel) gm->rccControlPanel->SetActive(true);
-    if (gm->gameplayPanel) gm->gameplayPanel->SetActive(true);
-    gm->TaskCompleted();
+  if (LevelLink* level = LevelLink::Current()) {
+    if (auto* panel = level->rccControlPanel()) panel->SetActive(true);
+    if (auto* panel = level->gameplayPanel()) panel->SetActive(true);
   }
+  onFinished.Invoke();
 }

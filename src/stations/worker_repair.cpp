@@ -1,6 +1,6 @@
 #include "stations/worker_repair.h"
 
-#include "level/game_manager.h"
+#include "core/level_link.h"
 #include "platform/packages/driving/vehicle_controller.h"
 
 void WorkerRepair::OnCreate() {
@@ -45,8 +45,8 @@ platform::Routine WorkerRepair::MoveCoroutine() {
   Pause();
   State(3);
   for (int i = 0; i < 2; ++i) co_await wait;
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->vehicleTransform)
-    if (auto* vc = gm->vehicleTransform->gameObject().GetComponent<platform::VehicleController>()) {
+  if (LevelLink* level = LevelLink::Current(); level && level->vehicleTransform())
+    if (auto* vc = level->vehicleTransform()->gameObject().GetComponent<platform::VehicleController>()) {
       vc->useDamage = true;
       vc->Repair();
     }
@@ -56,5 +56,5 @@ platform::Routine WorkerRepair::MoveCoroutine() {
   for (int i = 0; i < 5; ++i) co_await wait;
   Pause();
   State(0);
-  if (GameManager* gm = GameManager::instance.get().get()) gm->MissionComplete();
+  onFinished.Invoke();
 }
