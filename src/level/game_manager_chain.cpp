@@ -4,7 +4,7 @@
 #include "level/game_manager.h"
 #include "level/show.h"
 #include "menus/game_texts.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/input/input.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/packages/driving/follow_camera.h"

@@ -2,7 +2,7 @@
 
 #include "core/static_objects.h"
 #include "core/level_link.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 
 namespace {
 void PlayWaterShower() {

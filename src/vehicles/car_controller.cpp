@@ -1,12 +1,12 @@
 #include "vehicles/car_controller.h"
 
-#include "menus/game_texts.h"
+#include "core/game_texts.h"
 
 #include <algorithm>
 
 #include "core/static_objects.h"
 #include "core/level_link.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/trailer.h"
 #include "platform/packages/driving/vehicle_controller.h"

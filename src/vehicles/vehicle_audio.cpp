@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/level_link.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/media/audio_source.h"
 #include "platform/packages/driving/vehicle_controller.h"
 
