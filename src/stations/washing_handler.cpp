@@ -3,6 +3,7 @@
 #include "core/static_objects.h"
 #include "core/level_link.h"
 #include "core/sound_manager.h"
+#include "platform/engine/required.h"
 
 namespace {
 void PlayWaterShower() {
@@ -12,12 +13,12 @@ void PlayWaterShower() {
 
 void WashingHandler::OnCreate() {
   animator = gameObject().GetComponent<platform::Animator>();
-  if (animator) animator->SetEnabled(true);
+  if (SB_REQUIRED(animator)) animator->SetEnabled(true);
 }
 
 void WashingHandler::OnEnable() {
   // Every enabling is a fresh wash: the crew starts from its idle pose.
-  if (animator) animator->Rebind();
+  if (SB_REQUIRED(animator)) animator->Rebind();
   StartRoutine(WashingProcess());
   if (LevelLink* level = LevelLink::Current(); level && level->dirtMat()) dirtColor = level->dirtMat()->GetColor(StaticObjects::_Color);
 }
@@ -29,7 +30,7 @@ void WashingHandler::DirtAlpha(float a) {
 
 platform::Routine WashingHandler::WashingProcess() {
   const auto& wait = StaticObjects::waitOneSecond;
-  if (animator) animator->SetInteger("state", 1);  // the crew starts washing
+  if (SB_REQUIRED(animator)) animator->SetInteger("state", 1);  // the crew starts washing
   co_await wait;
   DirtAlpha(0.85f);
   PlayWaterShower();
@@ -46,7 +47,7 @@ platform::Routine WashingHandler::WashingProcess() {
   DirtAlpha(0.15f);
   co_await wait;
   DirtAlpha(0);
-  if (animator) animator->SetInteger("state", 2);  // the crew finishes
+  if (SB_REQUIRED(animator)) animator->SetInteger("state", 2);  // the crew finishes
   co_await wait;
   // The crew packs up before the vehicle is handed back.
   for (int i = 0; i < 6; ++i) co_await wait;
