@@ -12,9 +12,15 @@
 namespace platform {
 
 // Logs "required reference <expr> is missing (<file>:<line>)" the first time a place reports it
-// in this run; returns false.
+// in this run; returns false. The file is named without its folders, so that no build path
+// reaches the binary.
 bool MissingRequired(const char* expr, const char* file, int line);
 
 }  // namespace platform
 
-#define SB_REQUIRED(ref) (static_cast<bool>(ref) || ::platform::MissingRequired(#ref, __FILE__, __LINE__))
+#ifdef __FILE_NAME__
+#define SB_REQUIRED_FILE __FILE_NAME__
+#else
+#define SB_REQUIRED_FILE __FILE__
+#endif
+#define SB_REQUIRED(ref) (static_cast<bool>(ref) || ::platform::MissingRequired(#ref, SB_REQUIRED_FILE, __LINE__))
