@@ -1,7 +1,7 @@
 // The AdMob rewarded ad: re-created after every close and whenever a show finds none loaded.
 #include "ads/admob_vorn.h"
 
-#include "menus/game_texts.h"
+#include "core/game_texts.h"
 #include "ads/data_vorn.h"
 #include "analytics/consent.h"
 #include "platform/services/device.h"

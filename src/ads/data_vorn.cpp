@@ -1,6 +1,5 @@
 #include "ads/data_vorn.h"
 
-#include "level/game_manager.h"
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
@@ -9,7 +8,7 @@ namespace game {
 using platform::Log;
 
 namespace {
-// The panel and the store are found by type name, so content may use a type derived from either;
+// The level controller, the panel and the store are found by type name, so content may use a type derived from either;
 // the grant runs inside the engine's guard like any other callback.
 bool CallRewardUser(platform::Component* c) {
   const platform::MethodDesc* m = c && c->type() ? c->type()->FindMethod("RewardUser") : nullptr;
@@ -36,8 +35,8 @@ platform::Component* FindReceiver(std::string_view typeName) {
 
 void Data_Vorn::RewardedAdWatched() {
   // 1: a running level takes every grant, whatever the daily-reward flag says.
-  if (GameManager* gm = GameManager::instance.get().get()) {
-    CallRewardUser(gm);
+  if (platform::Component* level = FindReceiver("GameManager")) {
+    CallRewardUser(level);
     return;
   }
   // otherwise a pending daily reward takes it

@@ -1,6 +1,6 @@
 #include "ads/rewarded_ads_controller.h"
 
-#include "menus/game_texts.h"
+#include "core/game_texts.h"
 
 #include "ads/admob_vorn.h"
 #include "ads/data_vorn.h"

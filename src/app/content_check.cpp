@@ -21,6 +21,19 @@ using namespace game;
 
 namespace app {
 namespace {
+
+// The required references (FieldDesc::required) that the components of `c` leave absent.
+void RequiredAbsent(platform::Component& c, const std::string& where, std::vector<std::string>& errors) {
+  for (const platform::TypeDesc* t = c.type(); t; t = t->base)
+    for (const platform::FieldDesc& f : t->fields)
+      if (f.required && !f.codec->Target(f.address(&c)))
+        errors.push_back(where + c.gameObject().path() + ": " + std::string(c.typeName()) + "." + f.name + " is required and absent");
+}
+
+void RequiredAbsentUnder(platform::SceneObject& o, const std::string& where, std::vector<std::string>& errors) {
+  for (const auto& c : o.components()) RequiredAbsent(*c, where, errors);
+  for (platform::Transform* ch : o.transform().children()) RequiredAbsentUnder(ch->gameObject(), where, errors);
+}
 std::vector<ContentRule>& Rules() {
   static std::vector<ContentRule> r;
   return r;
@@ -103,7 +116,10 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
     ctx.file = data->file;
     platform::SceneBuilder b(engine, ctx);
     platform::SceneObject* o = b.Build(platform::Json{{"instance", path}}, nullptr);
-    if (o) b.ResolveRefs({o});
+    if (o) {
+      b.ResolveRefs({o});
+      RequiredAbsentUnder(*o, data->file + ": ", errors);
+    }
     platform::SceneBuilder::Discard(o);
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
   }
@@ -116,6 +132,10 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
   for (const std::string& scene : ContentScenes(engine)) {
     size_t before = platform::Log::Lines().size();
     if (engine.LoadSceneNow(scene)) {
+      engine.ForEachComponent([&](platform::Component* c) {
+        RequiredAbsent(*c, scene + ": ", errors);
+        return true;
+      });
       for (auto& rule : Rules())
         for (auto& e : rule(engine)) errors.push_back(scene + ": " + e);
       continue;

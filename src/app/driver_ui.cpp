@@ -8,7 +8,7 @@
 #include "platform/media/material.h"
 #include "platform/pointer/pointer_router.h"
 #include "platform/ui/ui.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 
 using namespace game;
 

@@ -30,7 +30,7 @@
 #include "menus/screen_fit.h"
 #include "menus/display_settings.h"
 #include "menus/settings.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "menus/store.h"
 #include "menus/strip_pager.h"
 #include "menus/vehicle_selection.h"

@@ -5,7 +5,7 @@
 #include "level/show.h"
 #include "level/task_kind.h"
 #include "menus/game_texts.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/input/input.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/packages/driving/follow_camera.h"

@@ -1,5 +1,6 @@
 // The level controller's fields and handlers as scene data and scripts see them.
 #include "level/game_manager.h"
+#include "level/game_manager_events.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/traffic.h"
 #include "platform/packages/painting/change_counter_text.h"
@@ -12,6 +13,7 @@
 namespace game {
 
 void GameManager::Describe(platform::TypeInfo<GameManager>& t) {
+  ProvideLevelLink();
   t.field("currentMode", &GameManager::currentMode)
       .field("currentLevel", &GameManager::currentLevel)
       .field("currentTruck", &GameManager::currentTruck)

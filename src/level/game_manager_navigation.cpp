@@ -13,7 +13,7 @@
 #include "level/game_manager.h"
 #include "level/show.h"
 #include "menus/main_menu.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/painting/sticker_button.h"
 #include "platform/physics/rigidbody.h"

@@ -10,7 +10,7 @@
 #include "core/saturating.h"
 #include "level/game_manager.h"
 #include "level/show.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/media/audio_source.h"
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"

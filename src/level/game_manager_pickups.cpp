@@ -9,7 +9,7 @@
 #include "level/game_manager.h"
 #include "level/show.h"
 #include "level/vehicle_recovery.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/camera_shake.h"
 #include "platform/packages/driving/follow_camera.h"

@@ -10,7 +10,7 @@
 #include "core/money.h"
 #include "level/game_manager.h"
 #include "level/show.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/traffic.h"
 #include "platform/packages/driving/vehicle_controller.h"

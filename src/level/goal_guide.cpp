@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "level/game_manager.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/media/camera.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/follow_camera.h"

@@ -5,7 +5,7 @@
 #include "level/show.h"
 #include "level/task_kind.h"
 #include "menus/game_texts.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/media/audio_source.h"
 #include "platform/ui/rect_transform.h"

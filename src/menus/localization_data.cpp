@@ -70,14 +70,6 @@ std::vector<std::string> PlaceholdersOf(std::string_view text) {
   return found;
 }
 
-std::string FillPlaceholders(std::string text, const std::vector<std::pair<std::string, std::string>>& args) {
-  for (const auto& [name, value] : args) {
-    const std::string mark = "{" + name + "}";
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) text.replace(at, mark.size(), value);
-  }
-  return text;
-}
-
 std::vector<std::string> LocalizationData::Check(const std::vector<std::string>& usedKeys) const {
   std::vector<std::string> errors;
   std::set<std::string, std::less<>> keys;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/game_texts.h"
 #include "platform/engine/engine.h"
 #include "platform/services/po_catalog.h"
 
@@ -63,7 +64,5 @@ struct LocalizationData {
 
 // The placeholders of a text ("{amount}"), sorted, each as often as it occurs.
 std::vector<std::string> PlaceholdersOf(std::string_view text);
-// The text with each "{name}" of `args` replaced; other braces stay.
-std::string FillPlaceholders(std::string text, const std::vector<std::pair<std::string, std::string>>& args);
 
 }  // namespace game

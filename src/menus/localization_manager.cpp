@@ -3,12 +3,18 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/game_texts.h"
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
 namespace game {
 
 void LocalizationManager::Describe(platform::TypeInfo<LocalizationManager>& t) {
+  // The texts code writes read the live manager's table.
+  ProvideTextLookup([](const std::string& key) {
+    LocalizationManager* m = LocalizationManager::instance.get().get();
+    return m ? m->GetLocalizedData(key) : std::string();
+  });
   t.field("language", &LocalizationManager::language)
       .field("dropdown", &LocalizationManager::dropdown)
       .field("currentLanguage", &LocalizationManager::currentLanguage);

@@ -1,6 +1,6 @@
 #include "menus/menu_ui.h"
 
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "analytics/report.h"
 #include "core/database_manager.h"
 #include "core/money.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 

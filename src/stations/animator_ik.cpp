@@ -1,5 +1,7 @@
 #include "stations/animator_ik.h"
 
+#include "platform/engine/required.h"
+
 namespace game {
 
 using platform::AvatarIKGoal;
@@ -14,7 +16,7 @@ void Pin(platform::Animator& a, AvatarIKGoal goal, const platform::Ref<platform:
 }  // namespace
 
 void AnimatorIK::OnIK(int /*layer*/) {
-  if (!ikActive || !animator) return;
+  if (!ikActive || !SB_REQUIRED(animator)) return;
   platform::Animator& a = *animator;
   for (AvatarIKGoal goal : {AvatarIKGoal::RightHand, AvatarIKGoal::LeftHand, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftFoot}) {
     a.SetIKPositionWeight(goal, 1);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "level/game_manager.h"
 #include "platform/physics/contact.h"
 
 namespace game {
@@ -24,7 +23,8 @@ void DentingVehicle::Describe(platform::TypeInfo<DentingVehicle>& t) {
       .field("localVector", &DentingVehicle::localVector)
       .field("rot", &DentingVehicle::rot)
       .field("damageObj", &DentingVehicle::damageObj)
-      .field("speed", &DentingVehicle::speed);
+      .field("speed", &DentingVehicle::speed)
+      .field("onFinished", &DentingVehicle::onFinished);
 }
 
 namespace {
@@ -147,7 +147,7 @@ void DentingVehicle::RepairStep(float dt) {
   }
   if (repaired) {
     repairNow = false;
-    if (GameManager* gm = GameManager::instance.get().get()) gm->TaskCompleted();
+    onFinished.Invoke();
   }
 }
 

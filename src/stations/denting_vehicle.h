@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/event.h"
 #include "platform/media/animator.h"
 #include "platform/media/mesh_filter.h"
 #include "platform/media/particle_system.h"
@@ -35,6 +36,8 @@ class DentingVehicle final : public platform::Component {
   platform::Quat rot{1, 0, 0, 0};
   platform::Ref<platform::SceneObject> damageObj;
   float speed = 0.5f;
+  // The end of a repair: the current task is done.
+  platform::Event onFinished = platform::LiveEvent("GameManager", "TaskCompleted");
 
   static void Describe(platform::TypeInfo<DentingVehicle>& t);
 

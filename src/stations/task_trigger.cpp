@@ -1,6 +1,5 @@
 #include "stations/task_trigger.h"
 
-#include "level/game_manager.h"
 #include "platform/physics/rigidbody.h"
 
 namespace game {
@@ -10,10 +9,8 @@ void TaskTrigger::OnTriggerEnter(platform::Collider& other) {
   platform::Rigidbody* body = other.gameObject().GetComponentInParent<platform::Rigidbody>();
   bool match = other.gameObject().CompareTag(tagFilter) || (body && body->gameObject().CompareTag(tagFilter));
   if (!match) return;
-  GameManager* gm = GameManager::instance.get().get();
-  if (!gm) return;
   reported = true;
-  gm->TaskCompleted();
+  onFinished.Invoke();
 }
 
 }  // namespace game

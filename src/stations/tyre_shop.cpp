@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "level/game_manager.h"
+#include "core/level_link.h"
+#include "platform/engine/required.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "stations/blades.h"
 #include "stations/station_steps.h"
@@ -15,15 +16,15 @@ using platform::VehicleController;
 
 void TyreShop::Describe(platform::TypeInfo<TyreShop>& t) {
   t.field("posDirection", &TyreShop::posDirection)
-      .field("frontLeftObj", &TyreShop::frontLeftObj)
-      .field("rearLeftObj", &TyreShop::rearLeftObj)
-      .field("frontRightObj", &TyreShop::frontRightObj)
-      .field("rearRightObj", &TyreShop::rearRightObj)
-      .field("frontLeftPipe", &TyreShop::frontLeftPipe)
-      .field("frontRightPipe", &TyreShop::frontRightPipe)
-      .field("rearLeftPipe", &TyreShop::rearLeftPipe)
-      .field("rearRightPipe", &TyreShop::rearRightPipe)
-      .field("tyresAnimator", &TyreShop::tyresAnimator)
+      .field("frontLeftObj", &TyreShop::frontLeftObj).required()
+      .field("rearLeftObj", &TyreShop::rearLeftObj).required()
+      .field("frontRightObj", &TyreShop::frontRightObj).required()
+      .field("rearRightObj", &TyreShop::rearRightObj).required()
+      .field("frontLeftPipe", &TyreShop::frontLeftPipe).required()
+      .field("frontRightPipe", &TyreShop::frontRightPipe).required()
+      .field("rearLeftPipe", &TyreShop::rearLeftPipe).required()
+      .field("rearRightPipe", &TyreShop::rearRightPipe).required()
+      .field("tyresAnimator", &TyreShop::tyresAnimator).required()
       .field("frontLeftPos", &TyreShop::frontLeftPos)
       .field("frontRightPos", &TyreShop::frontRightPos)
       .field("rearLeftPos", &TyreShop::rearLeftPos)
@@ -31,7 +32,8 @@ void TyreShop::Describe(platform::TypeInfo<TyreShop>& t) {
       .field("frontLeftPipePos", &TyreShop::frontLeftPipePos)
       .field("frontRightPipePos", &TyreShop::frontRightPipePos)
       .field("rearLeftPipePos", &TyreShop::rearLeftPipePos)
-      .field("rearRightPipePos", &TyreShop::rearRightPipePos);
+      .field("rearRightPipePos", &TyreShop::rearRightPipePos)
+      .field("onFinished", &TyreShop::onFinished);
 }
 
 Vec3 TyreShop::Target(PosDirection d, const Vec3& wheel, const Vec3& own) {
@@ -52,7 +54,7 @@ void SetWheelsActive(VehicleController* vc, bool on) {
 
 void TyreShop::Machines(void (*f)(Transform&, bool), bool on) {
   for (auto* m : {&frontLeftObj, &frontRightObj, &rearLeftObj, &rearRightObj})
-    if (*m) f(**m, on);
+    if (SB_REQUIRED(*m)) f(**m, on);
 }
 
 platform::Routine TyreShop::MoveRun(bool withPipes) {
@@ -70,17 +72,17 @@ platform::Routine TyreShop::MoveRun(bool withPipes) {
   int32_t step = 0;
   while (step <= kMoveSteps - 1) {
     for (size_t i = 0; i < count; ++i)
-      if (Transform* t = movers[i].first->get()) t->SetPosition(stations::MoveTowards(t->position(), *movers[i].second, kMoveStep));
+      if (Transform* t = movers[i].first->get(); SB_REQUIRED(t)) t->SetPosition(stations::MoveTowards(t->position(), *movers[i].second, kMoveStep));
     co_await waitFrame;
     ++step;
   }
 }
 
 platform::Routine TyreShop::ProcessTyresChange() {
-  platform::Ref<GameManager> gm = GameManager::instance.get();
+  LevelLink* level = LevelLink::Current();
   // Held by handle: the routine outlives many frames, the vehicle may not.
   platform::Ref<VehicleController> vc =
-      gm && gm->vehicleTransform ? gm->vehicleTransform->gameObject().GetComponent<VehicleController>() : nullptr;
+      level && level->vehicleTransform() ? level->vehicleTransform()->gameObject().GetComponent<VehicleController>() : nullptr;
   // Without a vehicle in the bay there are no wheels to line up with: the machines stay put.
   if (!vc) {
     platform::Log::Error("TyreShop on {}: no vehicle with wheels in the bay", gameObject().path());
@@ -104,15 +106,15 @@ platform::Routine TyreShop::ProcessTyresChange() {
   for (const Corner& c : corners) {
     Transform* wheel = vc->wheel(c.wheel);
     if (!wheel) continue;
-    if (*c.machine) *c.machinePos = Target(posDirection, wheel->position(), (*c.machine)->position());
-    if (*c.pipe) *c.pipePos = Target(posDirection, wheel->position(), (*c.pipe)->position());
+    if (SB_REQUIRED(*c.machine)) *c.machinePos = Target(posDirection, wheel->position(), (*c.machine)->position());
+    if (SB_REQUIRED(*c.pipe)) *c.pipePos = Target(posDirection, wheel->position(), (*c.pipe)->position());
   }
   platform::Routine approach = MoveRun(true);
   co_await approach;
   co_await waitFrame;
 
   // Clamp on and spin the machines; their spinners stay on from here.
-  if (tyresAnimator) {
+  if (SB_REQUIRED(tyresAnimator)) {
     tyresAnimator->SetEnabled(true);
     tyresAnimator->SetBool("open", true);
   }
@@ -129,7 +131,7 @@ platform::Routine TyreShop::ProcessTyresChange() {
   Machines([](Transform& m, bool on) { stations::SetActive(MachineTyre(m), on); }, true);
   SetWheelsActive(vc.get(), false);
   co_await waitOneSec;
-  if (tyresAnimator) tyresAnimator->SetBool("open", false);
+  if (SB_REQUIRED(tyresAnimator)) tyresAnimator->SetBool("open", false);
   co_await waitOneSec;
 
   // Up, and after a while down again; the targets move, not where a machine stopped.
@@ -144,18 +146,18 @@ platform::Routine TyreShop::ProcessTyresChange() {
   co_await lower;
   co_await waitOneSec;
 
-  if (tyresAnimator) tyresAnimator->SetBool("open", true);
+  if (SB_REQUIRED(tyresAnimator)) tyresAnimator->SetBool("open", true);
   co_await waitOneSec;
   // Tyres on.
   Machines([](Transform& m, bool on) { stations::SetActive(MachineTyre(m), on); }, false);
   SetWheelsActive(vc.get(), true);
   co_await waitOneSec;
-  if (tyresAnimator) tyresAnimator->SetBool("open", false);
+  if (SB_REQUIRED(tyresAnimator)) tyresAnimator->SetBool("open", false);
   co_await waitOneSec;
   co_await waitOneSec;
   co_await waitOneSec;
 
-  if (gm) gm->MissionComplete();
+  onFinished.Invoke();
 }
 
 }  // namespace game

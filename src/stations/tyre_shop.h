@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/event.h"
 #include "platform/media/animator.h"
 
 namespace game {
@@ -25,6 +26,8 @@ class TyreShop final : public platform::Component {
   platform::EndOfFrame waitFrame{};
   platform::Vec3 frontLeftPos{0, 0, 0}, frontRightPos{0, 0, 0}, rearLeftPos{0, 0, 0}, rearRightPos{0, 0, 0};
   platform::Vec3 frontLeftPipePos{0, 0, 0}, frontRightPipePos{0, 0, 0}, rearLeftPipePos{0, 0, 0}, rearRightPipePos{0, 0, 0};
+  // The end of the tyre change, which is the level's whole job.
+  platform::Event onFinished = platform::LiveEvent("GameManager", "MissionComplete");
 
   static void Describe(platform::TypeInfo<TyreShop>& t);
 

@@ -1,8 +1,9 @@
 #include "stations/wash_store_handler.h"
 
 #include "core/static_objects.h"
-#include "level/game_manager.h"
-#include "menus/sound_manager.h"
+#include "core/level_link.h"
+#include "platform/engine/required.h"
+#include "core/sound_manager.h"
 #include "platform/media/audio_source.h"
 #include "platform/physics/physics_world.h"
 #include "stations/blades.h"
@@ -15,18 +16,25 @@ using platform::Vec3;
 
 void WashStoreHandler::Describe(platform::TypeInfo<WashStoreHandler>& t) {
   t.field("waterAnimator", &WashStoreHandler::waterAnimator)
+      .required()
       .field("showerAnimator", &WashStoreHandler::showerAnimator)
+      .required()
       .field("cleanerAnimator", &WashStoreHandler::cleanerAnimator)
+      .required()
       .field("cleaner1", &WashStoreHandler::cleaner1)
+      .required()
       .field("cleaner2", &WashStoreHandler::cleaner2)
+      .required()
       .field("cleaner3", &WashStoreHandler::cleaner3)
+      .required()
       .field("cleaner1Pos", &WashStoreHandler::cleaner1Pos)
       .field("cleaner2Pos", &WashStoreHandler::cleaner2Pos)
       .field("cleaner3Pos", &WashStoreHandler::cleaner3Pos)
       .field("shineWash", &WashStoreHandler::shineWash)
       .field("blackScreenColor", &WashStoreHandler::blackScreenColor)
       .field("dirtColor", &WashStoreHandler::dirtColor)
-      .field("soapColor", &WashStoreHandler::soapColor);
+      .field("soapColor", &WashStoreHandler::soapColor)
+      .field("onFinished", &WashStoreHandler::onFinished);
 }
 
 namespace {
@@ -53,17 +61,17 @@ void SetEffects(const platform::Ref<platform::Animator>& a, bool on, std::initia
 
 void WashStoreHandler::OnStart() {
   PrepareBrushTargets();
-  if (GameManager* gm = GameManager::instance.get().get()) {
-    if (gm->dirtMat) dirtColor = gm->dirtMat->GetColor(StaticObjects::_Color);
-    if (gm->soapMat) soapColor = gm->soapMat->GetColor(StaticObjects::_Color);
+  if (LevelLink* level = LevelLink::Current()) {
+    if (level->dirtMat()) dirtColor = level->dirtMat()->GetColor(StaticObjects::_Color);
+    if (level->soapMat()) soapColor = level->soapMat()->GetColor(StaticObjects::_Color);
   }
   StartRoutine(WashingProcess());
 }
 
 void WashStoreHandler::PrepareBrushTargets() {
-  if (cleaner1) cleaner1Pos = cleaner1->localPosition();
-  if (cleaner2) cleaner2Pos = cleaner2->localPosition();
-  if (cleaner3) cleaner3Pos = cleaner3->localPosition();
+  if (SB_REQUIRED(cleaner1)) cleaner1Pos = cleaner1->localPosition();
+  if (SB_REQUIRED(cleaner2)) cleaner2Pos = cleaner2->localPosition();
+  if (SB_REQUIRED(cleaner3)) cleaner3Pos = cleaner3->localPosition();
   // The vehicle has just been put into the bay: the rays must see it where it stands now.
   if (auto* world = platform::PhysicsWorld::Current()) world->SyncTransforms();
   Vec3 hit;
@@ -74,16 +82,16 @@ void WashStoreHandler::PrepareBrushTargets() {
 
 void WashStoreHandler::DirtAlpha(float a) {
   dirtColor.a = a;
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->dirtMat) gm->dirtMat->SetColor(StaticObjects::_Color, dirtColor);
+  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat()) level->dirtMat()->SetColor(StaticObjects::_Color, dirtColor);
 }
 
 void WashStoreHandler::SoapAlpha(float a) {
   soapColor.a = a;
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->soapMat) gm->soapMat->SetColor(StaticObjects::_Color, soapColor);
+  if (LevelLink* level = LevelLink::Current(); level && level->soapMat()) level->soapMat()->SetColor(StaticObjects::_Color, soapColor);
 }
 
 void WashStoreHandler::ShowBlackScreen() {
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->blackScreen) gm->blackScreen->color = blackScreenColor;
+  if (LevelLink* level = LevelLink::Current(); level && level->blackScreen()) level->blackScreen()->color = blackScreenColor;
 }
 
 platform::Routine WashStoreHandler::BlackFade() {
@@ -128,7 +136,7 @@ platform::Routine WashStoreHandler::WashingProcess() {
   co_await waitOneSec;
 
   // Shower on.
-  if (showerAnimator) showerAnimator->SetEnabled(true);
+  if (SB_REQUIRED(showerAnimator)) showerAnimator->SetEnabled(true);
   SetEffects(showerAnimator, true, {{0, 0}, {1, 0}});
   ShowerSound(true);
   co_await waitOneSec;
@@ -139,14 +147,14 @@ platform::Routine WashStoreHandler::WashingProcess() {
   DirtAlpha(0.25f);
   co_await waitOneSec;
   DirtAlpha(0);
-  if (showerAnimator) showerAnimator->SetEnabled(false);
+  if (SB_REQUIRED(showerAnimator)) showerAnimator->SetEnabled(false);
   SetEffects(showerAnimator, false, {{0, 0}, {1, 0}});
   ShowerSound(false);
   platform::Routine fade2 = BlackFade();
   co_await fade2;
 
   if (shineWash) {
-    if (waterAnimator) waterAnimator->SetEnabled(true);
+    if (SB_REQUIRED(waterAnimator)) waterAnimator->SetEnabled(true);
     SetEffects(waterAnimator, true, {{0, 0}});
     ShowerSound(true);
     co_await waitOneSec;
@@ -157,7 +165,7 @@ platform::Routine WashStoreHandler::WashingProcess() {
     SoapAlpha(0.75f);
     co_await waitOneSec;
     SoapAlpha(1);
-    if (waterAnimator) waterAnimator->SetEnabled(false);
+    if (SB_REQUIRED(waterAnimator)) waterAnimator->SetEnabled(false);
     SetEffects(waterAnimator, false, {{0, 0}});
     ShowerSound(false);
     platform::Routine fade3 = BlackFade();
@@ -167,9 +175,9 @@ platform::Routine WashStoreHandler::WashingProcess() {
   // Brushes move in.
   const platform::NextFrame nextFrame{};
   for (int i = 0; i < 40; ++i) {
-    if (cleaner1) cleaner1->SetLocalPosition(stations::MoveTowards(cleaner1->localPosition(), cleaner1Pos, kSideBrushStep));
-    if (cleaner2) cleaner2->SetLocalPosition(stations::MoveTowards(cleaner2->localPosition(), cleaner2Pos, kTopBrushStep));
-    if (cleaner3) cleaner3->SetLocalPosition(stations::MoveTowards(cleaner3->localPosition(), cleaner3Pos, kTopBrushStep));
+    if (SB_REQUIRED(cleaner1)) cleaner1->SetLocalPosition(stations::MoveTowards(cleaner1->localPosition(), cleaner1Pos, kSideBrushStep));
+    if (SB_REQUIRED(cleaner2)) cleaner2->SetLocalPosition(stations::MoveTowards(cleaner2->localPosition(), cleaner2Pos, kTopBrushStep));
+    if (SB_REQUIRED(cleaner3)) cleaner3->SetLocalPosition(stations::MoveTowards(cleaner3->localPosition(), cleaner3Pos, kTopBrushStep));
     co_await nextFrame;
   }
 
@@ -177,10 +185,10 @@ platform::Routine WashStoreHandler::WashingProcess() {
   for (const auto* brush : {&cleaner1, &cleaner2, &cleaner3})
     if (*brush)
       if (auto* blades = (*brush)->gameObject().GetComponent<Blades>()) blades->SetEnabled(true);
-  if (cleaner1) SetActive(Child(cleaner1.get(), {0}), true);
-  if (cleaner2) SetActive(Child(cleaner2.get(), {0, 0}), true);
-  if (cleaner3) SetActive(Child(cleaner3.get(), {0, 0}), true);
-  if (cleanerAnimator) cleanerAnimator->SetEnabled(true);
+  if (SB_REQUIRED(cleaner1)) SetActive(Child(cleaner1.get(), {0}), true);
+  if (SB_REQUIRED(cleaner2)) SetActive(Child(cleaner2.get(), {0, 0}), true);
+  if (SB_REQUIRED(cleaner3)) SetActive(Child(cleaner3.get(), {0, 0}), true);
+  if (SB_REQUIRED(cleanerAnimator)) cleanerAnimator->SetEnabled(true);
   co_await waitOneSec;
 
   // The soap comes off under the brushes, whether or not foam went on.
@@ -191,10 +199,10 @@ platform::Routine WashStoreHandler::WashingProcess() {
   SoapAlpha(0.25f);
   co_await waitOneSec;
   SoapAlpha(0);
-  if (cleanerAnimator) cleanerAnimator->SetEnabled(false);
+  if (SB_REQUIRED(cleanerAnimator)) cleanerAnimator->SetEnabled(false);
   co_await waitOneSec;
 
-  if (GameManager* gm = GameManager::instance.get().get()) gm->MissionComplete();
+  onFinished.Invoke();
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 // The drive-through wash: shower gantry, optional soap foam, three rotating brushes. It runs
-// once, from the moment its object first becomes active, and ends the level itself.
+// once, from the moment its object first becomes active, and ends the level through `onFinished`.
 #pragma once
 
 #include "platform/engine/engine.h"
+#include "platform/engine/event.h"
 #include "platform/media/animator.h"
 
 namespace game {
@@ -20,6 +21,8 @@ class WashStoreHandler final : public platform::Component {
   platform::Color blackScreenColor{0, 0, 0, 0};
   platform::Color dirtColor{1, 1, 1, 1};
   platform::Color soapColor{1, 1, 1, 0};
+  // The end of the wash, which is the level's whole job.
+  platform::Event onFinished = platform::LiveEvent("GameManager", "MissionComplete");
 
   static void Describe(platform::TypeInfo<WashStoreHandler>& t);
 

@@ -1,8 +1,9 @@
 #include "stations/washing_handler.h"
 
 #include "core/static_objects.h"
-#include "level/game_manager.h"
-#include "menus/sound_manager.h"
+#include "core/level_link.h"
+#include "core/sound_manager.h"
+#include "platform/engine/required.h"
 
 namespace game {
 
@@ -14,24 +15,24 @@ void PlayWaterShower() {
 
 void WashingHandler::OnCreate() {
   animator = gameObject().GetComponent<platform::Animator>();
-  if (animator) animator->SetEnabled(true);
+  if (SB_REQUIRED(animator)) animator->SetEnabled(true);
 }
 
 void WashingHandler::OnEnable() {
   // Every enabling is a fresh wash: the crew starts from its idle pose.
-  if (animator) animator->Rebind();
+  if (SB_REQUIRED(animator)) animator->Rebind();
   StartRoutine(WashingProcess());
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->dirtMat) dirtColor = gm->dirtMat->GetColor(StaticObjects::_Color);
+  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat()) dirtColor = level->dirtMat()->GetColor(StaticObjects::_Color);
 }
 
 void WashingHandler::DirtAlpha(float a) {
   dirtColor.a = a;
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->dirtMat) gm->dirtMat->SetColor(StaticObjects::_Color, dirtColor);
+  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat()) level->dirtMat()->SetColor(StaticObjects::_Color, dirtColor);
 }
 
 platform::Routine WashingHandler::WashingProcess() {
   const auto& wait = StaticObjects::waitOneSecond;
-  if (animator) animator->SetInteger("state", 1);  // the crew starts washing
+  if (SB_REQUIRED(animator)) animator->SetInteger("state", 1);  // the crew starts washing
   co_await wait;
   DirtAlpha(0.85f);
   PlayWaterShower();
@@ -48,16 +49,16 @@ platform::Routine WashingHandler::WashingProcess() {
   DirtAlpha(0.15f);
   co_await wait;
   DirtAlpha(0);
-  if (animator) animator->SetInteger("state", 2);  // the crew finishes
+  if (SB_REQUIRED(animator)) animator->SetInteger("state", 2);  // the crew finishes
   co_await wait;
   // The crew packs up before the vehicle is handed back.
   for (int i = 0; i < 6; ++i) co_await wait;
   SetEnabled(false);
-  if (GameManager* gm = GameManager::instance.get().get()) {
-    if (gm->rccControlPanel) gm->rccControlPanel->SetActive(true);
-    if (gm->gameplayPanel) gm->gameplayPanel->SetActive(true);
-    gm->TaskCompleted();
+  if (LevelLink* level = LevelLink::Current()) {
+    if (auto* panel = level->rccControlPanel()) panel->SetActive(true);
+    if (auto* panel = level->gameplayPanel()) panel->SetActive(true);
   }
+  onFinished.Invoke();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "stations/worker_repair.h"
 
-#include "level/game_manager.h"
+#include "core/level_link.h"
+#include "platform/engine/required.h"
 #include "platform/packages/driving/vehicle_controller.h"
 
 namespace game {
@@ -12,22 +13,22 @@ void WorkerRepair::OnCreate() {
 }
 
 void WorkerRepair::State(int s) {
-  if (animator) animator->SetInteger("state", s);
+  if (SB_REQUIRED(animator)) animator->SetInteger("state", s);
 }
 
 void WorkerRepair::Pause() {
-  if (splineMove) splineMove->Pause();
+  if (SB_REQUIRED(splineMove)) splineMove->Pause();
 }
 
 void WorkerRepair::Resume() {
-  if (splineMove) splineMove->Resume();
+  if (SB_REQUIRED(splineMove)) splineMove->Resume();
 }
 
 platform::Routine WorkerRepair::MoveCoroutine() {
   const platform::Seconds shortWait{0.4};
   // Walk to the vehicle.
   State(1);
-  if (splineMove) splineMove->StartMoving();
+  if (SB_REQUIRED(splineMove)) splineMove->StartMoving();
   for (int i = 0; i < 5; ++i) co_await wait;
   Pause();
   State(2);
@@ -47,8 +48,8 @@ platform::Routine WorkerRepair::MoveCoroutine() {
   Pause();
   State(3);
   for (int i = 0; i < 2; ++i) co_await wait;
-  if (GameManager* gm = GameManager::instance.get().get(); gm && gm->vehicleTransform)
-    if (auto* vc = gm->vehicleTransform->gameObject().GetComponent<platform::VehicleController>()) {
+  if (LevelLink* level = LevelLink::Current(); level && level->vehicleTransform())
+    if (auto* vc = level->vehicleTransform()->gameObject().GetComponent<platform::VehicleController>()) {
       vc->useDamage = true;
       vc->Repair();
     }
@@ -58,7 +59,7 @@ platform::Routine WorkerRepair::MoveCoroutine() {
   for (int i = 0; i < 5; ++i) co_await wait;
   Pause();
   State(0);
-  if (GameManager* gm = GameManager::instance.get().get()) gm->MissionComplete();
+  onFinished.Invoke();
 }
 
 }  // namespace game

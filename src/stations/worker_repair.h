@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/engine/engine.h"
+#include "platform/engine/event.h"
 #include "platform/media/animator.h"
 #include "platform/packages/driving/spline_mover.h"
 
@@ -13,9 +14,13 @@ class WorkerRepair final : public platform::Component {
   platform::Ref<platform::Animator> animator;
   platform::Ref<platform::SplineMover> splineMove;
   platform::Seconds wait{1};
+  // The end of the repair, which is the level's whole job.
+  platform::Event onFinished = platform::LiveEvent("GameManager", "MissionComplete");
 
   static void Describe(platform::TypeInfo<WorkerRepair>& t) {
-    t.field("animator", &WorkerRepair::animator).field("splineMove", &WorkerRepair::splineMove);
+    t.field("animator", &WorkerRepair::animator)
+        .field("splineMove", &WorkerRepair::splineMove)
+        .field("onFinished", &WorkerRepair::onFinished);
   }
 
   platform::Routine MoveCoroutine();

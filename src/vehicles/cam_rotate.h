@@ -18,7 +18,9 @@ class CamRotate final : public platform::Component {
 
   static void Describe(platform::TypeInfo<CamRotate>& t) {
     t.field("camObj", &CamRotate::camObj)
+        .required()
         .field("target", &CamRotate::target)
+        .required()
         .field("speed", &CamRotate::speed)
         .field("prevPos", &CamRotate::prevPos)
         .field("dragCamera", &CamRotate::dragCamera);

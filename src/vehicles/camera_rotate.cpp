@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/engine/required.h"
 #include "platform/input/input.h"
 
 namespace game {
@@ -13,6 +14,7 @@ using platform::Vec3;
 
 void CameraRotate::Describe(platform::TypeInfo<CameraRotate>& t) {
   t.field("targetObject", &CameraRotate::targetObject)
+      .required()
       .field("targetOffset", &CameraRotate::targetOffset)
       .field("averageDistance", &CameraRotate::averageDistance)
       .field("maxDistance", &CameraRotate::maxDistance)
@@ -95,7 +97,7 @@ void CameraRotate::LateUpdate() {
   }
   desiredDistance = std::clamp(desiredDistance, minDistance, maxDistance);
   currentDistance += (desiredDistance - currentDistance) * std::clamp(step, 0.f, 1.f);
-  if (!targetObject) return;
+  if (!SB_REQUIRED(targetObject)) return;
   position = targetObject->position() - (rotation * Vec3(0, 0, 1) * currentDistance + targetOffset);
   transform().SetPosition(position);
 }

@@ -1,12 +1,12 @@
 #include "vehicles/car_controller.h"
 
-#include "menus/game_texts.h"
+#include "core/game_texts.h"
 
 #include <algorithm>
 
 #include "core/static_objects.h"
-#include "level/game_manager.h"
-#include "menus/sound_manager.h"
+#include "core/level_link.h"
+#include "core/sound_manager.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/trailer.h"
 #include "platform/packages/driving/vehicle_controller.h"
@@ -31,7 +31,8 @@ void CarController::Describe(platform::TypeInfo<CarController>& t) {
       .field("washingHandler", &CarController::washingHandler)
       .field("bodyMat", &CarController::bodyMat)
       .field("parkingPoint", &CarController::parkingPoint)
-      .field("fillSpeed", &CarController::fillSpeed);
+      .field("fillSpeed", &CarController::fillSpeed)
+      .field("onParked", &CarController::onParked);
 }
 
 void CarController::OnCreate() {
@@ -67,58 +68,58 @@ void CarController::FreezeTrailer(bool frozen) {
 }
 
 void CarController::Update() {
-  GameManager* gm = GameManager::instance.get().get();
+  LevelLink* level = LevelLink::Current();
   if (isDirt) {
     if (dirtColor.a < 1) {
       // Clamped: 0.005 has no exact float, and the sum of its steps passes 1.
       dirtColor.a = std::min(dirtColor.a + 0.005f, 1.f);
     } else {
       isDirt = false;
-      if (gm) gm->SetInfoText(Localize(game_text::InfoTakeToStation));
+      if (level) level->SetInfoText(Localize(game_text::InfoTakeToStation));
     }
-    if (gm && gm->dirtMat) gm->dirtMat->SetColor(StaticObjects::_Color, dirtColor);
+    if (level && level->dirtMat()) level->dirtMat()->SetColor(StaticObjects::_Color, dirtColor);
   } else if (isSoap) {
     if (soapColor.a < 1) soapColor.a = std::min(soapColor.a + 0.01f, 1.f);
     else isSoap = false;
-    if (gm && gm->soapMat) gm->soapMat->SetColor(StaticObjects::_Color, soapColor);
+    if (level && level->soapMat()) level->soapMat()->SetColor(StaticObjects::_Color, soapColor);
   }
 }
 
 void CarController::OnTriggerEnter(platform::Collider& other) {
-  GameManager* gm = GameManager::instance.get().get();
+  LevelLink* level = LevelLink::Current();
   platform::SceneObject& o = other.gameObject();
   SoundManager* sound = SoundManager::instance.get().get();
   if (o.CompareTag(StaticObjects::Coin)) {
     Sparkle(o.transform().position());
     o.SetActive(false);
     if (sound) sound->PlayOneShotClip(sound->coinPickClip);
-    if (gm) gm->CoinPick();
+    if (level) level->CoinPick();
   } else if (o.CompareTag(StaticObjects::Dirt)) {
     isDirt = true;
   } else if (o.CompareTag(StaticObjects::Gift)) {
     Sparkle(o.transform().position());
     o.SetActive(false);
     if (sound) sound->PlayOneShotClip(sound->coinPickClip);
-    if (gm) gm->GiftPick();
+    if (level) level->GiftPick();
   } else if (o.CompareTag(StaticObjects::ParkingPoint)) {
-    if (gm && gm->parkingFillImage) {
-      gm->parkingFillImage->SetFillAmount(0);
-      if (auto* bar = gm->parkingFillImage->transform().parent()) bar->gameObject().SetActive(true);
+    if (platform::Image* fill = level ? level->parkingFillImage() : nullptr) {
+      fill->SetFillAmount(0);
+      if (auto* bar = fill->transform().parent()) bar->gameObject().SetActive(true);
     }
     if (parkingCoroutine.running()) StopRoutine(parkingCoroutine);
     parkingCoroutine = StartRoutine(ParkingFill());
   } else if (o.CompareTag(TicketTrigger)) {
-    if (gm) gm->TicketSystem(other.transform());
+    if (level) level->TicketSystem(other.transform());
   }
 }
 
 void CarController::OnTriggerExit(platform::Collider& other) {
-  GameManager* gm = GameManager::instance.get().get();
+  LevelLink* level = LevelLink::Current();
   platform::SceneObject& o = other.gameObject();
   if (o.CompareTag(StaticObjects::ParkingPoint)) {
-    if (gm && gm->parkingFillImage) {
-      gm->parkingFillImage->SetFillAmount(0);
-      if (auto* bar = gm->parkingFillImage->transform().parent()) bar->gameObject().SetActive(false);
+    if (platform::Image* fill = level ? level->parkingFillImage() : nullptr) {
+      fill->SetFillAmount(0);
+      if (auto* bar = fill->transform().parent()) bar->gameObject().SetActive(false);
     }
     if (parkingCoroutine.running()) StopRoutine(parkingCoroutine);
   } else if (o.CompareTag(StaticObjects::Dirt)) {
@@ -128,20 +129,21 @@ void CarController::OnTriggerExit(platform::Collider& other) {
 
 void CarController::OnContactStart(const platform::Contact& c) {
   if (c.other && c.other->CompareTag(StaticObjects::Vehicle))
-    if (GameManager* gm = GameManager::instance.get().get()) gm->CarHit();
+    if (LevelLink* level = LevelLink::Current()) level->CarHit();
 }
 
 platform::Routine CarController::ParkingFill() {
   for (;;) {
-    GameManager* gm = GameManager::instance.get().get();
-    if (!gm || !gm->parkingFillImage) co_return;
-    platform::Image& fill = *gm->parkingFillImage;
+    LevelLink* level = LevelLink::Current();
+    platform::Image* image = level ? level->parkingFillImage() : nullptr;
+    if (!image) co_return;
+    platform::Image& fill = *image;
     if (fill.fillAmount() < 0.99f) {
       co_await StaticObjects::waitFrame;
       fill.SetFillAmount(fill.fillAmount() + fillSpeed);
       continue;
     }
-    gm->VehicleParked();
+    onParked.Invoke();
     fill.SetFillAmount(0);
     if (auto* bar = fill.transform().parent()) bar->gameObject().SetActive(false);
     co_return;

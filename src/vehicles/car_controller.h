@@ -1,5 +1,6 @@
 // The game's side of every drivable vehicle: pickups, dirt, parking, tickets and hits become
-// level events; it also holds the vehicle's trailer, animator and parking point.
+// level events (parking through `onParked`, the rest through LevelLink); it also holds the
+// vehicle's trailer, animator and parking point.
 #pragma once
 
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "core/enums.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/event.h"
 #include "platform/media/animator.h"
 #include "platform/media/material.h"
 #include "stations/washing_handler.h"
@@ -34,6 +36,8 @@ class CarController final : public platform::Component {
   std::shared_ptr<platform::Material> bodyMat;
   platform::Ref<platform::SceneObject> parkingPoint;
   float fillSpeed = 0.02f;
+  // The parking bar filled up: the vehicle stands on its parking point.
+  platform::Event onParked = platform::LiveEvent("GameManager", "VehicleParked");
 
   static void Describe(platform::TypeInfo<CarController>& t);
 

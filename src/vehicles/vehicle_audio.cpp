@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "level/game_manager.h"
-#include "menus/sound_manager.h"
+#include "core/level_link.h"
+#include "core/sound_manager.h"
 #include "platform/media/audio_source.h"
 #include "platform/packages/driving/vehicle_controller.h"
 
@@ -42,9 +42,9 @@ void VehicleAudio::OnCreate() {
 VehicleController* VehicleAudio::Listened() const {
   platform::Transform* v = vehicle.get();
   if (!v) {
-    GameManager* gm = GameManager::instance.get().get();
-    if (!gm || gm->isGameOver || gm->isPaused) return nullptr;
-    v = gm->vehicleTransform.get();
+    LevelLink* level = LevelLink::Current();
+    if (!level || level->isGameOver() || level->isPaused()) return nullptr;
+    v = level->vehicleTransform();
   }
   if (!v || !v->gameObject().activeInHierarchy()) return nullptr;
   auto* car = v->gameObject().GetComponent<VehicleController>();

@@ -100,6 +100,15 @@ TEST(ContentCheckTest, EveryFileTheGameLoadsIsChecked) {
        "the reference \"ArmX\" names nothing"},
       {"a shipped model gone", [](const ContentCopy& c) { fs::remove(c.path() / "models/vehicles/van3.glb"); },
        "no models/vehicles/van3.glb"},
+      // A reference the station cannot work without, left out of its template.
+      {"a required reference left absent",
+       [](const ContentCopy& c) {
+         c.Edit("templates/stations/drive_through.json", R"("showerAnimator": {
+    "ref": "Shower",
+    "component": "Animator"
+   },)", "");
+       },
+       "WashStoreHandler.showerAnimator is required and absent"},
       {"a model no template names that cannot be read", [](const ContentCopy& c) { c.Write("models/fixture/junk.glb", "junk"); },
        "model \"fixture/junk\": not a readable glTF binary"},
   };

@@ -17,7 +17,7 @@
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
 #include "level/game_manager.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/engine/templates.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/physics/rigidbody.h"

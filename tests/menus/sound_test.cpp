@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/home_fixture.h"
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/media/audio_mixer.h"
 
 using namespace game;

@@ -168,6 +168,9 @@ struct FieldDesc {
   std::string name;
   const Codec* codec;
   std::function<void*(void*)> address;
+  // A reference the component cannot work without: `--check-content` reports scene data that
+  // leaves it absent, and the code tests it with SB_REQUIRED (platform/engine/required.h).
+  bool required = false;
 };
 
 enum class ArgKind { None, Int, Float, String, Bool };
@@ -227,6 +230,14 @@ class TypeInfo {
     d_.fields.push_back({std::move(name), CodecOf<M>(), [member](void* self) -> void* {
                            return &(static_cast<T*>(self)->*member);
                          }});
+    return *this;
+  }
+
+  // Marks the field registered last as a required reference (see FieldDesc::required).
+  TypeInfo& required() {
+    if (d_.fields.empty() || d_.fields.back().codec->kind() != Codec::Kind::Ref)
+      throw std::logic_error(d_.name + ": only a reference field can be required");
+    d_.fields.back().required = true;
     return *this;
   }
 

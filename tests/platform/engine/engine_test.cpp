@@ -5,6 +5,7 @@
 #include "common/content_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/first_of_run.h"
+#include "platform/engine/required.h"
 
 using namespace platform;
 
@@ -436,6 +437,36 @@ TEST_F(EngineTest, RegistryCallsMethodsAndProcessStaticsReset) {
   EXPECT_EQ(Singleton::instance.get().get(), s);
   ProcessStaticBase::ResetAll();
   EXPECT_FALSE(Singleton::instance.get());
+}
+
+// A required reference that is absent reads false and is logged once per place with its file and
+// line; a present one reads true and logs nothing; a relaunch logs the place again.
+TEST_F(EngineTest, AnAbsentRequiredReferenceIsLoggedOncePerPlace) {
+  Engine e;
+  Ref<Transform> absent;
+  Ref<Transform> present = &e.CreateObject("Here")->transform();
+  auto warnings = [] {
+    std::vector<std::string> out;
+    for (const LogLine& l : Log::Lines())
+      if (l.level == LogLevel::Warning && l.text.find("required reference") != std::string::npos) out.push_back(l.text);
+    return out;
+  };
+  const size_t before = warnings().size();
+  int reached = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (SB_REQUIRED(present)) ++reached;
+    if (SB_REQUIRED(absent)) ++reached;  // the one place that reports
+  }
+  const int line = __LINE__ - 2;
+  EXPECT_EQ(reached, 3);
+  auto now = warnings();
+  ASSERT_EQ(now.size(), before + 1);
+  EXPECT_NE(now.back().find("required reference absent is missing ("), std::string::npos) << now.back();
+  EXPECT_NE(now.back().find("engine_test.cpp:" + std::to_string(line) + ")"), std::string::npos) << now.back();
+
+  ProcessStaticBase::ResetAll();
+  EXPECT_FALSE(SB_REQUIRED(absent));
+  EXPECT_EQ(warnings().size(), before + 2);
 }
 
 }  // namespace

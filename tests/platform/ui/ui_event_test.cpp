@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BindingCase{"string", Binding("/Target", "TakeString", "home"), "TakeString home"},
                       BindingCase{"bool", Binding("/Target", "TakeBool", true), "TakeBool true"},
                       BindingCase{"ref_form", Binding({{"ref", "/Target"}}, "Ping"), "Ping"},
-                      BindingCase{"ref_naming_the_component", Binding({{"ref", "/Target"}, {"component", "UiProbe"}}, "Ping"), "Ping"}),
+                      BindingCase{"ref_naming_the_component", Binding({{"ref", "/Target"}, {"component", "UiProbe"}}, "Ping"), "Ping"},
+                      BindingCase{"live_component_of_the_type", Binding({{"live", true}}, "TakeInt", 5), "TakeInt 5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiTest, FloatArgumentArrivesExactly) {
@@ -102,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"missing_argument", Binding("/Target", "TakeString"), "needs a string \"arg\""},
         LoadErrorCase{"missing_target", {{"component", "UiProbe"}, {"method", "Ping"}}, "needs a \"target\""},
         LoadErrorCase{"target_names_nothing", Binding("/Nowhere", "Ping"), "\"/Nowhere\" names nothing"},
+        LoadErrorCase{"live_not_true", Binding({{"live", 1}}, "Ping"), "a live target is written {\"live\": true}"},
+        LoadErrorCase{"live_with_a_path", Binding({{"live", true}, {"ref", "/Target"}}, "Ping"), "a live target is written"},
         LoadErrorCase{"unknown_key",
                       {{"target", "/Target"}, {"component", "UiProbe"}, {"method", "Ping"}, {"args", 1}},
                       "unknown binding key \"args\""}),
@@ -146,6 +149,28 @@ TEST_F(BindingRuntimeErrorTest, DestroyedTargetLogsAnError) {
 TEST_F(BindingRuntimeErrorTest, MethodNeedingAnArgumentWithoutOneLogsAnError) {
   ClickWith({Find("/Target"), "UiProbe", "TakeInt", {}, ""});
   EXPECT_TRUE(Log::Contains("UiProbe.TakeInt needs an int argument"));
+}
+
+// A live binding finds its receiver when the event fires, so a report written in one file reaches
+// a component of another; with no receiver alive the report goes nowhere, quietly.
+TEST_F(UiTest, ALiveBindingFindsItsReceiverWhenTheEventFires) {
+  Json button = Box("Button", {0, 0}, {200, 80},
+                    Json::array({{{"type", "Button"}, {"onClick", {Binding({{"live", true}}, "Ping")}}}}));
+  Load(Json::array({CanvasWith(Json::array({button}))}));
+  auto* onClick = &Get<Button>("/Canvas/Button")->onClick;
+  EXPECT_EQ(CodecOf<UiEvent>()->Save(onClick)[0]["target"], (Json{{"live", true}}));
+  ASSERT_TRUE(ui.Click(*Find("/Canvas/Button")));
+  EXPECT_FALSE(Log::Contains("UiProbe.Ping"));
+
+  SceneObject* late = engine.CreateObject("LateReceiver");
+  auto* probe = late->AddComponent<UiProbe>();
+  ASSERT_TRUE(ui.Click(*Find("/Canvas/Button")));
+  EXPECT_EQ(probe->calls, std::vector<std::string>{"Ping"});
+
+  engine.Destroy(late);
+  engine.Frame(1.0 / 60);
+  ASSERT_TRUE(ui.Click(*Find("/Canvas/Button")));
+  EXPECT_FALSE(Log::Contains("UiProbe.Ping"));
 }
 
 // ---- the driver's view of bindings --------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "menus/sound_manager.h"
+#include "core/sound_manager.h"
 
 #include "platform/engine/first_of_run.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/ui_event.h"
+#include "platform/engine/event.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -58,32 +58,49 @@ bool ArgReadsAs(const Json& arg, const std::string& text) {
 
 // ---- bindings -----------------------------------------------------------------------------------
 
-std::string UiBinding::Describe() const {
+std::string EventBinding::Describe() const {
   std::string s = component + "." + method;
   if (!arg.is_null()) s += "(" + arg.dump() + ")";
   return s;
 }
 
-void UiBinding::Invoke(const Json& value, ArgKind valueKind) const {
+EventBinding EventBinding::Live(std::string component, std::string method) {
+  EventBinding b;
+  b.component = std::move(component);
+  b.method = std::move(method);
+  b.live = true;
+  return b;
+}
+
+void EventBinding::Invoke(const Json& value, ArgKind valueKind) const {
   std::string from = source.empty() ? std::string() : " (" + source + ")";
-  SceneObject* o = target.get();
-  if (!o) {
-    Log::Error("UI event {}{}: the target object is missing", Describe(), from);
-    return;
-  }
   const TypeDesc* t = TypeRegistry::Find(component);
-  if (!t) {
-    Log::Error("UI event {}{}: there is no component type \"{}\"", Describe(), from, component);
-    return;
-  }
-  Component* c = o->GetComponent(t);
-  if (!c) {
-    Log::Error("UI event {}{}: {} has no {} component", Describe(), from, o->path(), component);
-    return;
+  Component* c = nullptr;
+  if (live) {
+    // Nobody listening (no level running, say) is not an error: the report has no receiver.
+    Engine* e = Engine::TryGet();
+    if (!t || !e) return;
+    c = e->FindComponent(t, true);
+    if (!c) return;
+  } else {
+    SceneObject* o = target.get();
+    if (!o) {
+      Log::Error("event {}{}: the target object is missing", Describe(), from);
+      return;
+    }
+    if (!t) {
+      Log::Error("event {}{}: there is no component type \"{}\"", Describe(), from, component);
+      return;
+    }
+    c = o->GetComponent(t);
+    if (!c) {
+      Log::Error("event {}{}: {} has no {} component", Describe(), from, o->path(), component);
+      return;
+    }
   }
   const MethodDesc* m = c->type()->FindMethod(method);
   if (!m) {
-    Log::Error("UI event {}{}: {} has no method \"{}\"", Describe(), from, c->typeName(), method);
+    Log::Error("event {}{}: {} has no method \"{}\"", Describe(), from, c->typeName(), method);
     return;
   }
   Json a;
@@ -91,44 +108,45 @@ void UiBinding::Invoke(const Json& value, ArgKind valueKind) const {
     if (!arg.is_null()) a = arg;
     else if (valueKind == m->arg) a = value;
     else {
-      Log::Error("UI event {}{}: {}.{} needs {} argument", Describe(), from, c->typeName(), method, KindName(m->arg));
+      Log::Error("event {}{}: {}.{} needs {} argument", Describe(), from, c->typeName(), method, KindName(m->arg));
       return;
     }
   }
   Engine::Get().Guard(c, method.c_str(), [&] { m->call(c, a); });
 }
 
-bool UiBinding::Calls(std::string_view type, std::string_view m, const std::string* argText) const {
+bool EventBinding::Calls(std::string_view type, std::string_view m, const std::string* argText) const {
   if (method != m) return false;
   if (type != "*" && type != component) return false;
   if (argText && !ArgReadsAs(arg, *argText)) return false;
   return true;
 }
 
-void UiEventBase::InvokeBindings(const Json& value, ArgKind valueKind) const {
+void EventBase::InvokeBindings(const Json& value, ArgKind valueKind) const {
   // A call may add bindings to this very event; run the list as it was when the event fired.
-  std::vector<UiBinding> now = bindings_;
+  std::vector<EventBinding> now = bindings_;
   for (auto& b : now) b.Invoke(value, valueKind);
 }
 
-void UiEventBase::GuardListener(const std::function<void()>& call) {
-  if (Engine* e = Engine::TryGet()) e->Guard(nullptr, "UI event listener", call);
+void EventBase::GuardListener(const std::function<void()>& call) {
+  if (Engine* e = Engine::TryGet()) e->Guard(nullptr, "event listener", call);
   else call();
 }
 
 // ---- codecs -------------------------------------------------------------------------------------
 
-Json UiBindingCodec::Save(const void* v) const {
-  auto& b = *static_cast<const UiBinding*>(v);
+Json EventBindingCodec::Save(const void* v) const {
+  auto& b = *static_cast<const EventBinding*>(v);
   SceneObject* o = b.target.get();
-  Json out = {{"target", o ? Json(NameOfObject(o)) : Json(nullptr)}, {"component", b.component}, {"method", b.method}};
+  Json target = b.live ? Json{{"live", true}} : o ? Json(NameOfObject(o)) : Json(nullptr);
+  Json out = {{"target", target}, {"component", b.component}, {"method", b.method}};
   if (!b.arg.is_null()) out["arg"] = b.arg;
   return out;
 }
 
-void UiBindingCodec::Load(void* v, const Json& j, LoadContext& ctx) const {
-  auto& b = *static_cast<UiBinding*>(v);
-  b = UiBinding();
+void EventBindingCodec::Load(void* v, const Json& j, LoadContext& ctx) const {
+  auto& b = *static_cast<EventBinding*>(v);
+  b = EventBinding();
   if (!j.is_object())
     throw LoadError("expected a binding {\"target\", \"component\", \"method\"}, got " + j.dump());
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -152,36 +170,43 @@ void UiBindingCodec::Load(void* v, const Json& j, LoadContext& ctx) const {
     throw LoadError(what + " needs " + KindName(m->arg) + " \"arg\"");
   }
   b.source = ctx.Where();
-  DeferOrResolveRef(&b.target, CodecOf<Ref<SceneObject>>(), j["target"], ctx);
+  const Json& target = j["target"];
+  if (target.is_object() && target.contains("live")) {
+    if (target.size() != 1 || target["live"] != true)
+      throw LoadError("a live target is written {\"live\": true}, got " + target.dump());
+    b.live = true;
+    return;
+  }
+  DeferOrResolveRef(&b.target, CodecOf<Ref<SceneObject>>(), target, ctx);
 }
 
-SceneObject* UiBindingCodec::Target(const void* v) const { return static_cast<const UiBinding*>(v)->target.get(); }
+SceneObject* EventBindingCodec::Target(const void* v) const { return static_cast<const EventBinding*>(v)->target.get(); }
 
-bool UiBindingCodec::Assign(void* v, SceneObject* o, std::string_view) const {
-  static_cast<UiBinding*>(v)->target = o;
+bool EventBindingCodec::Assign(void* v, SceneObject* o, std::string_view) const {
+  static_cast<EventBinding*>(v)->target = o;
   return true;
 }
 
-const Codec* UiBindingCodecFor(ArgKind valueKind) {
-  static const UiBindingCodec codecs[] = {UiBindingCodec(ArgKind::None), UiBindingCodec(ArgKind::Int),
-                                          UiBindingCodec(ArgKind::Float), UiBindingCodec(ArgKind::String),
-                                          UiBindingCodec(ArgKind::Bool)};
+const Codec* EventBindingCodecFor(ArgKind valueKind) {
+  static const EventBindingCodec codecs[] = {EventBindingCodec(ArgKind::None), EventBindingCodec(ArgKind::Int),
+                                          EventBindingCodec(ArgKind::Float), EventBindingCodec(ArgKind::String),
+                                          EventBindingCodec(ArgKind::Bool)};
   return &codecs[static_cast<int>(valueKind)];
 }
 
-Json SaveBindings(const UiEventBase& e) {
+Json SaveBindings(const EventBase& e) {
   Json out = Json::array();
-  const Codec* c = UiBindingCodecFor(ArgKind::None);
+  const Codec* c = EventBindingCodecFor(ArgKind::None);
   for (auto& b : e.bindings()) out.push_back(c->Save(&b));
   return out;
 }
 
-void LoadBindings(UiEventBase& e, const Json& j, LoadContext& ctx, ArgKind valueKind) {
+void LoadBindings(EventBase& e, const Json& j, LoadContext& ctx, ArgKind valueKind) {
   if (!j.is_array()) throw LoadError("expected a list of bindings, got " + j.dump());
   auto& list = e.mutableBindings();
   list.clear();
   list.resize(j.size());  // sized first: deferred target references keep their addresses
-  const Codec* c = UiBindingCodecFor(valueKind);
+  const Codec* c = EventBindingCodecFor(valueKind);
   std::string field = ctx.field;
   for (size_t i = 0; i < j.size(); ++i) {
     ctx.field = field + "[" + std::to_string(i) + "]";
