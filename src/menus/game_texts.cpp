@@ -28,6 +28,17 @@ std::string LocalizeKey(std::string_view key) {
   return s.empty() ? std::string(key) : s;
 }
 
+std::string LocalizeBeforeScene(const GameText& text, const std::filesystem::path& contentDir) {
+  if (LiveManager()) return Localize(text);
+  std::string s;
+  const LocalizationData table = LocalizationData::Load(contentDir);
+  if (const LocalizationItem* item = table.Find(text.key)) {
+    const size_t language = size_t(LocalizationManager::StartLanguage());
+    if (language < item->values.size()) s = item->values[language];
+  }
+  return s.empty() ? std::string(text.english) : s;
+}
+
 void SetLocalizedText(platform::Text* target, const GameText& text) {
   if (!target) return;
   if (auto* localized = target->gameObject().GetComponent<LocalizedText>()) localized->key = text.key;

@@ -3,6 +3,7 @@
 // placeholders ("{amount}"), so that each language orders its own words around them.
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,6 +76,10 @@ std::string Localize(const GameText& text, const TextArgs& args = {});
 // A text that scene data names by its key (briefing lines, task messages, level objectives): the
 // table's text in the player's language, or the key itself where the table has none.
 std::string LocalizeKey(std::string_view key);
+// The text in the language a scene's translation table would start in (the profile's choice,
+// else the system's), read from the catalogues under `contentDir`: for what is said before the
+// first scene loads its table. English where a catalogue lacks the text.
+std::string LocalizeBeforeScene(const GameText& text, const std::filesystem::path& contentDir);
 // Writes a code text without placeholders into a UI text. A LocalizedText on the same object
 // takes the key too, so that a later refresh (the object shown for the first time, a language
 // change) keeps this text instead of putting back the authored one.
