@@ -1,12 +1,14 @@
 #include "platform/services/network.h"
 
 #include <arpa/inet.h>
+#ifndef __EMSCRIPTEN__
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/ip_icmp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +20,41 @@
 #include "platform/engine/process_state.h"
 
 namespace platform {
+
+void Network::OverrideReachable(std::optional<bool> reachable) { reachableOverride_ = reachable; }
+
+void Network::OverridePing(std::optional<int> replyMs) {
+  pingMode_ = replyMs ? PingMode::FixedReply : PingMode::Real;
+  pingReplyMs_ = replyMs.value_or(0);
+}
+
+void Network::OverridePingTimeout() { pingMode_ = PingMode::NoReply; }
+
+std::shared_ptr<PingRequest> Network::Ping(std::string ipv4, int timeoutMs) {
+  std::shared_ptr<PingRequest> request(new PingRequest(std::move(ipv4)));
+  Pending p{};
+  p.request = request;
+  p.mode = pingMode_;
+  p.replyMs = pingReplyMs_;
+  p.sent = Clock::now();
+  p.deadline = p.sent + std::chrono::milliseconds(std::max(timeoutMs, 0));
+
+  in_addr address{};
+  if (inet_pton(AF_INET, request->ip_.c_str(), &address) != 1) {
+    Log::Warning("ping: \"{}\" is not an IPv4 address", request->ip_);
+    Complete(p, std::nullopt);
+    return request;
+  }
+  if (p.mode == PingMode::Real && !StartEcho(p, address.s_addr)) {
+    Complete(p, std::nullopt);
+    return request;
+  }
+  pending_.push_back(std::move(p));
+  return request;
+}
+
+#ifndef __EMSCRIPTEN__  // a browser has no ICMP: see network_browser.cpp
+
 namespace {
 
 ProcessStatic<bool> warnedNoIcmpSocket{false};
@@ -64,38 +101,6 @@ bool Network::InternetReachable() const {
   }
   freeifaddrs(list);
   return reachable;
-}
-
-void Network::OverrideReachable(std::optional<bool> reachable) { reachableOverride_ = reachable; }
-
-void Network::OverridePing(std::optional<int> replyMs) {
-  pingMode_ = replyMs ? PingMode::FixedReply : PingMode::Real;
-  pingReplyMs_ = replyMs.value_or(0);
-}
-
-void Network::OverridePingTimeout() { pingMode_ = PingMode::NoReply; }
-
-std::shared_ptr<PingRequest> Network::Ping(std::string ipv4, int timeoutMs) {
-  std::shared_ptr<PingRequest> request(new PingRequest(std::move(ipv4)));
-  Pending p{};
-  p.request = request;
-  p.mode = pingMode_;
-  p.replyMs = pingReplyMs_;
-  p.sent = Clock::now();
-  p.deadline = p.sent + std::chrono::milliseconds(std::max(timeoutMs, 0));
-
-  in_addr address{};
-  if (inet_pton(AF_INET, request->ip_.c_str(), &address) != 1) {
-    Log::Warning("ping: \"{}\" is not an IPv4 address", request->ip_);
-    Complete(p, std::nullopt);
-    return request;
-  }
-  if (p.mode == PingMode::Real && !StartEcho(p, address.s_addr)) {
-    Complete(p, std::nullopt);
-    return request;
-  }
-  pending_.push_back(std::move(p));
-  return request;
 }
 
 bool Network::StartEcho(Pending& p, uint32_t address) {
@@ -229,5 +234,7 @@ void Network::Poll() {
   }
   std::erase_if(pending_, [](const Pending& p) { return p.request->done_; });
 }
+
+#endif
 
 }  // namespace platform

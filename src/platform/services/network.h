@@ -1,5 +1,6 @@
 // Internet reachability and ICMP ping. Pings use non-blocking sockets that are looked at only in
 // Network::Poll (once per frame), so a ping never holds up a frame. Scripts can fix both answers.
+// A browser has no ICMP: there a ping is a timed web request to the page's ping address.
 #pragma once
 
 #include <chrono>
@@ -72,6 +73,7 @@ class Network {
     int64_t sentRealtimeNs = 0;  // for the kernel's receive timestamp, which is on the real-time clock
     Clock::time_point deadline;
     Clock::time_point lastLook{};  // when the socket was last read
+    void* transfer = nullptr;      // the timed request standing in for the echo (web build)
   };
 
   static void Complete(Pending& p, std::optional<int> replyMs);
