@@ -132,6 +132,10 @@ int main(int argc, char** argv) {
     return driver.Run(*source, std::cout, std::cerr);
   }
 
+#ifdef __EMSCRIPTEN__
+  // The browser runs the game's frames after main has returned: the window stays for the page's life.
+  if (window) return window.release()->RunRealTime(launch);
+#endif
   if (window) return window->RunRealTime(launch);
 
   app::GameProcess game(launch);

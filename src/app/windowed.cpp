@@ -90,10 +90,11 @@ void BrowserFrame(void* arg) {
 
 int WindowBackend::RunRealTime(const LaunchOptions& launch) {
 #ifdef __EMSCRIPTEN__
-  // Lives for the page's lifetime: the loop is the browser's from here on and main never returns.
+  // Lives for the page's lifetime: the loop is the browser's from here on. main returns at once
+  // (an unwinding "infinite loop" would run the destructors of everything on the way out).
   auto* loop = new BrowserLoop{this, window_.get(), std::make_unique<GameProcess>(launch), 1.0 / 60, false, {}};
   loop->game->Launch();
-  emscripten_set_main_loop_arg(&BrowserFrame, loop, 0, 1);
+  emscripten_set_main_loop_arg(&BrowserFrame, loop, 0, 0);
   return 0;
 #endif
   GameProcess game(launch);
