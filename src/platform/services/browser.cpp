@@ -9,27 +9,10 @@
 namespace platform::browser {
 
 namespace {
-// The data folder is mounted and first read by the page before main runs (web/index.html).
+// The data folder is mounted and first read by the page before main runs, and the page keeps
+// one write to IndexedDB at a time (web/index.html).
 EM_JS(void, sb_persist, (), {
-  var s = Module.sbStore || (Module.sbStore = {running : false, again : false});
-  if (s.running) {
-    s.again = true;
-    return;
-  }
-  s.running = true;
-  var run = function() {
-    FS.syncfs(false, function(err) {
-      if (err) console.error("servicebay: the profile could not be written to IndexedDB: " + err);
-      if (s.again) {
-        s.again = false;
-        run();
-      } else {
-        s.running = false;
-        if (Module.onPersisted) Module.onPersisted();
-      }
-    });
-  };
-  run();
+  if (Module.sbPersist) Module.sbPersist();
 });
 
 EM_JS(void, sb_open_tab, (const char* url), {

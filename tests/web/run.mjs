@@ -1,0 +1,190 @@
+// The web build in a real browser: build-web/ served on a loopback port, Debian's Chromium
+// headless with software WebGL, the automation driver handed scripts through the page.
+//
+//   node tests/web/run.mjs [BUILD_DIR] [--shots DIR]
+//
+// Checks: the splash reaches home, the privacy panel is accepted, level 0 is played to its win,
+// the game scene's screenshot is not blank, the profile keeps the win and the coins across a
+// reload, and touches on the page reach the game. Prints the figures it measured (load time,
+// transfer size, headless play speed). Exit status 0 when every check held.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import { serve, launch, openPage } from './browser.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const argv = process.argv.slice(2);
+const shotsAt = argv.indexOf('--shots');
+const shots = shotsAt >= 0 ? argv.splice(shotsAt, 2)[1] : null;
+const root = path.resolve(argv[0] || path.join(here, '..', '..', 'build-web'));
+for (const f of ['index.html', 'servicebay.js', 'servicebay.wasm', 'servicebay.data'])
+  if (!fs.existsSync(path.join(root, f))) {
+    console.error(`web tests: ${root}/${f} is missing (scripts/build-web builds it)`);
+    process.exit(2);
+  }
+
+let failures = 0;
+function check(name, ok, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+  if (!ok) failures++;
+}
+
+// Waits (generously: software WebGL on a loaded machine) for the page's driver to be ready.
+const driverReady = (page) => page.waitForFunction(() => window.sbReady === true, { timeout: 120_000, polling: 50 });
+const run = (page, script, opts) => page.evaluate((s, o) => window.sbRunScript(s, o), script, opts);
+
+// Share of pixels that differ from the first one: a blank frame is one colour.
+async function pngVariety(page, file) {
+  return page.evaluate(async (f) => {
+    const bytes = FS.readFile(f);
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const px = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let differ = 0;
+    const colours = new Set();
+    for (let i = 0; i < px.length; i += 4) {
+      if (Math.abs(px[i] - px[0]) + Math.abs(px[i + 1] - px[1]) + Math.abs(px[i + 2] - px[2]) > 24) differ++;
+      if (i % 64 === 0) colours.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3));
+    }
+    return { width: bitmap.width, height: bitmap.height, differ: differ / (px.length / 4), colours: colours.size };
+  }, file);
+}
+
+const level0 = (shot) => `
+ads admob interstitial empty
+ads applovin interstitial empty
+ads thirdnet interstitial empty
+ping 30
+start
+expect scene splash
+until scene home within 30
+until active /MenuCanvas/SafeArea/PolicyPanel true within 10
+click /MenuCanvas/SafeArea/PolicyPanel/Window/AcceptButton
+expect prefs PrivacyPolicy 1
+prefs set Mode int 1
+prefs set CurrentLevel int 0
+load game
+seconds 3.5
+tap GameManager.NextConversation
+tap GameManager.NextConversation
+expect field GameManager.timeLeft 90
+seconds 1
+${shot ? `screenshot ${shot}` : ''}
+key P down
+frames 1
+key P up
+until field GameManager.isGameOver true within 3
+expect event level_finish level_no=0
+expect field DatabaseManager.coins 3000
+expect prefs LevelsUnlocked 1
+seconds 2.1
+expect active /GameCanvas/MissionCompletePanel true
+quit
+`;
+
+const { server, url } = await serve(root);
+const { browser, close } = await launch();
+try {
+  // ---- load time: the page to the first frame of home, as a player opens it ----
+  {
+    const page = await openPage(browser, url, 1280, 720);
+    await page.waitForFunction(() => window.sbScene === 'home', { timeout: 120_000, polling: 20 });
+    const t = await page.evaluate(() => window.sbTimes);
+    console.log(`figure: page load to first home frame ${(t.home / 1000).toFixed(2)} s (runtime ready at ${(t.runtime / 1000).toFixed(2)} s)`);
+    check('the splash reaches home in the real-time page', true);
+    if (shots) {
+      await new Promise((r) => setTimeout(r, 1500));  // the menu's own fade-in (a picture, not a check)
+      await page.screenshot({ path: path.join(shots, 'web-home-1280x720.png') });
+    }
+    await page.close();
+  }
+
+  // ---- the driver: level 0 won, drawn into the canvas ----
+  const page = await openPage(browser, url + '?driver', 1280, 720);
+  await driverReady(page);
+  const played = await run(page, level0('/data/level0.png'), { windowed: true });
+  check('level 0 played to its win (windowed driver)', played.code === 0, played.code ? played.output : '');
+  const shot = await pngVariety(page, '/data/level0.png').catch((e) => ({ error: String(e) }));
+  check('the game scene screenshot is not blank', !shot.error && shot.differ > 0.05 && shot.colours > 20,
+        JSON.stringify(shot));
+  if (shots && !shot.error) {
+    fs.writeFileSync(path.join(shots, 'web-level0-1280x720.png'),
+                     Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/data/level0.png')))));
+  }
+
+  // ---- the profile after a reload of the page ----
+  await page.reload({ waitUntil: 'load' });
+  await driverReady(page);
+  const kept = await run(page, `
+start
+until scene home within 30
+expect prefs PrivacyPolicy 1
+expect prefs LevelsUnlocked 1
+expect field DatabaseManager.coins 3000
+expect prefs XPPoints 100
+quit
+`, {});
+  check('after a reload the profile holds the win and the coins', kept.code === 0, kept.code ? kept.output : '');
+
+  // ---- headless play speed: the level bot's whole level, driver only, no drawing ----
+  {
+    const script = 'start\nuntil scene home within 30\nprefs set PrivacyPolicy int 1\nautoplay 0\nquit\n';
+    const t0 = Date.now();
+    const r = await run(page, script, {});
+    const webSeconds = (Date.now() - t0) / 1000;
+    check('the level bot wins level 0 in the page', r.code === 0 && /won/.test(r.output), r.output.trim());
+    console.log(`figure: headless autoplay 0 in the page ${webSeconds.toFixed(2)} s`);
+    fs.writeFileSync(path.join(root, 'autoplay-web-seconds'), String(webSeconds));
+  }
+  await page.close();
+
+  // ---- touch: a phone-sized page of a fresh profile, two fingers, one on the privacy panel's Accept ----
+  {
+    const context = await browser.createBrowserContext();
+    const phone = await openPage(context, url, 390, 844, { mobile: true });
+    await phone.waitForFunction(() => window.sbScene === 'home', { timeout: 120_000, polling: 50 });
+    const cdp = await phone.target().createCDPSession();
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    // Where the panel's Accept and an empty stretch of the menu are at this size.
+    const accept = { x: 241, y: 470, id: 1 };
+    const other = { x: 195, y: 700, id: 2 };
+    const tapAccept = async () => {
+      await touch('touchStart', [accept]);
+      await touch('touchStart', [accept, other]);
+      await touch('touchMove', [accept, { ...other, x: 215 }]);
+      await touch('touchEnd', [{ ...other, x: 215 }]);
+      await touch('touchEnd', []);
+    };
+    // The panel takes touches once the menu has faded in: tap until the acceptance is written to
+    // the profile (each write to IndexedDB counts), within a generous limit.
+    const before = await phone.evaluate(() => Module.sbPersisted || 0);
+    let accepted = false;
+    for (let i = 0; i < 40 && !accepted; i++) {
+      await tapAccept();
+      accepted = await phone.waitForFunction((n) => (Module.sbPersisted || 0) > n, { timeout: 3000, polling: 50 }, before)
+        .then(() => true, () => false);
+    }
+    if (shots) await phone.screenshot({ path: path.join(shots, 'web-home-390x844.png') });
+    await phone.close();
+    const check2 = await openPage(context, url + '?driver', 390, 844);
+    await driverReady(check2);
+    const r = await run(check2, 'start\nuntil scene home within 30\nexpect prefs PrivacyPolicy 1\nquit\n', {});
+    check('a touch on Accept (with a second finger down) is the player accepting', r.code === 0, r.output.trim());
+    await context.close();
+  }
+} finally {
+  await close();
+  server.close();
+}
+
+// ---- what a server sends: the program and the content, compressed ----
+let bytes = 0;
+for (const f of ['servicebay.wasm', 'servicebay.data', 'servicebay.js', 'index.html'])
+  bytes += zlib.gzipSync(fs.readFileSync(path.join(root, f)), { level: 9 }).length;
+console.log(`figure: .wasm + .data + .js + page, gzip -9: ${(bytes / 1e6).toFixed(2)} MB`);
+
+console.log(failures ? `${failures} check(s) failed` : 'all checks held');
+process.exit(failures ? 1 : 0);
