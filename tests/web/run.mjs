@@ -1,13 +1,15 @@
 // The web build in a real browser: build-web/ served on a loopback port, Debian's Chromium
 // headless with software WebGL, the automation driver handed scripts through the page.
 //
-//   node tests/web/run.mjs [BUILD_DIR] [--shots DIR]
+//   node tests/web/run.mjs [BUILD_DIR] [--shots DIR] [--native PATH_TO_NATIVE_SERVICEBAY]
 //
 // Checks: the splash reaches home, the privacy panel is accepted, level 0 is played to its win,
 // the game scene's screenshot is not blank, the profile keeps the win and the coins across a
 // reload, and touches on the page reach the game. Prints the figures it measured (load time,
-// transfer size, headless play speed). Exit status 0 when every check held.
+// transfer size, headless play speed, against the native program when --native names it). Exit status 0 when every check held.
 import fs from 'node:fs';
+import os from 'node:os';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
@@ -17,6 +19,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const argv = process.argv.slice(2);
 const shotsAt = argv.indexOf('--shots');
 const shots = shotsAt >= 0 ? argv.splice(shotsAt, 2)[1] : null;
+const nativeAt = argv.indexOf('--native');
+const native = nativeAt >= 0 ? path.resolve(argv.splice(nativeAt, 2)[1]) : null;
 const root = path.resolve(argv[0] || path.join(here, '..', '..', 'build-web'));
 for (const f of ['index.html', 'servicebay.js', 'servicebay.wasm', 'servicebay.data'])
   if (!fs.existsSync(path.join(root, f))) {
@@ -129,15 +133,27 @@ quit
 `, {});
   check('after a reload the profile holds the win and the coins', kept.code === 0, kept.code ? kept.output : '');
 
-  // ---- headless play speed: the level bot's whole level, driver only, no drawing ----
+  // ---- headless play speed: the level bot through every level, driver only, no drawing ----
   {
-    const script = 'start\nuntil scene home within 30\nprefs set PrivacyPolicy int 1\nautoplay 0\nquit\n';
+    const levels = Array.from({ length: 25 }, (_, i) => `autoplay ${i}`).join('\n');
+    const script = `start\nuntil scene home within 30\nprefs set PrivacyPolicy int 1\n${levels}\nquit\n`;
     const t0 = Date.now();
     const r = await run(page, script, {});
     const webSeconds = (Date.now() - t0) / 1000;
-    check('the level bot wins level 0 in the page', r.code === 0 && /won/.test(r.output), r.output.trim());
-    console.log(`figure: headless autoplay 0 in the page ${webSeconds.toFixed(2)} s`);
-    fs.writeFileSync(path.join(root, 'autoplay-web-seconds'), String(webSeconds));
+    const won = (r.output.match(/: won/g) || []).length;
+    const lost = (r.output.match(/: lost/g) || []).length;
+    check('the level bot wins every level in the page', r.code === 0 && won >= 25 && lost === 0,
+          r.code || lost ? r.output.trim() : `${won} jobs won`);
+    let line = `figure: headless autoplay of levels 0-24 in the page ${webSeconds.toFixed(2)} s`;
+    if (native) {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'servicebay-native-'));
+      const n0 = Date.now();
+      execFileSync(native, ['--headless', '--data-dir', dir, '--script', '-'], { input: script });
+      const nativeSeconds = (Date.now() - n0) / 1000;
+      fs.rmSync(dir, { recursive: true, force: true });
+      line += `, native ${nativeSeconds.toFixed(2)} s: ${(nativeSeconds / webSeconds).toFixed(2)}x native speed`;
+    }
+    console.log(line);
   }
   await page.close();
 
