@@ -57,6 +57,49 @@ async function pngVariety(page, file) {
   }, file);
 }
 
+// The colour of one pixel of the page as shown (a 1x1 screenshot, decoded here).
+async function pixel(page, x, y) {
+  const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 }, encoding: 'binary' });
+  return decodePng(Buffer.from(png)).data.subarray(0, 3);
+}
+
+// Minimal PNG decoding (8-bit RGB or RGBA, as Chromium writes them): enough to compare shots.
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString('latin1', pos + 4, pos + 8);
+    const body = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0); height = body.readUInt32BE(4);
+      channels = body[9] === 2 ? 3 : 4;
+    } else if (type === 'IDAT') idat.push(body);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, out = Buffer.alloc(width * height * channels);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? out[y * stride + i - channels] : 0, b = y ? out[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y ? out[(y - 1) * stride + i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const pred = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f];
+      out[y * stride + i] = (line[i] + pred) & 255;
+    }
+  }
+  return { width, height, channels, data: out };
+}
+
+// Share of pixels whose colour differs clearly between two shots of the same size.
+function differingShare(a, b) {
+  const x = decodePng(Buffer.from(a)), y = decodePng(Buffer.from(b));
+  let differ = 0;
+  for (let i = 0; i < x.data.length; i += x.channels)
+    if (Math.abs(x.data[i] - y.data[i]) + Math.abs(x.data[i + 1] - y.data[i + 1]) + Math.abs(x.data[i + 2] - y.data[i + 2]) > 30) differ++;
+  return differ / (x.width * x.height);
+}
+
 const level0 = (shot) => `
 ads admob interstitial empty
 ads applovin interstitial empty
@@ -189,6 +232,64 @@ quit
     await driverReady(check2);
     const r = await run(check2, 'start\nuntil scene home within 30\nexpect prefs PrivacyPolicy 1\nquit\n', {});
     check('a touch on Accept (with a second finger down) is the player accepting', r.code === 0, r.output.trim());
+    await context.close();
+  }
+  // ---- touch: level 0 reached through the menus by finger, then driven with the on-screen buttons ----
+  {
+    const context = await browser.createBrowserContext();
+    const page = await openPage(context, url, 1280, 720, { mobile: true });
+    await page.waitForFunction(() => window.sbScene === 'home', { timeout: 120_000, polling: 50 });
+    const cdp = await page.target().createCDPSession();
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const tap = async (x, y) => { await touch('touchStart', [{ x, y, id: 1 }]); await touch('touchEnd', []); };
+    const teal = ([r, g, b]) => g > 130 && b > 120 && r < 80;
+    const white = ([r, g, b]) => r > 220 && g > 220 && b > 220;
+    // Taps `at` until the screen shows what `done` wants, within a generous limit.
+    const tapUntil = async (name, at, done) => {
+      for (let i = 0; i < 60; i++) {
+        if (await done()) return true;
+        await tap(...at);
+        await page.waitForFunction(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))));
+      }
+      check(`touch: ${name}`, false, 'the screen never showed it');
+      return false;
+    };
+    const px = (x, y) => pixel(page, x, y);
+    let ok = await tapUntil('privacy accepted', [700, 500], async () => !teal(await px(700, 500)));
+    ok = ok && await tapUntil('daily rewards closed', [1072, 140], async () => teal(await px(490, 350)));
+    ok = ok && await tapUntil('mode selection', [490, 350], async () => teal(await px(250, 260)));
+    ok = ok && await tapUntil('level selection', [250, 260], async () => !teal(await px(250, 260)));
+    let flip = false;
+    ok = ok && await tapUntil('showroom', [0, 0], async () => {
+      if (teal(await px(520, 600))) return true;
+      flip = !flip;  // the interstitial's close, then the level's Select
+      await tap(...(flip ? [966, 184] : [1106, 580]));
+      return false;
+    });
+    ok = ok && await tapUntil('level 0 loaded', [520, 600], () => page.evaluate(() => window.sbScene === 'game'));
+    ok = ok && await tapUntil('briefing read', [1160, 640], async () => white(await px(1180, 620)));
+    if (ok) {
+      const before = await page.screenshot({ clip: { x: 300, y: 150, width: 680, height: 350 }, encoding: 'binary' });
+      // Two fingers at once: accelerate and steer right, held until the view has changed.
+      const gas = { x: 1180, y: 620, id: 1 }, right = { x: 247, y: 620, id: 2 };
+      await touch('touchStart', [gas]);
+      await touch('touchStart', [gas, right]);
+      let moved = false;
+      for (let i = 0; i < 200 && !moved; i++) {
+        await touch('touchMove', [gas, right]);
+        const now = await page.screenshot({ clip: { x: 300, y: 150, width: 680, height: 350 }, encoding: 'binary' });
+        moved = !now.equals(before) && await page.evaluate(() => true);
+        if (moved) {
+          // The clip changes as soon as anything animates: ask for the camera to have followed a
+          // moving vehicle, which changes most of it.
+          moved = differingShare(before, now) > 0.2;
+        }
+      }
+      await touch('touchEnd', [right]);
+      await touch('touchEnd', []);
+      if (shots) await page.screenshot({ path: path.join(shots, 'web-level0-touch-1280x720.png') });
+      check('touch: holding the on-screen accelerator and steering moves the vehicle', moved);
+    }
     await context.close();
   }
 } finally {
