@@ -78,9 +78,16 @@ class RealGame {
     return error->empty();
   }
 
+  // The promotion panels' downloads, answered from files on this machine: a benchmark never waits
+  // for, or fails with, a network it does not measure (the host is content/config/promo.json's).
+  static std::string LocalPromotionSite() {
+    return std::string("serve https://promo.servicebay.example.org/ ") + SB_PROMO_SITE + "\n";
+  }
+
   // The script that starts the game and opens the game scene in free mode or a career level.
   static std::string IntoGame(int mode, int level, const std::string& more = "") {
-    return "override SceneSwitch_Vorn.time 0\n"
+    return LocalPromotionSite() +
+           "override SceneSwitch_Vorn.time 0\n"
            "start\n"
            "until scene home within 5\n"
            "frames 2\n"

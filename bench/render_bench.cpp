@@ -4,6 +4,9 @@
 // with dirt layers, wheels, props, a HUD). Without a display the window is opened off screen.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -179,8 +182,11 @@ void BM_RenderUiMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderUiMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// CPU time to build and submit one frame (scene and UI); the GPU is waited for outside the timing.
-void BM_RenderFrameSubmit(benchmark::State& state) {
+// CPU time of the main thread to build and submit one frame (scene and UI); the GPU is waited for
+// outside the timing. A software rasteriser that must finish the 3D view before scaling it onto
+// the window makes the main thread wait inside the frame: that wait is the rasteriser's time (the
+// whole-frame benchmark holds it), so the thread's own CPU clock is what is reported here.
+void BM_RenderFrameSubmitNoRaster(benchmark::State& state) {
   auto window = bench::HiddenWindow(state);
   if (!window) return;
   Scene s = MakeScene(state.range(0) == 0);
@@ -191,17 +197,23 @@ void BM_RenderFrameSubmit(benchmark::State& state) {
   window->Finish();
   window->TimeFrameParts(true);
   render::FrameTimes sum;
+  auto threadCpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
   for (auto _ : state) {
+    double t0 = threadCpu();
     window->DrawFrame(false);
-    state.PauseTiming();
+    state.SetIterationTime(threadCpu() - t0);
     const render::FrameTimes& t = window->lastStats().times;
     sum.plan += t.plan, sum.instances += t.instances, sum.meshes += t.meshes, sum.backdrop += t.backdrop;
     sum.uiBuild += t.uiBuild, sum.uiSubmit += t.uiSubmit, sum.other += t.other;
     window->Finish();
-    state.ResumeTiming();
   }
   window->TimeFrameParts(false);
-  // Microseconds a frame by part, as the renderer measured them on this thread.
+  // Microseconds a frame by part, as the renderer measured them on this thread (wall time, waits
+  // for the rasteriser included).
   double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["plan_us"] = sum.plan / n;
   state.counters["instances_us"] = sum.instances / n;
@@ -221,6 +233,57 @@ void BM_RenderFrameSubmit(benchmark::State& state) {
   Broken(state, s);
   s.process().Quit();
 }
-BENCHMARK(BM_RenderFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameSubmitNoRaster)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The whole windowed frame as the player waits for it: the plan, the shadow map, the 3D view, the
+// UI and the rasterisation to the end (glFinish), in the game scene with 20 traffic vehicles at
+// 1280x720, at the quality given (2 medium, 3 high). The software renderer draws with as many
+// threads as the process may run on (pinned with taskset, that is the pinned cores).
+void BM_WholeFrame(benchmark::State& state) {
+  if (!std::getenv("LP_NUM_THREADS")) {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&set)).c_str(), 1);
+  }
+  auto window = bench::HiddenWindow(state);
+  if (!window) return;
+  if (window->screenSize() != Vec2(1280, 720)) {
+    state.SkipWithError("the window is not 1280x720");
+    return;
+  }
+  Scene s = MakeScene(true);
+  if (Broken(state, s)) return;
+  s.process().Own(window->Attach(s.engine(), &s.process().device(), &s.process().ads()));
+  s.process().device().SetQualityLevel(int(state.range(0)));
+  s.Frame();
+  for (int i = 0; i < 3; ++i) window->DrawFrame(false);
+  window->Finish();
+  // CPU time of every thread of the process, the raster threads included: on a busy machine the
+  // wall time also holds the waits for a core, this does not.
+  auto processCpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+  };
+  double cpu0 = processCpu();
+  for (auto _ : state) {
+    window->DrawFrame(false);
+    window->Finish();
+  }
+  double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["process_cpu_ms"] = (processCpu() - cpu0) / n;
+  const render::RenderStats& st = window->lastStats();
+  state.counters["draw_calls"] = st.drawCalls;
+  state.counters["shadow_draw_calls"] = st.shadowDrawCalls;
+  state.counters["triangles"] = double(st.triangles);
+  state.counters["view_width"] = st.viewWidth;
+  state.counters["view_height"] = st.viewHeight;
+  state.counters["samples"] = st.samples;
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  state.SetLabel(std::string(state.range(0) == 2 ? "medium, " : "high, ") + window->rendererName() + ", " +
+                 (threads ? threads : "?") + " raster threads");
+  Broken(state, s);
+  s.process().Quit();
+}
+BENCHMARK(BM_WholeFrame)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

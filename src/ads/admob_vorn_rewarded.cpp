@@ -1,5 +1,7 @@
 // The AdMob rewarded ad: re-created after every close and whenever a show finds none loaded.
 #include "ads/admob_vorn.h"
+
+#include "menus/game_texts.h"
 #include "ads/data_vorn.h"
 #include "analytics/consent.h"
 #include "platform/services/device.h"
@@ -15,7 +17,7 @@ void AdMob_Vorn::CreateAndLoadRewardedAd() {
   rewardedAd = ad;
   ad->OnUserEarnedReward += [](const sdk::Reward&) {
     Data_Vorn::RewardedAdWatched();
-    platform::DeviceFacts().Toast("Reward hase added");
+    platform::DeviceFacts().Toast(Localize(game_text::ToastRewardHaseAdded));
   };
   ad->OnAdClosed += [] { CreateAndLoadRewardedAd(); };
   ad->LoadAd(CreateAdRequest());

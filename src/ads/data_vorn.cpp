@@ -48,3 +48,8 @@ void Data_Vorn::RewardedAdWatched() {
   // otherwise the store
   if (!CallRewardUser(FindReceiver("Store"))) Log::Warning("Rewarded video watched: no store to take it; the grant is dropped");
 }
+
+void Data_Vorn::RewardedAdNotWatched() {
+  auto& prefs = platform::Prefs();
+  if (prefs.GetInt("IsDailyReward") != 0) prefs.SetInt("IsDailyReward", 0);
+}

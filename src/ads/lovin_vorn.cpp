@@ -1,5 +1,6 @@
 #include "ads/lovin_vorn.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/media/audio_mixer.h"
 #include "platform/sdk/applovin.h"
 #include "platform/services/network.h"
+#include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
 
 namespace sdk = platform::sdk;
@@ -34,6 +36,9 @@ void CheckRewardText(const std::string& ev) {
     throw std::runtime_error("reward amount is not a number: \"" + ev + "\"");
   if (fields.size() < 3) throw std::runtime_error("reward event without a currency: \"" + ev + "\"");
 }
+
+// After a video the game sounds as the player's "Sound" setting says, not always at full volume.
+void RestoreSoundVolume() { platform::AudioMixer::SetMasterVolume(platform::Prefs().GetInt("Sound", 1) != 0 ? 1.0f : 0.0f); }
 }  // namespace
 
 void Lovin_Vorn::Describe(platform::TypeInfo<Lovin_Vorn>& t) {
@@ -63,7 +68,7 @@ void Lovin_Vorn::onAppLovinEventReceived(std::string ev) {
   if (platform::Engine::Get().activeSceneIndex() == MenuSceneName) count = 0;
   if (ev.find(sdk::AppLovin::kRewardApprovedInfo) != std::string::npos) {
     CheckRewardText(ev);
-    platform::AudioMixer::SetMasterVolume(1.0f);
+    RestoreSoundVolume();
     Data_Vorn::RewardedAdWatched();
     sdk::AppLovin::LoadRewardedInterstitial();
   }
@@ -71,11 +76,30 @@ void Lovin_Vorn::onAppLovinEventReceived(std::string ev) {
     sdk::AppLovin::PreloadInterstitial();
     platform::AudioMixer::SetMasterVolume(0.0f);
   }
-  if (ev == sdk::AppLovin::kHiddenInterstitial || ev == sdk::AppLovin::kVideoStopped) platform::AudioMixer::SetMasterVolume(1.0f);
+  if (ev == sdk::AppLovin::kHiddenInterstitial || ev == sdk::AppLovin::kVideoStopped) RestoreSoundVolume();
+  if (ev == sdk::AppLovin::kUserClosedEarly || ev == sdk::AppLovin::kRewardedDisplayFailed) Data_Vorn::RewardedAdNotWatched();
+  if (ev == sdk::AppLovin::kLoadedRewarded) {
+    retryDelay_ = 0;
+    if (retry_.running()) StopRoutine(retry_);
+  }
   if (ev == sdk::AppLovin::kRewardedLoadFailed) {
     // A network that keeps failing outside the menu gets at most 100 more tries.
-    if (count > 99) return;
+    if (count > 99 || retry_.running()) return;
     ++count;
-    sdk::AppLovin::LoadRewardedInterstitial();
+    RetryRewardedLoad();
   }
+}
+
+void Lovin_Vorn::RetryRewardedLoad() {
+  constexpr double kFirstDelay = 2, kLongestDelay = 64;
+  retryDelay_ = retryDelay_ <= 0 ? kFirstDelay : std::min(retryDelay_ * 2, kLongestDelay);
+  retry_ = StartRoutine(RetryRewardedLoadLater(retryDelay_));
+}
+
+platform::Routine Lovin_Vorn::RetryRewardedLoadLater(double delay) {
+  // The real clock: a paused level (time scale 0) must not hold the retry back for good.
+  const double due = platform::Engine::Get().unscaledTime() + delay;
+  platform::WaitUntil wait{[due] { return platform::Engine::Get().unscaledTime() >= due; }};
+  co_await wait;
+  sdk::AppLovin::LoadRewardedInterstitial();
 }

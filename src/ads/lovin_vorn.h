@@ -1,5 +1,5 @@
 // The AppLovin adapter: starts the SDK and answers its text events (reward, muting while an ad
-// plays, reloading the rewarded interstitial after a failed load).
+// plays, reloading the rewarded interstitial after a failed load, with a growing delay).
 #pragma once
 
 #include <string>
@@ -27,4 +27,10 @@ class Lovin_Vorn final : public platform::Component {
 
  private:
   platform::Routine StartUp();
+  // A failed rewarded load is tried again after a delay that doubles with each failure in a row
+  // (2 s up to 64 s, on the real clock), as ad networks expect, instead of at once.
+  void RetryRewardedLoad();
+  platform::Routine RetryRewardedLoadLater(double delay);
+  double retryDelay_ = 0;
+  platform::RoutineHandle retry_;
 };

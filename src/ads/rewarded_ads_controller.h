@@ -16,8 +16,11 @@ class RewardedAdsController final : public platform::Component {
   // A video of any network is loaded: the first network's, the third's, or AppLovin's.
   bool IsRewardedAdAvailable();
   // The third network first, then AppLovin; the first network's video is shown only by ShowRewarded.
-  void ShowRewardedAd();
+  void ShowRewardedAd() { (void)TryShowRewardedAd(); }
+  // The same; false when no video was shown (the player was told so).
+  [[nodiscard]] bool TryShowRewardedAd();
   void ShowRewarded();
+  // A finished video grants the pending bonus; a skipped or failed one ends the request.
   void HandleShowResult(platform::sdk::ShowResult result);
 
  protected:

@@ -28,7 +28,7 @@ OpenedLevel OpenLevel(Driver& d, int level) {
   platform::PrefsStore& prefs = d.process().prefs();
   // A first launch asks for the privacy consent before anything else: the player accepts it.
   bot::Hands hands(d.process().pointer());
-  for (int i = 0; i < int(3 / d.dt()) && d.engine().activeScene() == "home" && !prefs.Has("PrivacyPolicy"); ++i) {
+  for (int i = 0; i < int(3 / d.dt()) && d.engine().activeScene() == "home" && prefs.GetInt("PrivacyPolicy") != 1; ++i) {
     auto* ui = platform::UiSystem::Current();
     platform::Button* accept = ui ? ui->FindButtonCalling("MainMenu", "AcceptPolicy") : nullptr;
     if (!hands.CloseAd() && accept) hands.Tap(accept->gameObject());

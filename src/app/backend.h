@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -18,6 +19,8 @@ class Backend {
   virtual std::shared_ptr<void> Join(GameProcess& process) = 0;
   // Saves what the window shows now.
   virtual bool Screenshot(const std::filesystem::path& file, std::string* error) = 0;
+  // The UI texts of the frame shown last that did not fit their boxes, one line each.
+  virtual std::vector<std::string> CutTexts() const = 0;
 };
 
 }  // namespace app

@@ -6,10 +6,13 @@
 
 #include "app/autoplay.h"
 #include "app/game_process.h"
+#include "app/text_check.h"
 #include "bot/road_graph.h"
+#include "menus/localization_data.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_builder.h"
 #include "platform/engine/templates.h"
+#include "platform/media/model.h"
 #include "platform/sdk/ads_config.h"
 #include "platform/services/remote_settings.h"
 #include "promo/promo_settings.h"
@@ -25,6 +28,21 @@ std::vector<ContentRule>& Rules() {
 void AddContentRule(ContentRule rule) { Rules().push_back(std::move(rule)); }
 
 void AddGameContentRules();
+
+std::vector<std::string> ContentScenes(platform::Engine& engine) {
+  // Every scene file, not only those of the build list: the driver and tools load the others.
+  std::vector<std::string> scenes = engine.buildList();
+  std::vector<std::string> others;
+  std::error_code listError;
+  for (const auto& e : std::filesystem::directory_iterator(engine.contentDir() / "scenes", listError))
+    if (e.path().extension() == ".json") {
+      const std::string name = e.path().stem().string();
+      if (std::find(scenes.begin(), scenes.end(), name) == scenes.end()) others.push_back(name);
+    }
+  std::sort(others.begin(), others.end());
+  scenes.insert(scenes.end(), others.begin(), others.end());
+  return scenes;
+}
 
 namespace {
 // The files of content/config, each read as the game reads it.
@@ -87,18 +105,13 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
     platform::SceneBuilder::Discard(o);
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
   }
-  // Every scene file, not only those of the build list: the driver and tools load the others.
-  std::vector<std::string> scenes = engine.buildList();
-  std::vector<std::string> others;
-  std::error_code listError;
-  for (const auto& e : std::filesystem::directory_iterator(contentDir / "scenes", listError))
-    if (e.path().extension() == ".json") {
-      const std::string name = e.path().stem().string();
-      if (std::find(scenes.begin(), scenes.end(), name) == scenes.end()) others.push_back(name);
-    }
-  std::sort(others.begin(), others.end());
-  scenes.insert(scenes.end(), others.begin(), others.end());
-  for (const std::string& scene : scenes) {
+  // Every model file, whether a template names it or not (the gallery shows them all). A template
+  // that names a model, a part of it or one of its nodes was checked with the templates.
+  for (const std::string& model : platform::ListModels()) {
+    std::string err;
+    if (!platform::LoadModel(model, &err)) errors.push_back(err);
+  }
+  for (const std::string& scene : ContentScenes(engine)) {
     size_t before = platform::Log::Lines().size();
     if (engine.LoadSceneNow(scene)) {
       for (auto& rule : Rules())
@@ -111,6 +124,13 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
         errors.push_back(lines[i].text);
   }
   for (auto& e : CheckConfigFiles(contentDir / "config")) errors.push_back(e);
+  // Every text the player reads, against the translation catalogues.
+  {
+    std::vector<std::string> tableErrors;
+    const LocalizationData table = LocalizationData::Load(contentDir, &tableErrors);
+    for (auto& e : tableErrors) errors.push_back(e);
+    for (auto& e : CheckTexts(SurveyTexts(engine), table, LocalizationData::TemplateFile(contentDir))) errors.push_back(e);
+  }
   // Creation hooks that fail on content are content errors too.
   for (auto& l : platform::Log::Lines())
     if (l.level == platform::LogLevel::Exception) errors.push_back(l.text);

@@ -18,6 +18,9 @@ namespace app {
 using ContentRule = std::function<std::vector<std::string>(platform::Engine&)>;
 void AddContentRule(ContentRule rule);
 
+// The scenes of the content folder: the build list first, then every other scene file by name.
+std::vector<std::string> ContentScenes(platform::Engine& engine);
+
 // Returns the number of errors found; each is printed as one line.
 int CheckContent(const std::filesystem::path& contentDir, std::ostream& out);
 

@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include <cctype>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -158,6 +160,20 @@ std::vector<Word> WithoutNots(const std::vector<Word>& words, size_t nots) {
   return {words.begin() + std::ptrdiff_t(nots), words.end()};
 }
 
+// Pictures go into the data folder only, as PNG files: a script cannot write elsewhere.
+void CheckPngName(const std::string& name) {
+  const std::filesystem::path rel(name);
+  bool inside = !name.empty() && !rel.has_root_path() && name.find('\0') == std::string::npos;
+  for (const auto& part : rel)
+    if (part == "..") inside = false;
+  if (!inside)
+    throw ScriptError("the file must be a relative name inside the data folder, got \"" + platform::EchoText(name) + "\"");
+  std::string ext = rel.extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".png" || rel.stem().empty())
+    throw ScriptError("the file must be a .png name, got \"" + platform::EchoText(name) + "\"");
+}
+
 // One argument of a kind that stands alone.
 void CheckWord(const ArgSpec& s, const Word& w) {
   switch (s.kind) {
@@ -174,6 +190,7 @@ void CheckWord(const ArgSpec& s, const Word& w) {
     case ArgKind::ClockTime:
       if (!IsClockTime(w.text)) throw ScriptError("expected YYYY-MM-DDTHH:MM:SS, got \"" + w.text + "\"");
       break;
+    case ArgKind::PngName: CheckPngName(w.text); break;
     default: break;
   }
 }
@@ -213,6 +230,25 @@ void CheckArgs(const std::string& name, const Form& form, const std::vector<Word
   }
 }
 
+// What `seconds` and `until ... within` wait for, as a frame count at the script's frame.
+void CheckDuration(const std::string& name, const std::vector<Word>& args, double dt) {
+  std::optional<Word> t;
+  if (name == "seconds") {
+    t = args.at(0);
+  } else if (name == "until") {
+    std::vector<Word> condition = args;
+    t = SplitWithin(condition);
+    if (!t) t = Word{"60", false};
+  }
+  if (!t) return;
+  const char* what = name == "seconds" ? "T" : "within";
+  try {
+    FramesFor(ReadNumber(*t, NumberKind::NonNegative, what), dt, what);
+  } catch (const ScriptError& e) {
+    throw ScriptError(name + ": " + e.what());
+  }
+}
+
 void CheckCondition(const std::vector<Word>& words) {
   const size_t nots = LeadingNots(words);
   Bound<ConditionRow> b = BindCondition(nots ? WithoutNots(words, nots) : words);
@@ -233,11 +269,12 @@ bool IsFieldQuery(const std::vector<Word>& words) {
   return words.size() == 1 && words[0].text.find('.') != std::string::npos && !TheTables().conditions.count(words[0].text);
 }
 
-std::optional<std::string> Driver::CheckScript(const std::vector<ScriptLine>& lines) {
+std::optional<std::string> Driver::CheckScript(const std::vector<ScriptLine>& lines, double dt) {
   for (const ScriptLine& l : lines) {
     try {
       Bound<CommandRow> b = BindCommand(l.words);
       CheckArgs(b.row->name, *b.match.form, b.args);
+      CheckDuration(b.row->name, b.args, dt);
     } catch (const ScriptError& e) {
       return "line " + std::to_string(l.number) + ": " + e.what();
     }
@@ -248,6 +285,8 @@ std::optional<std::string> Driver::CheckScript(const std::vector<ScriptLine>& li
 // ---- the process ---------------------------------------------------------------------------
 
 Driver::Driver(DriverOptions options) : options_(std::move(options)) {
+  // Scripts test levels: the developer keys are on unless the script turns them off.
+  options_.launch.developerKeys = true;
   if (!options_.launch.ads) {
     ownAds_ = GameProcess::MakeAds(options_.launch.seed, options_.launch.contentDir);
     options_.launch.ads = ownAds_.get();
@@ -446,7 +485,7 @@ int Driver::Run(const std::string& source, std::ostream& out, std::ostream& err)
     err << e.what() << "\n";
     return 2;
   }
-  if (auto why = CheckScript(lines)) {
+  if (auto why = CheckScript(lines, options_.dt)) {
     err << *why << "\n";
     return 2;
   }

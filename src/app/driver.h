@@ -41,7 +41,8 @@ class Driver {
   int Run(const std::string& source, std::ostream& out, std::ostream& err);
   // The checks made before the first command runs: the reason for the first line that cannot
   // run ("line N: ..."), or nothing.
-  static std::optional<std::string> CheckScript(const std::vector<ScriptLine>& lines);
+  // `dt` is the frame the script will run at: durations are checked against it.
+  static std::optional<std::string> CheckScript(const std::vector<ScriptLine>& lines, double dt = 1.0 / 60);
 
   // ---- for command and condition handlers ----
   GameProcess& process();  // throws ScriptError when the game is not running

@@ -1,5 +1,6 @@
 // Commands and conditions of the driver that need only the engine and the store.
 #include <cmath>
+#include <filesystem>
 #include <iomanip>
 #include <sstream>
 
@@ -113,17 +114,16 @@ std::vector<CommandRow> CoreCommands() {
        }},
       {"seconds", "seconds T", {Form({Num(K::NonNegative, "T")})},
        [](Driver& d, const Args& a) {
-         long n = long(std::ceil(a.number(0) / d.dt() - 1e-9));
-         for (long i = 0; i < n; ++i) d.AdvanceFrame();
+         for (int i = 0, n = FramesFor(a.number(0), d.dt(), "T"); i < n; ++i) d.AdvanceFrame();
        }},
       {"until", "until <condition> [within T]", {Form({Of(ArgKind::TimedCondition, "condition")}, 1, kToLineEnd)},
        [](Driver& d, const Args& a) {
          std::vector<Word> cond = a.words();
          double within = 60;
          if (auto w = SplitWithin(cond)) within = ReadNumber(*w, NumberKind::NonNegative, "within");
-         long maxFrames = long(std::ceil(within / d.dt() - 1e-9));
+         const int maxFrames = FramesFor(within, d.dt(), "within");
          Observation o = d.Check(cond);
-         for (long i = 0; !o.holds && i < maxFrames; ++i) {
+         for (int i = 0; !o.holds && i < maxFrames; ++i) {
            d.AdvanceFrame();
            o = d.Check(cond);
          }
@@ -228,15 +228,19 @@ std::vector<CommandRow> CoreCommands() {
          Observation o = d.Check(a.words());
          if (!o.holds) throw ExpectFailure{o.expected, o.got};
        }},
-      {"screenshot", "screenshot <file.png>", {Form({AnyWord("file")})},
+      {"screenshot", "screenshot <file.png>", {Form({Of(ArgKind::PngName, "file")})},
        [](Driver& d, const Args& a) {
          Backend* backend = d.launchOptions().backend;
          if (!backend)
            throw ScriptError("screenshot needs the windowed backend: run the script without --headless "
                              "(under xvfb-run where there is no display)");
          d.process();  // a screenshot of no game is a script error
+         // The name was checked to stay inside the data folder.
+         const std::filesystem::path file = d.launchOptions().dataFolder / a.text(0);
+         std::error_code ec;
+         std::filesystem::create_directories(file.parent_path(), ec);
          std::string error;
-         if (!backend->Screenshot(a.text(0), &error)) throw ScriptError("screenshot: " + error);
+         if (!backend->Screenshot(file, &error)) throw ScriptError("screenshot: " + error);
        }},
   };
 }
@@ -260,6 +264,16 @@ std::vector<ConditionRow> CoreConditions() {
                         }};
   };
   return {
+      {"uncut", "uncut", {Form()},
+       [](Driver& d, const Args&) {
+         Backend* backend = d.launchOptions().backend;
+         if (!backend)
+           throw ScriptError("uncut needs the windowed backend: run the script without --headless (under xvfb-run where there is no display)");
+         const std::vector<std::string> cut = backend->CutTexts();
+         std::string got;
+         for (const std::string& c : cut) got += (got.empty() ? "" : "; ") + c;
+         return Observation{cut.empty(), "every text of the last frame inside its box", cut.empty() ? "all fit" : got};
+       }},
       {"not", "not <condition>", {Form({Of(ArgKind::Condition, "condition")}, 1, kToLineEnd)},
        [](Driver& d, const Args& a) {
          Observation o = d.Check(a.words());

@@ -1,4 +1,4 @@
-// Driver commands for the keyboard, named axes and the primary pointer.
+// Driver commands for the keyboard, gamepad buttons, named axes and the primary pointer.
 #include "app/driver_table.h"
 #include "platform/input/input.h"
 
@@ -18,6 +18,11 @@ std::vector<CommandRow> InputCommands() {
   return {
       {"key", "key <name> down|up", {Form({AnyWord("name"), Keyword("down|up")})},
        [](Driver& d, const Args& a) { In(d).SetKey(a.text(0), a.text(1) == "down"); }},
+      // A gamepad button, as the window hands it on: the key it stands for.
+      {"pad", "pad a|b|back|start|up|down|left|right down|up", {Form({Keyword(platform::kPadButtons), Keyword("down|up")})},
+       [](Driver& d, const Args& a) {
+         In(d).SetKey(platform::PadButtonKey(a.text(0)), a.text(1) == "down");
+       }},
       {"axis", "axis <name> <value>", {Form({AnyWord("name"), Num(K::Number, "value")})},
        [](Driver& d, const Args& a) { In(d).SetAxisOverride(a.text(0), float(a.number(1))); }},
       {"pointer", "pointer <x> <y> down|move|up", {Form({Num(K::Number, "x"), Num(K::Number, "y"), Keyword("down|move|up")})},

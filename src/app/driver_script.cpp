@@ -149,6 +149,16 @@ double ReadNumber(const Word& w, NumberKind kind, std::string_view what) {
   return refuse("a number");
 }
 
+int FramesFor(double seconds, double dt, std::string_view what) {
+  const double n = std::ceil(seconds / dt - 1e-9);
+  if (!(n <= double(INT_MAX))) {
+    std::ostringstream why;
+    why << what << " is out of range: " << seconds << " s at " << dt << " s a frame is more than " << INT_MAX << " frames";
+    throw ScriptError(why.str());
+  }
+  return n > 0 ? int(n) : 0;
+}
+
 Json ScriptValue(const Word& w) {
   if (w.quoted) return w.text;
   const std::string& s = w.text;
@@ -157,9 +167,9 @@ Json ScriptValue(const Word& w) {
   if (s == "null") return nullptr;
   if (!s.empty() && (s[0] == '[' || s[0] == '{')) {
     try {
-      return Json::parse(s);
-    } catch (const std::exception& e) {
-      throw ScriptError("the value " + s + " is not valid JSON (" + e.what() + ")");
+      return platform::ParseLimitedJson(s);
+    } catch (const platform::LoadError& e) {
+      throw ScriptError("the value " + platform::EchoText(s) + " is not valid JSON (" + e.what() + ")");
     }
   }
   bool whole = false;

@@ -45,6 +45,14 @@ enum class NumberKind {
 };
 double ReadNumber(const Word& w, NumberKind kind, std::string_view what);
 inline int ReadCount(const Word& w, std::string_view what) { return int(ReadNumber(w, NumberKind::Count, what)); }
+// The frames that `seconds` of unscaled time take at `dt` seconds a frame. More frames than
+// `frames N` takes is refused as out of range ("<what> is out of range, ..."), as 1e300 would
+// otherwise turn into an integer unchecked.
+int FramesFor(double seconds, double dt, std::string_view what);
+// The shortest and longest frame --dt and the driver take: a tiny frame makes every duration a
+// frame count past any range, and a huge one a time the engine's floats cannot hold.
+inline constexpr double kMinFrameSeconds = 1e-6;
+inline constexpr double kMaxFrameSeconds = 60;
 
 // A value as scripts write it: true/false, null, integers, decimals, JSON arrays and objects,
 // else text; a quoted word is always text. Throws ScriptError for malformed JSON or a number

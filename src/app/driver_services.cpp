@@ -46,6 +46,11 @@ ConditionRow AdCountRow(std::string name, Count count) {
 std::vector<CommandRow> ServiceCommands() {
   using K = NumberKind;
   return {
+      {"developer", "developer on|off", {Form({Keyword("on|off")})},
+       [](Driver& d, const Args& a) {
+         bool on = a.text(0) == "on";
+         d.AddPersistent([on](GameProcess& p) { p.device().SetDeveloperKeys(on); });
+       }},
       {"net", "net reachable|unreachable", {Form({Keyword("reachable|unreachable")})},
        [](Driver& d, const Args& a) {
          bool on = a.text(0) == "reachable";

@@ -30,6 +30,7 @@ enum class ArgKind {
   Condition,       // the rest of the line is a condition
   TimedCondition,  // a condition, then optionally "within T"
   Query,           // a condition, or a lone field path
+  PngName,         // "shots/a.png": a relative name inside the data folder, ending in .png
 };
 
 struct ArgSpec {

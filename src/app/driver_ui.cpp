@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/driver_table.h"
+#include "platform/pointer/focus_navigator.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/material.h"
 #include "platform/pointer/pointer_router.h"
@@ -128,6 +129,13 @@ std::vector<ConditionRow> UiConditions() {
          auto* t = WidgetOn<platform::Text>(d, a.text(0));
          if (!t) throw ScriptError(a.text(0) + " has no Text");
          return Observation{t->text == a.text(1), "\"" + a.text(1) + "\"", "\"" + t->text + "\""};
+       }},
+      {"focused", "focused <target>", {Form({Of(ArgKind::Target, "target")})},
+       [](Driver& d, const Args& a) {
+         platform::SceneObject* want = d.Target(a.text(0));
+         auto* focus = platform::FocusNavigator::Current();
+         platform::SceneObject* got = focus ? focus->focused() : nullptr;
+         return Observation{got == want, want->path(), got ? got->path() : "nothing"};
        }},
       {"interactable", "interactable <target> true|false", {Form({Of(ArgKind::Target, "target"), Keyword("true|false")})},
        [](Driver& d, const Args& a) {

@@ -1,6 +1,9 @@
 #include "app/game_process.h"
 
+#include "menus/game_texts.h"
+#include "analytics/consent.h"
 #include "app/backend.h"
+#include "platform/input/input.h"
 #include "platform/services/wall_clock.h"
 
 namespace app {
@@ -17,11 +20,22 @@ class GameProcess::Pump final : public platform::EngineService {
     p_.network_.Poll();
     p_.device_.Poll();
   }
-  void OnFrameEnd() override { p_.prefs_.Commit(); }
+  void OnFrameEnd() override {
+    // A full-screen ad stops the game under it, as a phone pauses the game while an ad covers it:
+    // no time passes for the game (from the next frame on) and no input reaches it.
+    const bool ad = p_.ads_->showing();
+    if (ad != adHold_) {
+      adHold_ = ad;
+      platform::Engine::Get().SetPlatformHold(ad);
+      if (platform::Input* input = platform::Input::Current()) input->SetBlocked(ad);
+    }
+    p_.prefs_.Commit();
+  }
   void OnShutdown() override { p_.prefs_.Close(); }
 
  private:
   GameProcess& p_;
+  bool adHold_ = false;
 };
 
 GameProcess::GameProcess(const LaunchOptions& options)
@@ -40,6 +54,13 @@ GameProcess::GameProcess(const LaunchOptions& options)
   services_.remote = &remote_;
   services_.device = &device_;
   platform::SetServices(&services_);
+  device_.SetDeveloperKeys(options_.developerKeys);
+  // Nothing leaves the machine (downloads, pings) before the player accepts the privacy policy;
+  // what was asked for before waits and goes out then.
+  web_.HoldUntil([] { return consent::Given(); });
+  network_.HoldUntil([] { return consent::Given(); });
+  // The player is told at once that what they earn now may be lost (the log says why).
+  if (!prefs_.CanSave()) device_.Toast(Localize(game_text::ToastCannotSave));
   if (options_.ads) {
     ads_ = options_.ads;
   } else {

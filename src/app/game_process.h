@@ -31,6 +31,8 @@ struct LaunchOptions {
   std::filesystem::path contentDir = SB_CONTENT_DIR;
   std::filesystem::path dataFolder;
   uint32_t seed = 0;
+  // The level controller's developer keys (P, O, M): a player's game has them only with --developer.
+  bool developerKeys = false;
   Backend* backend = nullptr;  // null: headless
   // Ad networks that outlive the process state (the driver keeps one for a whole script, so its
   // overrides hold across relaunches); null: the state makes its own.

@@ -89,7 +89,11 @@ void AddGameContentRules() {
           errors.push_back(where + "the showroom offers a " + KindName((**showroom)[i]) + " but the level needs a " +
                            KindName(LevelVehicleKind(h)));
       }
-      if (level) engine.Destroy(level);
+      // Gone now, not at the end of the loop: a long level list must not hold every level at once.
+      if (level) {
+        engine.Destroy(level);
+        engine.FinishDestroys();
+      }
     }
     engine.Frame(0);
     return errors;

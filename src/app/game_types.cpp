@@ -15,8 +15,11 @@
 #include "level/atm_pay.h"
 #include "level/auto_hide.h"
 #include "level/game_manager.h"
+#include "level/goal_guide.h"
 #include "level/level_info.h"
+#include "level/vehicle_recovery.h"
 #include "menus/achievements_manager.h"
+#include "menus/achievements_marker.h"
 #include "menus/daily_reward_panel.h"
 #include "menus/level_selection.h"
 #include "menus/localization_manager.h"
@@ -25,6 +28,7 @@
 #include "menus/menu_back_key.h"
 #include "menus/pointer_feedback.h"
 #include "menus/screen_fit.h"
+#include "menus/display_settings.h"
 #include "menus/settings.h"
 #include "menus/sound_manager.h"
 #include "menus/store.h"
@@ -53,6 +57,7 @@
 #include "vehicles/camera_orbit.h"
 #include "vehicles/camera_rotate.h"
 #include "vehicles/car_controller.h"
+#include "vehicles/vehicle_audio.h"
 #include "vehicles/cut_scene_camera.h"
 #include "vehicles/touch_vehicle_rotate.h"
 
@@ -69,8 +74,11 @@ void RegisterGameTypes() {
   TypeRegistry::Register<SceneSwitch_Vorn>("SceneSwitch_Vorn");
   TypeRegistry::Register<AdMob_Vorn>("AdMob_Vorn");
   TypeRegistry::Register<CarController>("CarController");
+  TypeRegistry::Register<VehicleAudio>("VehicleAudio");
   TypeRegistry::Register<CutSceneCamera>("CutSceneCamera");
   TypeRegistry::Register<GameManager>("GameManager");
+  TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");
+  TypeRegistry::Register<GoalGuide>("GoalGuide");
   TypeRegistry::Register<ATMPay>("ATMPay");
   TypeRegistry::Register<AutoHide>("AutoHide");
   TypeRegistry::Register<LevelInfo>("LevelInfo");
@@ -114,11 +122,13 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CamRotate>("CamRotate");
   TypeRegistry::Register<MainMenu>("MainMenu");
   TypeRegistry::Register<Settings>("Settings");
+  TypeRegistry::Register<DisplaySettings>("DisplaySettings");
   TypeRegistry::Register<LevelSelection>("LevelSelection");
   TypeRegistry::Register<VehicleSelection>("VehicleSelection");
   TypeRegistry::Register<Store>("Store");
   TypeRegistry::Register<Achievements>("Achievements");
   TypeRegistry::Register<AchievementsManager>("AchievementsManager");
+  TypeRegistry::Register<AchievementsMarker>("AchievementsMarker");
   TypeRegistry::Register<DailyRewardPanel>("DailyRewardPanel");
   TypeRegistry::Register<LocalizationItem>("LocalizationItem");
   TypeRegistry::Register<LocalizationData>("LocalizationData");

@@ -9,6 +9,7 @@
 #include "platform/packages/painting/painting.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/pointer/focus_navigator.h"
 #include "platform/render/render.h"
 #include "platform/media/media.h"
 #include "platform/services/image_decode.h"
@@ -50,6 +51,17 @@ void InstallLayers(GameProcess& p) {
   ui->SetScreenSize(p.device().screenSize().width, p.device().screenSize().height);
   p.Own(ui);
   p.UsePointer(std::make_shared<platform::PointerRouter>(&p.ads(), input.get(), ui.get()));
+  // Each screen's main action takes the keyboard's and the gamepad's first focus; a level's
+  // driving controls leave the keys to the vehicle.
+  platform::FocusNavigator::Options focus;
+  focus.mainActions = {"MainMenu.AcceptPolicy", "MainMenu.QuitNo", "ClaimButton", "MainMenu.Play",
+                       "MainMenu.SelectMode", "LevelSelection.SelectLevel", "VehicleSelection.Continue",
+                       "VehicleSelection.BuyVehicle", "VehicleSelection.CloseNotEnoughCashPanel",
+                       "AchievementsManager.ClaimAchievement", "GameManager.NextConversation", "GameManager.SelectJob",
+                       "GameManager.Resume", "GameManager.Next", "GameManager.AddTime", "GameManager.DoneMakeover",
+                       "GameManager.RateNow"};
+  focus.passiveRoots = {"GameplayPanel", "RccControlPanel"};
+  p.Own(std::make_shared<platform::FocusNavigator>(p.engine(), *input, *ui, std::move(focus)));
   p.Own(std::make_shared<platform::AudioMixer>());
 }
 

@@ -1,5 +1,6 @@
 #include "app/windowed.h"
 
+#include <algorithm>
 #include <iostream>
 
 #ifdef __EMSCRIPTEN__
@@ -8,18 +9,32 @@
 #include "platform/services/browser.h"
 #endif
 
+#include "platform/engine/log.h"
 #include "platform/render/backend.h"
 
 namespace app {
 
 using platform::render::WindowedBackend;
 
-WindowBackend::WindowBackend(std::unique_ptr<WindowedBackend> window) : window_(std::move(window)) {}
+WindowBackend::WindowBackend(std::unique_ptr<WindowedBackend> window, WindowRequest request, WindowSettings settings)
+    : window_(std::move(window)), request_(std::move(request)), settings_(settings) {}
 WindowBackend::~WindowBackend() = default;
 
-std::unique_ptr<WindowBackend> WindowBackend::Open(bool fullscreen) {
+std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowRequest& request) {
+  WindowSettings settings;
+  if (!request.configFolder.empty()) settings = WindowSettings::Load(request.configFolder);
+  if (request.fullscreen) settings.fullscreen = *request.fullscreen;
+  if (request.width && request.height) {
+    settings.width = *request.width;
+    settings.height = *request.height;
+  }
   platform::render::WindowOptions o;
-  o.fullscreen = fullscreen;
+  o.fullscreen = settings.fullscreen;
+  o.width = settings.width;
+  o.height = settings.height;
+  o.x = settings.x;
+  o.y = settings.y;
+  for (const auto& folder : request.padMappingFolders) o.padMappings.push_back(folder / "gamecontrollerdb.txt");
   std::string error;
   auto window = WindowedBackend::Open(o, &error);
   if (!window) {
@@ -28,26 +43,55 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(bool fullscreen) {
                  "or under xvfb-run\n";
     return nullptr;
   }
-  return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(window)));
+  window->SetVsync(settings.vsync);
+  return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(window), request, settings));
 }
 
 std::shared_ptr<void> WindowBackend::Join(GameProcess& p) {
+  p.device().SetVsync(settings_.vsync);
+  p.device().SetFrameCap(settings_.frameCap);
   return window_->Attach(p.engine(), &p.device(), &p.ads(), &p.pointer());
+}
+
+int WindowBackend::PacedFps(int gameFps, int frameCap, bool focused) {
+  constexpr int kBackgroundFps = 10;
+  int fps = gameFps > 0 ? gameFps : 60;
+  if (frameCap > 0) fps = std::min(fps, frameCap);
+  if (!focused) fps = std::min(fps, kBackgroundFps);
+  return fps;
+}
+
+void WindowBackend::KeepSettings(GameProcess& game) {
+  if (request_.configFolder.empty()) return;
+  if (auto place = window_->windowedPlace(); place.valid) {
+    settings_.width = place.width;
+    settings_.height = place.height;
+    settings_.x = place.x;
+    settings_.y = place.y;
+  }
+  settings_.fullscreen = window_->fullscreen();
+  settings_.vsync = game.device().vsync();
+  settings_.frameCap = game.device().frameCap();
+  std::string error;
+  if (!settings_.Save(request_.configFolder, &error)) platform::Log::Warning("window settings: {}", error);
 }
 
 bool WindowBackend::Screenshot(const std::filesystem::path& file, std::string* error) {
   return window_->Screenshot(file, error);
 }
 
-void WindowBackend::PaceFrames(double dt) { window_->SetFixedPace(dt); }
-
-namespace {
-int TargetFps(GameProcess& game) {
-  int fps = game.device().targetFrameRate();
-  if (fps <= 0) fps = game.engine().targetFrameRate();
-  return fps > 0 ? fps : 60;
+std::vector<std::string> WindowBackend::CutTexts() const {
+  std::vector<std::string> lines;
+  for (const platform::render::CutText& c : window_->cutTexts()) {
+    std::string text;
+    for (char ch : c.text) text += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    lines.push_back(c.object + ": \"" + text + "\" needs " + std::to_string(int(c.width + 0.5f)) + "x" + std::to_string(int(c.height + 0.5f)) +
+                    " px, its box is " + std::to_string(int(c.boxWidth + 0.5f)) + "x" + std::to_string(int(c.boxHeight + 0.5f)));
+  }
+  return lines;
 }
-}  // namespace
+
+void WindowBackend::PaceFrames(double dt) { window_->SetFixedPace(dt); }
 
 #ifdef __EMSCRIPTEN__
 namespace {
@@ -57,7 +101,6 @@ struct BrowserLoop {
   platform::render::WindowedBackend* window;
   std::unique_ptr<GameProcess> game;
   double dt = 1.0 / 60;
-  bool announcedScene = false;
   std::string scene;
 };
 
@@ -83,7 +126,9 @@ void BrowserFrame(void* arg) {
     platform::browser::ReturnToStartScreen();
     return;
   }
-  l.dt = l.window->WaitNextFrame(TargetFps(game));
+  int fps = game.device().targetFrameRate();
+  if (fps <= 0) fps = game.engine().targetFrameRate();
+  l.dt = l.window->WaitNextFrame(WindowBackend::PacedFps(fps, game.device().frameCap(), game.device().focused()));
 }
 }  // namespace
 #endif
@@ -92,7 +137,7 @@ int WindowBackend::RunRealTime(const LaunchOptions& launch) {
 #ifdef __EMSCRIPTEN__
   // Lives for the page's lifetime: the loop is the browser's from here on. main returns at once
   // (an unwinding "infinite loop" would run the destructors of everything on the way out).
-  auto* loop = new BrowserLoop{this, window_.get(), std::make_unique<GameProcess>(launch), 1.0 / 60, false, {}};
+  auto* loop = new BrowserLoop{this, window_.get(), std::make_unique<GameProcess>(launch), 1.0 / 60, {}};
   loop->game->Launch();
   emscripten_set_main_loop_arg(&BrowserFrame, loop, 0, 0);
   return 0;
@@ -103,8 +148,12 @@ int WindowBackend::RunRealTime(const LaunchOptions& launch) {
   for (;;) {
     game.Frame(dt);
     if (window_->closeRequested() || game.engine().quitRequested() || game.device().quitRequested()) break;
-    dt = window_->WaitNextFrame(TargetFps(game));
+    window_->SetVsync(game.device().vsync());
+    int fps = game.device().targetFrameRate();
+    if (fps <= 0) fps = game.engine().targetFrameRate();
+    dt = window_->WaitNextFrame(PacedFps(fps, game.device().frameCap(), game.device().focused()));
   }
+  KeepSettings(game);
   game.Quit();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "core/database_manager.h"
 
+#include "core/saturating.h"
+
 #include "platform/engine/first_of_run.h"
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
@@ -50,19 +52,19 @@ void DatabaseManager::OnCreate() {
 }
 
 void DatabaseManager::AddCoins(int i) {
-  coins += i;
+  coins = SaturatingAdd(coins, i);
   Prefs().SetInt("Coins", coins);
 }
 void DatabaseManager::SubtractCoins(int i) {
-  coins -= i;
+  coins = SaturatingSub(coins, i);
   Prefs().SetInt("Coins", coins);
 }
 void DatabaseManager::AddCash(int i) {
-  cash += i;
+  cash = SaturatingAdd(cash, i);
   Prefs().SetInt("Cash", cash);
 }
 void DatabaseManager::SubtractCash(int i) {
-  cash -= i;
+  cash = SaturatingSub(cash, i);
   Prefs().SetInt("Cash", cash);
 }
 

@@ -45,11 +45,19 @@ void EnergyRefill::OnCreate() {
   lastSavedTime = *parsed;
   const long long perPoint = SecondsPerPoint();
   const long long elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - lastSavedTime).count();
-  const long long refilled = elapsed / perPoint;
+  long long refilled = 0;
+  if (elapsed < 0) {
+    // The clock went back (a daylight-saving change, a corrected clock): time that runs backwards
+    // refills nothing and takes nothing, and the time away counts from now.
+    platform::Log::Warning("energy: saved time \"{}\" is ahead of the clock; no refill, counting from now", platform::EchoText(saved));
+    refillCountedFrom_ = now;
+  } else {
+    refilled = elapsed / perPoint;
+    // Stored with the time the refill was counted up to, remainder kept: a start after an exit
+    // that was not orderly must not count the same time away again.
+    refillCountedFrom_ = lastSavedTime + std::chrono::seconds(refilled * perPoint);
+  }
   energyPoints = int(std::clamp<long long>(energyPoints + refilled, 0, kMaxEnergy));
-  // Stored with the time the refill was counted up to, remainder kept: a start after an exit
-  // that was not orderly must not count the same time away again.
-  refillCountedFrom_ = lastSavedTime + std::chrono::seconds(refilled * perPoint);
   counting_ = true;
   StoreEnergy();
 }

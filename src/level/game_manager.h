@@ -2,6 +2,7 @@
 // concern: start and briefing (game_manager_start.cpp), task chain, outcome, pickups, navigation.
 #pragma once
 
+#include "menus/game_texts.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,6 +213,8 @@ class GameManager final : public platform::Component {
   void Next();
   platform::Routine ShowAdAndLoadScene(std::string sceneName);
   void OpenEnergyBarPanel();
+  // Back from the energy panel to the result panel it was opened from.
+  void CloseEnergyBarPanel();
   void EnergyWithVideo();
   void EnergyWithCoins();
   void DisableEnergyAnim1();
@@ -242,6 +245,15 @@ class GameManager final : public platform::Component {
   platform::SceneObject* SpawnVehicle(VehicleType type);
   // A parked service truck stands at 1.35 times its template's size, however often it parks.
   void ScaleParkedTruck(platform::SceneObject& truck);
+  // A hand wash's service truck: its crew steps off to work at the wash site (it stays there), and
+  // the shared dirt and soap overlays are left to the vehicle being washed.
+  void PrepareServiceTruck(platform::SceneObject& truck);
+  void StripWashOverlays(platform::SceneObject& vehicle) const;
+  // Both overlays clear: a level starts, and the menu shows, with clean vehicles.
+  void ClearWashOverlays();
+  platform::Ref<platform::SceneObject> serviceTruck_;
+  // The result panel the energy panel stands in for while it is open.
+  platform::Ref<platform::SceneObject> panelUnderEnergy_;
   const Task& CurrentTask() const { return levelObjective->taskHandler.tasks.at(size_t(currentTask)); }
 
   // Task chain helpers.
@@ -258,11 +270,12 @@ class GameManager final : public platform::Component {
   void SetVehicleControl(bool on);
   void WaterStep();
   void DeveloperKeys();
+  int focusLossesSeen_ = 0;  // the window's focus losses already answered with a pause
   void PaintCheck();
 
   // Outcome helpers.
   int JobReward() const { return selectedJob == 1 ? 5000 : 3000; }
-  platform::Routine Tally(TextRef text, std::string label, int target, int increment);
+  platform::Routine Tally(TextRef text, GameText label, int target, int increment);
   // GameTime already counted for this scene, in whole engine seconds; later calls add only the rest.
   int gameTimeCountedUntil_ = -1;
   // The part of coinsEarned already added to "GameEarnings" by an earlier loss of this scene.
@@ -276,6 +289,10 @@ class GameManager final : public platform::Component {
 
   // Lost and not continued since: the only time a continue grant acts.
   bool levelLost_ = false;
+  // Won: the only time a double-reward grant pays.
+  bool levelWon_ = false;
+  // The fail panel's routine; a continue stops it so that it cannot show the panel again.
+  platform::RoutineHandle failRoutine_;
 
   // Navigation helpers.
   bool RewardedAvailable() const;

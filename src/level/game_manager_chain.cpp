@@ -3,13 +3,17 @@
 #include "core/static_objects.h"
 #include "level/game_manager.h"
 #include "level/show.h"
+#include "menus/game_texts.h"
 #include "menus/sound_manager.h"
 #include "platform/input/input.h"
+#include "platform/media/mesh_renderer.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/traffic.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/packages/painting/change_counter_text.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/services/device.h"
+#include "platform/services/services.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "stations/denting_vehicle.h"
@@ -79,14 +83,37 @@ void GameManager::ScaleParkedTruck(platform::SceneObject& truck) {
   truck.transform().SetLocalScale(platform::Vec3(base.x * 1.35f));
 }
 
+void GameManager::PrepareServiceTruck(SceneObject& truck) {
+  StripWashOverlays(truck);
+  serviceTruck_ = &truck;
+  CarController* car = truck.GetComponent<CarController>();
+  if (!car || !car->washingHandler) return;
+  platform::Transform& crew = car->washingHandler->transform();
+  if (crew.parent() == &truck.transform() || crew.IsChildOf(&truck.transform())) crew.SetParent(truck.transform().parent(), true);
+  crew.gameObject().SetActive(true);
+}
+
+void GameManager::StripWashOverlays(SceneObject& vehicle) const {
+  for (auto* renderer : vehicle.GetComponentsInChildren<platform::MeshRenderer>(true))
+    std::erase_if(renderer->materials, [this](const std::shared_ptr<platform::Material>& m) {
+      return m && ((dirtMat && m == dirtMat) || (soapMat && m == soapMat));
+    });
+}
+
+void GameManager::ClearWashOverlays() {
+  SetAlpha(dirtMat, 0);
+  SetAlpha(soapMat, 0);
+}
+
 // ---- beginning and finishing tasks ----
 
 void GameManager::StartNewTask() {
   const Task& done = CurrentTask();
   // 1: the popup of the finished task; an interstitial comes with every other popup, from the first.
   if (!done.taskSuccessMsg.empty()) {
+    // The level names its message by key; the log keeps the key, the player reads the text.
     Log::Info("{}", done.taskSuccessMsg);
-    if (taskSuccessText) taskSuccessText->text = done.taskSuccessMsg;
+    if (taskSuccessText) taskSuccessText->text = LocalizeKey(done.taskSuccessMsg);
     Show(taskSuccessPanel, true);
     if (adsCounterTaskSuccess % 2 == 0) {
       Invoke("DisableAdsCallerTaskSuccess", 3);
@@ -107,18 +134,20 @@ void GameManager::StartNewTask() {
 }
 
 void GameManager::SetUpTask(const Task& task) {
-  auto caption = [this](const char* text) {
-    if (currentTaskText) currentTaskText->text = text;
+  auto caption = [this](const GameText& text) {
+    if (currentTaskText) currentTaskText->text = Localize(text);
   };
   switch (task.taskType) {
     case TaskType::Park:
       FreezeVehicle(false);
       FreezeVehicleTrailer(false);
-      caption("Park Vehicle at Parking Point");
+      caption(game_text::CaptionPark);
       break;
     case TaskType::Wash: {
-      if (truckTransform)
+      if (truckTransform) {
         if (auto* truck = truckTransform->gameObject().GetComponent<CarController>()) Show(truck->parkingPoint, true);
+        PrepareServiceTruck(truckTransform->gameObject());
+      }
       SetVehicleControl(false);
       SceneObject* v = SpawnForTask(task);
       vehicleTransform = v ? &v->transform() : nullptr;
@@ -131,7 +160,7 @@ void GameManager::SetUpTask(const Task& task) {
         v->SetActive(true);
       }
       SetAlpha(dirtMat, 1);
-      caption("Wash Your Vehicle");
+      caption(game_text::CaptionWash);
       break;
     }
     case TaskType::Repair: {
@@ -141,11 +170,11 @@ void GameManager::SetUpTask(const Task& task) {
       SetFollowCameraEnabled(false);
       MoveCameraTo(task.cameraPos);
       Show(repairButton, true);
-      caption("Repair Vehicle");
+      caption(game_text::CaptionRepair);
       break;
     }
     case TaskType::Fuel:
-      caption("Fuel");
+      caption(game_text::CaptionFuel);
       break;
     case TaskType::WaterSupply:
       SetFollowCameraEnabled(false);
@@ -154,7 +183,7 @@ void GameManager::SetUpTask(const Task& task) {
       Show(resetButton, false);
       if (waterFillBar) waterFillBar->SetFillAmount(0);
       ShowBox(waterFillBar, true);
-      caption("Fill Water Tank");
+      caption(game_text::CaptionWater);
       break;
     case TaskType::Polish: {
       SceneObject* v = SpawnForTask(task);
@@ -169,11 +198,11 @@ void GameManager::SetUpTask(const Task& task) {
       paintMatColor = {0, 0, 0, 1};
       if (polishMat) polishMat->SetColor("_ReflectColor", paintMatColor);
       Show(resetButton, false);
-      caption("Polish Vehicle");
+      caption(game_text::CaptionPolish);
       break;
     }
     case TaskType::Brush:
-      caption("Brush Vehicle");
+      caption(game_text::CaptionBrush);
       break;
     case TaskType::InstantiateQuad:
     case TaskType::InstantiateVan:
@@ -182,6 +211,14 @@ void GameManager::SetUpTask(const Task& task) {
       const platform::Template& t = task.taskType == TaskType::InstantiateQuad  ? quadPrefabs.at(size_t(currentQuad))
                                     : task.taskType == TaskType::InstantiateVan ? vanPrefabs.at(size_t(currentVan))
                                                                                 : trucksPrefabs.at(size_t(currentTruck));
+      // The truck the player takes on is the one of the wash before: one truck, not a second one
+      // beside the first; its crew stays at the wash site.
+      if (task.taskType == TaskType::InstantiateTruck)
+        if (SceneObject* parked = serviceTruck_.get()) {
+          if (truckTransform.get() == &parked->transform()) truckTransform = nullptr;
+          Engine::Get().Destroy(parked);
+          serviceTruck_ = nullptr;
+        }
       SceneObject* v = task.startPos ? Spawn(t, *task.startPos) : Spawn(t);
       vehicleTransform = v ? &v->transform() : nullptr;
       if (aiContoller) aiContoller->player = vehicleTransform;
@@ -220,7 +257,7 @@ void GameManager::SetUpTask(const Task& task) {
           break;
       }
       Show(resetButton, false);
-      caption("Paint Vehicle");
+      caption(game_text::CaptionPaint);
       break;
     }
   }
@@ -485,20 +522,33 @@ void GameManager::DisableAdsCallerTaskSuccess() { Show(adsCallerTaskSuccess, fal
 
 void GameManager::DeveloperKeys() {
   using platform::Input;
-  // The free mode has no chain to skip through: P and O need a level.
-  if (Input::GetKeyDown("P") && levelObjective) {
-    if (!vehicleTransform) {
-      StartGame();
-    } else if (const Task& task = CurrentTask(); task.endPos) {
-      vehicleTransform->SetPositionAndRotation(task.endPos->position(), task.endPos->rotation());
+  // Shortcuts for whoever builds and tests levels, never in a player's game unless asked for.
+  if (platform::DeviceFacts().developerKeys()) {
+    // The free mode has no chain to skip through: P and O need a level.
+    if (Input::GetKeyDown("P") && levelObjective) {
+      if (!vehicleTransform) {
+        StartGame();
+      } else if (const Task& task = CurrentTask(); task.endPos) {
+        vehicleTransform->SetPositionAndRotation(task.endPos->position(), task.endPos->rotation());
+      }
     }
+    if (Input::GetKeyDown("O") && levelObjective) StartNewTask();
+    if (Input::GetKeyDown("M")) MissionComplete();
   }
-  if (Input::GetKeyDown("O") && levelObjective) StartNewTask();
-  if (Input::GetKeyDown("M")) MissionComplete();
-  // On a desktop, Escape is the pause button (and resumes again), while a level is being played.
+  const bool playing = !isGameOver && !isPaused && gameplayPanel && gameplayPanel->activeInHierarchy();
+  // On a desktop, Escape is the pause button (and resumes again), while a level is being played;
+  // the gamepad's Back button only pauses.
   if (Input::GetKeyDown("Escape") && !isGameOver) {
     if (isPaused) Resume();
-    else if (gameplayPanel && gameplayPanel->activeInHierarchy()) Pause();
+    else if (playing) Pause();
+  } else if (Input::GetKeyDown("Pause") && playing) {
+    Pause();
+  }
+  // A player who switches to another window is away: the level waits on the pause panel.
+  const int losses = platform::DeviceFacts().focusLosses();
+  if (losses != focusLossesSeen_) {
+    focusLossesSeen_ = losses;
+    if (playing) Pause();
   }
 }
 

@@ -200,6 +200,7 @@ void GameManager::Describe(platform::TypeInfo<GameManager>& t) {
       .method("Next", &GameManager::Next)
       .method("ShowAdAndLoadScene", &GameManager::ShowAdAndLoadScene)
       .method("OpenEnergyBarPanel", &GameManager::OpenEnergyBarPanel)
+      .method("CloseEnergyBarPanel", &GameManager::CloseEnergyBarPanel)
       .method("EnergyWithVideo", &GameManager::EnergyWithVideo)
       .method("EnergyWithCoins", &GameManager::EnergyWithCoins)
       .method("DisableEnergyAnim1", &GameManager::DisableEnergyAnim1)

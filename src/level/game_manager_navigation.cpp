@@ -2,6 +2,8 @@
 // prompt.
 #include <algorithm>
 
+#include "menus/game_texts.h"
+
 #include "ads/rewarded_ads_controller.h"
 #include "analytics/report.h"
 #include "core/database_manager.h"
@@ -108,7 +110,22 @@ void GameManager::Next() {
 
 // ---- energy ----
 
-void GameManager::OpenEnergyBarPanel() { Show(energyBarPanel, true); }
+void GameManager::OpenEnergyBarPanel() {
+  // One panel at a time: the result panel (and its own home button) steps aside until the
+  // energy panel is closed again.
+  for (const ObjectRef& result : {missionCompletePanel, missionFailPanel})
+    if (result && result->activeSelf() && energyBarPanel && result.get() != energyBarPanel.get()) {
+      panelUnderEnergy_ = result;
+      Show(result, false);
+    }
+  Show(energyBarPanel, true);
+}
+
+void GameManager::CloseEnergyBarPanel() {
+  Show(energyBarPanel, false);
+  if (panelUnderEnergy_) Show(panelUnderEnergy_, true);
+  panelUnderEnergy_ = nullptr;
+}
 
 void GameManager::LightEnergySegments(int count) {
   if (!energyBar) return;
@@ -127,12 +144,13 @@ void GameManager::EnergyDisplay() {
     LightEnergySegments(e);
   }
   int s = energy->secondsForNextRefill;
-  if (energyText) energyText->text = StaticObjects::nextRefillText + std::to_string(s / 60) + StaticObjects::colonText + TwoDigits(s % 60);
+  if (energyText)
+    energyText->text = Localize(game_text::NextRefillIn, {{"time", std::to_string(s / 60) + StaticObjects::colonText + TwoDigits(s % 60)}});
 }
 
 void GameManager::EnergyWithVideo() {
   if (!RewardedAvailable()) {
-    platform::DeviceFacts().Toast("Video ad not available at this time");
+    platform::DeviceFacts().Toast(Localize(game_text::ToastNoVideo));
     return;
   }
   currentReward = 5;
@@ -146,13 +164,13 @@ void GameManager::EnergyWithCoins() {
   int points = EnergyPoints();
   // 1: a short balance is reported before a full bar.
   if (db.GetCoins() < 100 || points > 9) {
-    platform::DeviceFacts().Toast(db.GetCoins() < 100 ? "Not Enough Coins" : "Energy Already Full");
+    platform::DeviceFacts().Toast(Localize(db.GetCoins() < 100 ? game_text::NotEnoughCoins : game_text::ToastEnergyAlreadyFull));
     return;
   }
   // 2
   db.SubtractCoins(100);
-  if (coinsTextGameover) coinsTextGameover->text = "Coins : " + FormatMoney(db.GetCoins());
-  if (totalCoinsTextGameComplete) totalCoinsTextGameComplete->text = "Total Coins: " + FormatMoney(db.GetCoins());
+  if (coinsTextGameover) coinsTextGameover->text = Localize(game_text::FailCoins, {{"amount", FormatMoney(db.GetCoins())}});
+  if (totalCoinsTextGameComplete) totalCoinsTextGameComplete->text = Localize(game_text::TotalCoins, {{"amount", FormatMoney(db.GetCoins())}});
   // 3
   if (energy) energy->AddEnergyPoint(1);
   Show(energyAnim1, true);
@@ -162,7 +180,7 @@ void GameManager::EnergyWithCoins() {
   if (EnergyPoints() == 10) {
     if (energyBar && energyBar->childCount() > 9)
       if (auto* img = energyBar->GetChild(9)->gameObject().GetComponent<platform::Image>()) img->sprite = energyBarUp;
-    if (energyText) energyText->text = "Energy Full";
+    SetLocalizedText(energyText.get(), game_text::EnergyFull);
   }
 }
 
@@ -226,6 +244,8 @@ void GameManager::RewardUser() {
       // A late or second grant must not revive a won level or start a second countdown.
       if (!isGameOver || isRevived || !levelLost_) break;
       if (timerCoroutine.running()) StopRoutine(timerCoroutine);
+      // A continue granted before the fail panel came up must not see it come up afterwards.
+      if (failRoutine_.running()) StopRoutine(failRoutine_);
       levelLost_ = false;
       isGameOver = false;
       isRevived = true;
@@ -240,16 +260,16 @@ void GameManager::RewardUser() {
       break;
     }
     case 2: {  // the level reward once more
-      // Paid once: the button goes non-interactable with the first grant.
+      // Paid once, and only for a won level: the button goes non-interactable with the first grant.
       platform::Button* button = doubleRewardButton ? doubleRewardButton->GetComponent<platform::Button>() : nullptr;
-      if (!button || !button->interactable) break;
+      if (!levelWon_ || !button || !button->interactable) break;
       int x = selectedJob != 0 ? 5000 : 3000;
       db.AddCoins(x);
       db.AddCash(x);
-      if (coinsEarnedTextGameComplete) coinsEarnedTextGameComplete->text = "Coins Reward: " + FormatMoney(2 * x);
-      if (cashEarnedTextGameComplete) cashEarnedTextGameComplete->text = "Cash Reward: " + FormatMoney(2 * x);
-      if (totalCoinsTextGameComplete) totalCoinsTextGameComplete->text = "Total Coins: " + FormatMoney(db.GetCoins());
-      if (totalCashTextGameComplete) totalCashTextGameComplete->text = "Total Cash: " + FormatMoney(db.GetCash());
+      if (coinsEarnedTextGameComplete) coinsEarnedTextGameComplete->text = Localize(game_text::CoinsReward, {{"amount", FormatMoney(2 * x)}});
+      if (cashEarnedTextGameComplete) cashEarnedTextGameComplete->text = Localize(game_text::CashReward, {{"amount", FormatMoney(2 * x)}});
+      if (totalCoinsTextGameComplete) totalCoinsTextGameComplete->text = Localize(game_text::TotalCoins, {{"amount", FormatMoney(db.GetCoins())}});
+      if (totalCashTextGameComplete) totalCashTextGameComplete->text = Localize(game_text::TotalCash, {{"amount", FormatMoney(db.GetCash())}});
       button->interactable = false;
       break;
     }

@@ -2,9 +2,12 @@
 // prompt and the result panels with their tallies.
 #include <algorithm>
 
+#include "menus/game_texts.h"
+
 #include "analytics/report.h"
 #include "core/database_manager.h"
 #include "core/money.h"
+#include "core/saturating.h"
 #include "level/game_manager.h"
 #include "level/show.h"
 #include "menus/sound_manager.h"
@@ -55,6 +58,7 @@ void GameManager::MissionComplete() {
   // 1
   if (isGameOver) return;
   isGameOver = true;
+  levelWon_ = true;
   DatabaseManager& db = *DatabaseManager::instance.get();
   SoundManager* sound = SoundManager::instance.get().get();
   auto& prefs = platform::Prefs();
@@ -72,7 +76,7 @@ void GameManager::MissionComplete() {
     analytics::Report("content_unlock", {{"levelsUnlocked", unlocked}});
   }
   // 6-7
-  prefs.SetInt("XPPoints", prefs.GetInt("XPPoints") + 100);
+  prefs.SetInt("XPPoints", SaturatingAdd(prefs.GetInt("XPPoints"), 100));
   if (unlocked == 14 && prefs.GetInt("Achievement6Claimed") == 0) prefs.SetInt("Achievement6Available", 1);
   else if (unlocked == 4 && prefs.GetInt("Achievement4Claimed") == 0) prefs.SetInt("Achievement4Available", 1);
   // 8: the rating prompt comes with every fourth counted win until the player rates.
@@ -82,7 +86,7 @@ void GameManager::MissionComplete() {
     int count = prefs.GetInt("RateUsCount");
     if (count % 4 == 3) Show(rateUsPanel, true);
     else StartRoutine(MissionCompleteCoroutine());
-    prefs.SetInt("RateUsCount", count + 1);
+    prefs.SetInt("RateUsCount", SaturatingAdd(count, 1));
   }
   // 9
   analytics::Report("level_finish", {{"level_no", currentLevel}, {"time_left", timeLeft}});
@@ -97,37 +101,42 @@ platform::Routine GameManager::MissionCompleteCoroutine() {
   co_await platform::Seconds{1};
   co_await platform::Seconds{1};
   Show(gameplayPanel, false);
+  // The panel opens on its four lines at 00 in the player's language; the tallies count up from there.
+  if (coinsEarnedTextGameComplete) coinsEarnedTextGameComplete->text = Localize(game_text::CoinsReward, {{"amount", "00"}});
+  if (cashEarnedTextGameComplete) cashEarnedTextGameComplete->text = Localize(game_text::CashReward, {{"amount", "00"}});
+  if (totalCoinsTextGameComplete) totalCoinsTextGameComplete->text = Localize(game_text::TotalCoins, {{"amount", "00"}});
+  if (totalCashTextGameComplete) totalCashTextGameComplete->text = Localize(game_text::TotalCash, {{"amount", "00"}});
   Show(missionCompletePanel, true);
   if (vehicleTransform) vehicleTransform->gameObject().SetActive(false);
   co_await platform::Seconds{1};
   // 3
   music = sound ? sound->bgAudioSource.get() : nullptr;
   if (music) music->volume *= 2;
-  coinsEarned = db.GetCoins() - startCoins;
+  coinsEarned = SaturatingSub(db.GetCoins(), startCoins);
   // 4
   int reward = JobReward();
-  platform::Routine coinsReward = Tally(coinsEarnedTextGameComplete, "Coins Reward: ", reward, reward / 50);
+  platform::Routine coinsReward = Tally(coinsEarnedTextGameComplete, game_text::CoinsReward, reward, reward / 50);
   co_await coinsReward;
-  platform::Routine cashReward = Tally(cashEarnedTextGameComplete, "Cash Reward: ", reward, selectedJob == 1 ? 100 : 60);
+  platform::Routine cashReward = Tally(cashEarnedTextGameComplete, game_text::CashReward, reward, selectedJob == 1 ? 100 : 60);
   co_await cashReward;
   // The totals are taken when their tally starts.
   int coins = db.GetCoins();
-  platform::Routine totalCoins = Tally(totalCoinsTextGameComplete, "Total Coins: ", coins, coins / 50);
+  platform::Routine totalCoins = Tally(totalCoinsTextGameComplete, game_text::TotalCoins, coins, coins / 50);
   co_await totalCoins;
   int cash = db.GetCash();
-  platform::Routine totalCash = Tally(totalCashTextGameComplete, "Total Cash: ", cash, cash / 50);
+  platform::Routine totalCash = Tally(totalCashTextGameComplete, game_text::TotalCash, cash, cash / 50);
   co_await totalCash;
 }
 
-platform::Routine GameManager::Tally(TextRef text, std::string label, int target, int increment) {
+platform::Routine GameManager::Tally(TextRef text, GameText label, int target, int increment) {
   SoundManager* sound = SoundManager::instance.get().get();
   if (sound) sound->PlayOneShotClip(sound->coinsCounting);
   for (int k = 1; k <= 50; ++k) {
-    if (text) text->text = label + std::to_string(k * increment);
+    if (text) text->text = Localize(label, {{"amount", std::to_string(k * increment)}});
     platform::Seconds step{0.01};
     co_await step;
   }
-  if (text) text->text = label + FormatMoney(target);
+  if (text) text->text = Localize(label, {{"amount", FormatMoney(target)}});
   sound = SoundManager::instance.get().get();
   if (sound) sound->StopOneShotClip();
 }
@@ -139,7 +148,7 @@ void GameManager::CalculateGameTime() {
   int from = std::max(startTime, gameTimeCountedUntil_);
   gameTimeCountedUntil_ = now;
   auto& prefs = platform::Prefs();
-  int t = prefs.GetInt("GameTime") + std::max(0, now - from);
+  int t = SaturatingAdd(prefs.GetInt("GameTime"), std::max(0LL, static_cast<long long>(now) - from));
   prefs.SetInt("GameTime", t);
   if (t >= 600) OfferAchievement(1);
   if (t >= 1200) OfferAchievement(3);
@@ -152,8 +161,8 @@ void GameManager::MissionFail(int reason) {
   DatabaseManager& db = *DatabaseManager::instance.get();
   auto& prefs = platform::Prefs();
   // 3-4
-  if (coinsTextGameover) coinsTextGameover->text = "Coins : " + FormatMoney(db.GetCoins());
-  if (cashTextGameover) cashTextGameover->text = "Cash: " + FormatMoney(db.GetCash());
+  if (coinsTextGameover) coinsTextGameover->text = Localize(game_text::FailCoins, {{"amount", FormatMoney(db.GetCoins())}});
+  if (cashTextGameover) cashTextGameover->text = Localize(game_text::FailCash, {{"amount", FormatMoney(db.GetCash())}});
   isGameOver = true;
   levelLost_ = true;
   Show(gameplayPanel, false);
@@ -161,13 +170,13 @@ void GameManager::MissionFail(int reason) {
   if (timerCoroutine.running()) StopRoutine(timerCoroutine);
   // 5-6
   if (reason == 1)
-    if (platform::Text* title = FailTitle(missionFailPanel)) title->text = "Time's Up";
-  StartRoutine(MissionFailCoroutine());
+    SetLocalizedText(FailTitle(missionFailPanel), game_text::TimesUp);
+  failRoutine_ = StartRoutine(MissionFailCoroutine());
   // 7
-  coinsEarned = db.GetCoins() - startCoins;
+  coinsEarned = SaturatingSub(db.GetCoins(), startCoins);
   if (prefs.GetInt("Achievement5Claimed") == 0) {
     // A continued level that is lost again adds only what it earned since the first loss.
-    int e = prefs.GetInt("GameEarnings") + (coinsEarned - earningsCounted_);
+    int e = SaturatingAdd(prefs.GetInt("GameEarnings"), static_cast<long long>(coinsEarned) - earningsCounted_);
     earningsCounted_ = coinsEarned;
     prefs.SetInt("GameEarnings", e);
     if (e >= 50000) prefs.SetInt("Achievement5Available", 1);
@@ -210,4 +219,5 @@ platform::Routine GameManager::MissionFailCoroutine() {
 void GameManager::OnDestroy() {
   // The scene is left: its time counts towards the total (only what no outcome counted yet).
   if (platform::HasServices()) CalculateGameTime();
+  ClearWashOverlays();
 }

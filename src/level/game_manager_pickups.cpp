@@ -1,12 +1,14 @@
 // What the player's vehicle reports on the road: coins, gifts, hits on other vehicles and toll
 // barriers; the vehicle reset and the information line.
 #include <cmath>
+#include <limits>
 
 #include "core/database_manager.h"
 #include "core/money.h"
 #include "level/atm_pay.h"
 #include "level/game_manager.h"
 #include "level/show.h"
+#include "level/vehicle_recovery.h"
 #include "menus/sound_manager.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/camera_shake.h"
@@ -40,10 +42,12 @@ void GameManager::CoinPick() {
   db.AddCoins(100);
   ShowCoins(db.GetCoins());
   if (coinAnims.empty()) return;
-  const ObjectRef& effect = coinAnims[size_t(coinsAnimCounter)];
+  // The counter is a field that scripts and scene data can write: taken into the list's range here.
+  const size_t at = coinsAnimCounter >= 0 ? size_t(coinsAnimCounter) % coinAnims.size() : 0;
+  const ObjectRef& effect = coinAnims[at];
   Show(effect, true);
   StartRoutine(HideAfter(effect, 1));
-  coinsAnimCounter = (coinsAnimCounter + 1) % int(coinAnims.size());
+  coinsAnimCounter = int((at + 1) % coinAnims.size());
 }
 
 void GameManager::GiftPick() {
@@ -64,7 +68,7 @@ void GameManager::CarHit() {
   platform::DeviceFacts().Vibrate(400);  // a heavy impact
   if (SoundManager* sound = Sound()) sound->PlayOneShotClip(sound->carHitClip);
   // 2-3: the counter keeps going down after the loss; the loss itself happens once.
-  --hitCounter;
+  if (hitCounter > std::numeric_limits<int>::min()) --hitCounter;
   if (hitText) hitText->text = std::to_string(hitCounter) + " / 2";
   if (hitCounter <= 0) MissionFail(0);
 }
@@ -147,12 +151,16 @@ void GameManager::ResetVehicle() {
   // 1: at most one reset every 3 s.
   double now = Engine::Get().time();
   if (!(now > double(resetTime) + 3) || !vehicleTransform) return;
-  // 2: upright on its heading, lifted clear of whatever it is stuck on.
+  // 2: back on the nearest road, facing along it; in a scene without roads, upright on its
+  // heading and lifted clear of whatever it is stuck on.
   FreezeVehicle(true);
   platform::Transform& v = *vehicleTransform;
-  platform::Vec3 forward = v.forward();
-  float heading = std::atan2(forward.x, forward.z);
-  v.SetPositionAndRotation(v.position() + platform::Vec3(0, 3, 0), glm::angleAxis(heading, platform::Vec3(0, 1, 0)));
+  auto* recovery = Engine::Get().FindObjectOfType<VehicleRecovery>();
+  if (!recovery || !recovery->PlaceOnRoad(v)) {
+    platform::Vec3 forward = v.forward();
+    float heading = std::atan2(forward.x, forward.z);
+    v.SetPositionAndRotation(v.position() + platform::Vec3(0, 3, 0), glm::angleAxis(heading, platform::Vec3(0, 1, 0)));
+  }
   // 3-4
   resetTime = float(now);
   if (CarController* car = VehicleCar(); car && (car->vehicleType == VehicleType::Quad || car->vehicleType == VehicleType::Truck)) {

@@ -1,6 +1,8 @@
 // Level set-up at creation, the phone call, the typed briefing, the job choice and the chain start.
 #include <algorithm>
 
+#include "menus/game_texts.h"
+
 #include "ads/admob_vorn.h"
 #include "analytics/report.h"
 #include "core/database_manager.h"
@@ -46,6 +48,7 @@ SceneObject* GameManager::Spawn(const platform::Template& t, const platform::Tra
 }
 
 void GameManager::OnCreate() {
+  if (platform::HasServices()) focusLossesSeen_ = platform::DeviceFacts().focusLosses();
   // 1-2
   platform::DeviceFacts().SetKeepAwake(true);
   instance = this;
@@ -63,6 +66,10 @@ void GameManager::OnCreate() {
   currentQuad = CheckedIndex(currentQuad, quadPrefabs.size(), "quad");
   currentVan = CheckedIndex(currentVan, vanPrefabs.size(), "van");
 
+  // The overlay materials are shared by every vehicle and outlive levels: whatever an earlier
+  // level left on them must not show on this one's vehicles.
+  ClearWashOverlays();
+
   // 4-5
   if (coinsTextGameplay) coinsTextGameplay->text = FormatMoney(db.GetCoins());
   if (cashTextGameplay) cashTextGameplay->text = FormatMoney(db.GetCash());
@@ -70,19 +77,28 @@ void GameManager::OnCreate() {
 
   if (currentMode == 1) {
     // 6
-    currentLevel = CheckedIndex(currentLevel, levelsPrefabs.size(), "level");
-    SceneObject* level = Spawn(levelsPrefabs[size_t(currentLevel)]);
+    SceneObject* level = nullptr;
+    if (levelsPrefabs.empty()) {
+      Log::Error("GameManager: levelsPrefabs is empty; no level can start");
+    } else {
+      currentLevel = CheckedIndex(currentLevel, levelsPrefabs.size(), "level");
+      level = Spawn(levelsPrefabs[size_t(currentLevel)]);
+    }
     if (level) {
       level->SetActive(true);
       levelObjective = level->GetComponent<LevelObjectives>();
     }
-    if (levelObjective)
+    if (rcc_camera) rcc_camera->SetEnabled(false);
+    // The briefing reads the level's conversation: without a level there is none to give.
+    if (levelObjective) {
       for (auto& task : levelObjective->taskHandler.tasks)
         if (task.taskObj) task.taskObj->SetActive(false);
-    if (rcc_camera) rcc_camera->SetEnabled(false);
-    Show(conversationPanel, true);
-    if (currentLevel > 4) Show(staticConversationPopup, true);
-    StartRoutine(PhoneCoroutine());
+      Show(conversationPanel, true);
+      if (currentLevel > 4) Show(staticConversationPopup, true);
+      StartRoutine(PhoneCoroutine());
+    } else if (level) {
+      Log::Error("GameManager: level {} has no LevelObjectives; it cannot start", currentLevel);
+    }
   } else if (currentMode == 0) {
     // 7
     Spawn(freeModePrefab);
@@ -149,13 +165,16 @@ platform::Routine GameManager::PhoneCoroutine() {
 }
 
 void GameManager::NextConversation() {
+  if (!levelObjective) return;  // no level started: nothing to tell
   const auto& lines = levelObjective->taskHandler.conversatoin;
+  if (convoCount < 0) convoCount = 0;  // a field scripts can write: the next line is the first
   if (convoCount >= int(lines.size())) {
     StartGame();
     return;
   }
   if (conversationCoroutine.running()) StopRoutine(conversationCoroutine);
-  conversationCoroutine = StartRoutine(ConversationCoroutine(lines[size_t(convoCount)]));
+  // The level names each line by its key; the player reads it in the chosen language.
+  conversationCoroutine = StartRoutine(ConversationCoroutine(LocalizeKey(lines[size_t(convoCount)])));
   ++convoCount;
 }
 
@@ -218,7 +237,7 @@ void GameManager::StartGame() {
   // 1
   if (sound) sound->StartBgMusic();
   Show(callGirl, false);
-  if (currentTaskText) currentTaskText->text = "Park Vehicle at Parking Point";
+  if (currentTaskText) currentTaskText->text = Localize(game_text::CaptionPark);
   if (auto* cut = CameraComponent<CutSceneCamera>(rcc_camera)) cut->SetEnabled(false);
   // 2
   Show(selectedJob != 0 ? first.optionalTaskObj : first.taskObj, true);
@@ -235,6 +254,7 @@ void GameManager::StartGame() {
         car->FreezeTrailer(true);
       }
       ScaleParkedTruck(*truck);
+      PrepareServiceTruck(*truck);
     }
     const Task& task = CurrentTask();
     vehicle = task.startPos ? Spawn(task.vehicleToDrive, *task.startPos) : Spawn(task.vehicleToDrive);
@@ -247,7 +267,7 @@ void GameManager::StartGame() {
       c.a = 1;
       dirtMat->SetColor("_Color", c);
     }
-    if (currentTaskText) currentTaskText->text = "Wash Your Vehicle";
+    if (currentTaskText) currentTaskText->text = Localize(game_text::CaptionWash);
   }
   // 5
   vehicleTransform = vehicle ? &vehicle->transform() : nullptr;

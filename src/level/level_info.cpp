@@ -1,5 +1,7 @@
 #include "level/level_info.h"
 
+#include "menus/game_texts.h"
+
 #include "level/atm_pay.h"
 
 void LevelInfo::Describe(platform::TypeInfo<LevelInfo>& t) {
@@ -17,21 +19,21 @@ void LevelInfo::Describe(platform::TypeInfo<LevelInfo>& t) {
       .field("levelReward", &LevelInfo::levelReward);
 }
 
-const char* LevelInfo::SignText(LevelType type) {
+const GameText& LevelInfo::SignText(LevelType type) {
   switch (type) {
-    case LevelType::Park: return "Parking Price";
-    case LevelType::Wash: return "Washing Price";
-    case LevelType::Repair: return "Repairing Price";
-    case LevelType::Service: return "Service Price";
-    case LevelType::Tyre: return "Tyres Price";
-    case LevelType::Makeover: return "Paint Price";
+    case LevelType::Park: return game_text::SignParking;
+    case LevelType::Wash: return game_text::SignWashing;
+    case LevelType::Repair: return game_text::SignRepairing;
+    case LevelType::Service: return game_text::SignService;
+    case LevelType::Tyre: return game_text::SignTyres;
+    case LevelType::Makeover: return game_text::SignPaint;
     case LevelType::Fuel: break;
   }
-  return "Price";
+  return game_text::SignPrice;
 }
 
 void LevelInfo::OnStart() {
   ATMPay* pay = gameObject().GetComponentInChildren<ATMPay>(true);
   if (!pay) return;
-  if (pay->textMesh) pay->textMesh->text = SignText(levelType);
+  SetLocalizedText(pay->textMesh.get(), SignText(levelType));
 }

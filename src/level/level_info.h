@@ -2,6 +2,8 @@
 // fields are authoring notes.
 #pragma once
 
+#include "menus/game_texts.h"
+
 #include <string>
 
 #include "core/enums.h"
@@ -25,7 +27,7 @@ class LevelInfo final : public platform::Component {
   static void Describe(platform::TypeInfo<LevelInfo>& t);
 
   // The sign text for a kind of service.
-  static const char* SignText(LevelType type);
+  static const GameText& SignText(LevelType type);
 
  protected:
   void OnStart() override;

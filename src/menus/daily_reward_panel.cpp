@@ -1,6 +1,10 @@
 #include "menus/daily_reward_panel.h"
 
+#include "ads/data_vorn.h"
+#include "menus/game_texts.h"
+
 #include "ads/rewarded_ads_controller.h"
+#include "analytics/consent.h"
 #include "analytics/report.h"
 #include "core/database_manager.h"
 #include "core/money.h"
@@ -18,6 +22,24 @@ void DailyRewardPanel::Describe(platform::TypeInfo<DailyRewardPanel>& t) {
   t.method("WatchVideo", &DailyRewardPanel::WatchVideo).method("RewardUser", &DailyRewardPanel::RewardUser);
 }
 
+void DailyRewardPanel::OnStart() {
+  if (consent::Given()) {
+    DailyRewards::OnStart();
+    return;
+  }
+  const bool show = showOnStart;
+  showOnStart = false;
+  DailyRewards::OnStart();
+  showOnStart = show;
+  if (show) StartRoutine(ShowOnceConsentIsGiven());
+}
+
+platform::Routine DailyRewardPanel::ShowOnceConsentIsGiven() {
+  platform::WaitUntil consent = consent::UntilGiven();
+  co_await consent;
+  if (CanClaim()) ShowPanel();
+}
+
 void DailyRewardPanel::OnClaimed(int day) {
   tempDay = day;
   // Only the currency days can be doubled.
@@ -31,7 +53,7 @@ void DailyRewardPanel::WatchVideo() {
                                            {"reward", std::string("double_daily_reward")},
                                            {"status", ads && ads->IsRewardedAdAvailable()}});
   platform::Prefs().SetInt("IsDailyReward", 1);
-  if (ads) ads->ShowRewardedAd();
+  if (!ads || !ads->TryShowRewardedAd()) Data_Vorn::RewardedAdNotWatched();
 }
 
 void DailyRewardPanel::RewardUser() {
@@ -41,12 +63,12 @@ void DailyRewardPanel::RewardUser() {
   auto coins = [&](int n, int total) {
     profile->AddCoins(n);
     if (menu) menu_ui::SetText(menu->coinsText, FormatMoney(profile->GetCoins()));
-    menu_ui::SetText(rewardText, "You Got " + std::to_string(total) + " Coins");
+    menu_ui::SetText(rewardText, Localize(game_text::DailyCoins, {{"amount", std::to_string(total)}}));
   };
   auto cash = [&](int n, int total) {
     profile->AddCash(n);
     if (menu) menu_ui::SetText(menu->cashText, FormatMoney(profile->GetCash()));
-    menu_ui::SetText(rewardText, "You Got " + std::to_string(total) + " Cash");
+    menu_ui::SetText(rewardText, Localize(game_text::DailyCash, {{"amount", std::to_string(total)}}));
   };
   if (profile) {
     switch (tempDay) {

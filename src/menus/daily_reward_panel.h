@@ -19,4 +19,10 @@ class DailyRewardPanel final : public platform::DailyRewards {
 
  protected:
   void OnClaimed(int day) override;
+  // The privacy panel comes first: on a first run the reward of the day opens once the player has
+  // accepted the policy, not under (or over) it.
+  void OnStart() override;
+
+ private:
+  platform::Routine ShowOnceConsentIsGiven();
 };

@@ -1,5 +1,7 @@
 #include "menus/level_selection.h"
 
+#include "menus/game_texts.h"
+
 #include "core/database_manager.h"
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
@@ -107,7 +109,7 @@ void LevelSelection::StartTyping(int level) {
     menu_ui::SetText(objectiveText, "");
     return;
   }
-  writeTextCoroutine = StartRoutine(WriteText(objectives[size_t(level)]));
+  writeTextCoroutine = StartRoutine(WriteText(LocalizeKey(objectives[size_t(level)])));
 }
 
 platform::Routine LevelSelection::WriteText(std::string objective) {

@@ -1,10 +1,56 @@
 #include "menus/localization_manager.h"
 
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/services/prefs_store.h"
+#include "platform/services/services.h"
+
 void LocalizationManager::Describe(platform::TypeInfo<LocalizationManager>& t) {
   t.field("language", &LocalizationManager::language)
       .field("dropdown", &LocalizationManager::dropdown)
       .field("currentLanguage", &LocalizationManager::currentLanguage);
   t.method("GetLocalizedData", &LocalizationManager::GetLocalizedData).method("ChangeLanguage", &LocalizationManager::ChangeLanguage);
+}
+
+namespace {
+// "fr", "fr_CA", "fr_FR.UTF-8@euro" -> French; -1 for a language the game lacks.
+int LanguageOfLocaleName(std::string_view name) {
+  const size_t end = name.find_first_of("_.@-");
+  const std::string_view code = name.substr(0, end);
+  for (int l = 0; l < LocalizationData::kLanguageCount; ++l)
+    if (code == LocalizationData::kLanguageCodes[size_t(l)]) return l;
+  return -1;
+}
+}  // namespace
+
+Languages LocalizationManager::SystemLanguage(const Environment& env) {
+  if (const char* list = env("LANGUAGE"); list && *list) {
+    std::string_view rest = list;
+    while (!rest.empty()) {
+      const size_t colon = rest.find(':');
+      const int l = LanguageOfLocaleName(rest.substr(0, colon));
+      if (l >= 0) return Languages(l);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = env(name);
+    if (!v || !*v) continue;
+    const int l = LanguageOfLocaleName(v);
+    return l >= 0 ? Languages(l) : Languages::English;
+  }
+  return Languages::English;
+}
+
+Languages LocalizationManager::StartLanguage() {
+  auto& prefs = platform::Prefs();
+  if (prefs.Has(kLanguageKey)) {
+    const int stored = prefs.GetInt(kLanguageKey, 0);
+    if (stored >= 0 && stored < kLanguageCount) return Languages(stored);
+  }
+  return SystemLanguage([](const char* name) { return std::getenv(name); });
 }
 
 void LocalizationManager::OnCreate() {
@@ -18,7 +64,9 @@ void LocalizationManager::OnCreate() {
       break;
     }
   }
-  currentLanguage = 0;
+  currentLanguage = int(StartLanguage());
+  language = Languages(currentLanguage);
+  if (auto* d = dropdown.get()) d->SetValueWithoutNotify(currentLanguage);
 }
 
 std::string LocalizationManager::GetLocalizedData(const std::string& key) {
@@ -32,6 +80,7 @@ void LocalizationManager::ChangeLanguage() {
   if (v >= 0 && v < kLanguageCount) {
     currentLanguage = v;
     language = Languages(v);
+    platform::Prefs().SetInt(kLanguageKey, v);
   } else {
     language = Languages::English;
   }

@@ -8,8 +8,17 @@ LocalizationManager* Manager() { return LocalizationManager::instance.get().get(
 
 void LocalizedText::OnCreate() {
   m_text = gameObject().GetComponent<platform::Text>();
+  if (auto* t = m_text.get()) authored_ = t->text;
+  created_ = true;
   OnLanguageChange();
   if (LocalizationManager* m = Manager()) lastSavedLanguage = m->currentLanguage;
+}
+
+const std::string& LocalizedText::authoredText() const {
+  static const std::string none;
+  if (created_) return authored_;
+  auto* t = gameObject().GetComponent<platform::Text>();
+  return t ? t->text : none;
 }
 
 void LocalizedText::OnEnable() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/ui/text.h"
+
 #include "menus/menu_ui.h"
 #include "platform/ui/ui_event.h"
 
@@ -19,6 +21,8 @@ class LocalizedText final : public platform::Component {
   }
 
   void OnLanguageChange();
+  // The text the scene data wrote, before any language replaced it.
+  const std::string& authoredText() const;
 
  protected:
   void OnCreate() override;
@@ -27,4 +31,6 @@ class LocalizedText final : public platform::Component {
 
  private:
   platform::UiEvent::ListenerId listener_ = 0;
+  bool created_ = false;
+  std::string authored_;
 };

@@ -51,7 +51,9 @@ void MainMenu::OnCreate() {
   platform::Time::SetTimeScale(1.0);
 
   auto& prefs = Prefs();
-  Show(policyPanel, !prefs.Has("PrivacyPolicy"));
+  // Only an accepted policy counts as consent (ads and analytics wait for it), so anything else
+  // stored asks again rather than leaving the game without either for good.
+  Show(policyPanel, prefs.GetInt("PrivacyPolicy") != 1);
 
   if (!prefs.Has("Controls")) prefs.SetInt("Controls", 0);
   if (!prefs.Has("Sound")) prefs.SetInt("Sound", 1);

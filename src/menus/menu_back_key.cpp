@@ -13,5 +13,5 @@ bool MenuBackKey::StepBack() {
 }
 
 void MenuBackKey::Update() {
-  if (platform::Input::GetKeyDown("Escape") || platform::Input::GetKeyDown("P")) StepBack();
+  if (platform::Input::GetKeyDown("Escape") || platform::Input::GetKeyDown("Pause")) StepBack();
 }

@@ -1,4 +1,4 @@
-// Escape (and the gamepad's back button, which the window reports as the pause key P) steps back
+// Escape (and the gamepad's B and Back buttons, which the window reports as Escape and Pause) steps back
 // the way the screens' own back buttons do: the topmost open overlay closes, the level list and
 // showroom step back, and on the main menu the quit confirmation opens.
 #pragma once

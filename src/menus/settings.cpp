@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/saturating.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/services/device.h"
@@ -26,7 +27,10 @@ void Settings::Describe(platform::TypeInfo<Settings>& t) {
       .field("controlsImage", &Settings::controlsImage)
       .field("buttonsSprite", &Settings::buttonsSprite)
       .field("tiltSprite", &Settings::tiltSprite)
-      .field("steeringSprite", &Settings::steeringSprite);
+      .field("steeringSprite", &Settings::steeringSprite)
+      .field("buttonsControlImage", &Settings::buttonsControlImage)
+      .field("tiltControlImage", &Settings::tiltControlImage)
+      .field("steeringControlImage", &Settings::steeringControlImage);
   t.method("SetLowQuality", &Settings::SetLowQuality)
       .method("SetMediumQuality", &Settings::SetMediumQuality)
       .method("SetHighQuality", &Settings::SetHighQuality)
@@ -46,6 +50,7 @@ void Settings::OnStart() {
   qualityLevel = Prefs().GetInt("QualityLevel", 2);
   ApplyQuality(qualityLevel);
   ShowSound(Prefs().GetInt("Sound", 0) != 0);
+  if (tiltControlImage) Show(&tiltControlImage->gameObject(), TiltAvailable());
   const int controls = Prefs().GetInt("Controls", 0);
   if (controls == 1) SetTiltControl();
   else if (controls == 0) SetButtonsControl();
@@ -101,15 +106,24 @@ void Settings::SetSound() {
 
 // ---- controls ----
 
+bool Settings::TiltAvailable() { return platform::DeviceFacts().hasTiltSensor(); }
+
 void Settings::SetControl(int mode, const menu_ui::SpriteRef& picture) {
   menu_ui::SetSprite(controlsImage, picture);
+  menu_ui::SetSprite(buttonsControlImage, mode == 0 ? qualitySelected : qualityNotSelected);
+  menu_ui::SetSprite(tiltControlImage, mode == 1 ? qualitySelected : qualityNotSelected);
+  menu_ui::SetSprite(steeringControlImage, mode == 2 ? qualitySelected : qualityNotSelected);
   platform::VehicleController::SetMobileControlMode(mode);
   Prefs().SetInt("Controls", mode);
   menu_ui::PlayClick();
 }
 
 void Settings::SetButtonsControl() { SetControl(0, buttonsSprite); }
-void Settings::SetTiltControl() { SetControl(1, tiltSprite); }
+// Without a sensor to tilt (a stored choice from another device, a script) the buttons steer.
+void Settings::SetTiltControl() {
+  if (TiltAvailable()) SetControl(1, tiltSprite);
+  else SetButtonsControl();
+}
 void Settings::SetSteeringnsControl() { SetControl(2, steeringSprite); }
 
 void Settings::ApplyControl(int mode) {
@@ -118,13 +132,16 @@ void Settings::ApplyControl(int mode) {
   else SetSteeringnsControl();
 }
 
+// The arrows step over the tilt mode where there is no sensor to tilt.
 void Settings::LeftControls() {
-  const int mode = Prefs().GetInt("Controls", 0) - 1;
+  int mode = SaturatingAdd(Prefs().GetInt("Controls", 0), -1);
+  if (mode == 1 && !TiltAvailable()) mode = 0;
   ApplyControl(mode < 0 ? 2 : mode);
 }
 
 void Settings::RightControls() {
-  const int mode = Prefs().GetInt("Controls", 0) + 1;
+  int mode = SaturatingAdd(Prefs().GetInt("Controls", 0), 1);
+  if (mode == 1 && !TiltAvailable()) mode = 2;
   ApplyControl(mode > 2 ? 0 : mode);
 }
 

@@ -14,6 +14,9 @@ class Settings final : public platform::Component {
   menu_ui::ObjectRef soundOnCursor, soundOffCursor;
   menu_ui::ImageRef controlsImage;
   menu_ui::SpriteRef buttonsSprite, tiltSprite, steeringSprite;
+  // The three control-mode buttons: the chosen one is marked as the chosen quality is. The tilt
+  // mode is offered only where the device has a tilt sensor.
+  menu_ui::ImageRef buttonsControlImage, tiltControlImage, steeringControlImage;
 
   static void Describe(platform::TypeInfo<Settings>& t);
 
@@ -39,4 +42,5 @@ class Settings final : public platform::Component {
   void ShowSound(bool on);
   void SetControl(int mode, const menu_ui::SpriteRef& picture);
   void ApplyControl(int mode);
+  static bool TiltAvailable();
 };

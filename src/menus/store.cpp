@@ -1,5 +1,7 @@
 #include "menus/store.h"
 
+#include "menus/game_texts.h"
+
 #include <algorithm>
 
 #include "ads/rewarded_ads_controller.h"
@@ -83,7 +85,7 @@ void Store::RefreshCash() {
 
 std::string Store::Countdown(int seconds) const {
   const int s = seconds % 60;
-  return nextRefillText + std::to_string(seconds / 60) + colonText + (s < 10 ? "0" : "") + std::to_string(s);
+  return Localize(game_text::NextRefillIn, {{"time", std::to_string(seconds / 60) + colonText + (s < 10 ? "0" : "") + std::to_string(s)}});
 }
 
 void Store::Update() {
@@ -119,7 +121,7 @@ void Store::OpenEnergyPanel() { ActivePanel(energyPanel, energyButtonImage); }
 void Store::RequestVideo(int reward, const char* rewardName) {
   RewardedAdsController* ads = RewardedAdsController::Instance.get().get();
   if (!ads || !ads->IsRewardedAdAvailable()) {
-    platform::DeviceFacts().Toast("Video ad not available at this time");
+    platform::DeviceFacts().Toast(Localize(game_text::ToastNoVideo));
     return;
   }
   currentReward = reward;
@@ -171,7 +173,7 @@ void Store::EnergyWithCoins() {
   EnergyRefill* energy = Energy();
   const int coins = profile ? profile->GetCoins() : 0;
   if (!energy || coins < kEnergyPrice || energy->energyPoints > 9) {
-    platform::DeviceFacts().Toast(coins >= kEnergyPrice ? "Energy Already Full" : "Not Enough Coins");
+    platform::DeviceFacts().Toast(Localize(coins >= kEnergyPrice ? game_text::ToastEnergyAlreadyFull : game_text::NotEnoughCoins));
     return;
   }
   profile->SubtractCoins(kEnergyPrice);
@@ -185,8 +187,8 @@ void Store::EnergyWithCoins() {
     // Both bars show the same energy: the popup's last segment and text follow the panel's.
     for (platform::Transform* bar : {energyBar.get(), energyBarPopup.get()})
       if (platform::Image* seg = menu_ui::ChildImage(bar, 9)) seg->sprite = energyBarUp;
-    menu_ui::SetText(energyText, "Energy Full");
-    menu_ui::SetText(energyTextPopup, "Energy Full");
+    SetLocalizedText(energyText.get(), game_text::EnergyFull);
+    SetLocalizedText(energyTextPopup.get(), game_text::EnergyFull);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "menus/vehicle_selection.h"
 
+#include "menus/game_texts.h"
+
 #include "analytics/report.h"
 #include "core/database_manager.h"
 #include "core/money.h"
@@ -161,7 +163,7 @@ void VehicleSelection::ShowBuyOrSelect() {
   } else {
     Show(selectButton, false);
     Show(buyButton, true);
-    menu_ui::SetText(priceText, "Buy: " + std::to_string(At(prices, currentVehicle)));
+    menu_ui::SetText(priceText, Localize(game_text::BuyPrice, {{"price", std::to_string(At(prices, currentVehicle))}}));
   }
 }
 

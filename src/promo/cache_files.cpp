@@ -32,7 +32,7 @@ std::shared_ptr<platform::Texture> LoadIconTexture(const std::filesystem::path& 
   const auto bytes = folder.ReadBytes(name);
   if (!bytes) return nullptr;
   std::string why;
-  const auto image = platform::DecodeImage(*bytes, &why);
+  const auto image = platform::DecodeImage(*bytes, &why, platform::kMaxIconPixels);
   if (!image) {
     platform::Log::Warning("{}: {}", filePath.string(), why);
     return nullptr;

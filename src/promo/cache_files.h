@@ -70,7 +70,7 @@ namespace Marlix::MoreAppsPage {
 inline constexpr SelfCrossPromo::CacheFileSet kMoreAppsFiles{"Marlix_MoreApps.json", "MoreAppIcon_"};
 
 // The page's cache files. Unlike the panels', its sprites are not caught: a missing or undecodable
-// icon throws, which ends the fill that asked for it.
+// icon throws, and the page leaves that app out.
 struct Utils {
   static const SelfCrossPromo::CacheFileSet& Set() { return kMoreAppsFiles; }
   static std::filesystem::path GetSettingsFilePath() { return kMoreAppsFiles.GetSettingsFilePath(); }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/engine/log.h"
+#include "platform/services/data_folder.h"
 #include "platform/services/device.h"
 #include "platform/services/services.h"
 
@@ -29,12 +30,6 @@ platform::Routine CrossPromoPanel::updateUI(bool forceReplace) {
     LogError("desciptor is NULL");
     co_return;
   }
-  // A failed icon leaves the file of an earlier download, if any, for the pick below.
-  for (int i = 0; i < desc->AppsCount; ++i) {
-    auto fetch = FetchIconIfNeeded(i, forceReplace);
-    co_await fetch;
-  }
-
   if (desc->Items.empty()) {
     // Nothing to pick from: the panel shows nothing until a descriptor lists an app.
     LogError("descriptor lists no apps");
@@ -42,9 +37,23 @@ platform::Routine CrossPromoPanel::updateUI(bool forceReplace) {
     ShowIcon(false);
     PlayBtn->onClick.RemoveListener(std::exchange(playAction_, 0));
   } else {
-    randomNumberofApps = platform::Engine::Get().RandomRange(0, static_cast<int>(desc->Items.size()));
-    id = desc->Items[size_t(randomNumberofApps)].Id;
-    if (id == platform::DeviceFacts().packageId()) {
+    const int pick = platform::Engine::Get().RandomRange(0, static_cast<int>(desc->Items.size()));
+    // Only the icon the panel shows is fetched. A newer descriptor makes the other cached icons
+    // stale: they go, and are fetched when a later fill picks them.
+    if (forceReplace) {
+      const platform::DataFiles& folder = *platform::Services().files;
+      for (int i = 0; i < desc->AppsCount; ++i)
+        if (i != pick && folder.Exists(Files().IconFile(i))) folder.Delete(Files().IconFile(i));
+    }
+    const bool own = desc->Items[size_t(pick)].Id == platform::DeviceFacts().packageId();
+    if (!own) {
+      // A failed icon leaves the file of an earlier download, if any.
+      auto fetch = FetchIconIfNeeded(pick, forceReplace);
+      co_await fetch;
+    }
+    randomNumberofApps = pick;
+    id = desc->Items[size_t(pick)].Id;
+    if (own) {
       closeBtn->SetActive(false);
       ShowIcon(false);
     } else {

@@ -60,13 +60,24 @@ platform::Routine MoreAppsHandler::updateUI(bool forceReplace) {
     // An app whose icon could not be fetched is not listed.
     auto fetch = FetchIconIfNeeded(i, forceReplace);
     if (!co_await fetch) continue;
+    const auto& app = desc->Items[size_t(i)];
+    const bool listed = app.Id != platform::DeviceFacts().packageId();
+    std::shared_ptr<platform::Sprite> icon;
+    if (listed) {
+      // An icon that does not decode leaves out its app alone, not the rest of the page.
+      try {
+        icon = Utils::GetSprite(i);
+      } catch (const std::exception& e) {
+        LogError(std::string("Failded to load image: ") + e.what());
+        continue;
+      }
+    }
     // The static items (or those of an earlier fill) go with the first app whose icon is there.
     if (!cleared) {
       list.ClearList();
       cleared = true;
     }
-    const auto& app = desc->Items[size_t(i)];
-    if (app.Id != platform::DeviceFacts().packageId()) list.AddItem({Utils::GetSprite(i), app.AppTitle, getBtnAction(app.Id)});
+    if (listed) list.AddItem({icon, app.AppTitle, getBtnAction(app.Id)});
   }
   _moreAppsBtn->gameObject().SetActive(list.ItemCount() > 0);
   if (!forceReplace && !UpdatesChecked()) checkForUpdates();

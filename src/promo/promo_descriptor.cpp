@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -30,16 +31,16 @@ AppItem ParseAppItem(const Json& node) {
                  node.at("Id").get<std::string>()};
 }
 
-std::optional<CrossPromoDescriptor> ParseDescriptor(std::string_view json, std::string* error) {
+std::optional<CrossPromoDescriptor> ParseDescriptor(std::string_view json, std::string* error, size_t* listed) {
   try {
-    const Json j = Json::parse(json.begin(), json.end());
+    const Json j = platform::ParseLimitedJson(json);
     CrossPromoDescriptor d;
     d.Version = VersionOf(j);
     const Json& apps = j.at(std::string(kAppsListKey) + std::string(kAndroidSuffix));
     if (!apps.is_array()) throw std::invalid_argument("the app list is not an array");
-    if (apps.size() > size_t(std::numeric_limits<int32_t>::max())) throw std::out_of_range("app list too long");
-    d.AppsCount = static_cast<int32_t>(apps.size());
-    for (const Json& node : apps) d.Items.push_back(ParseAppItem(node));
+    if (listed) *listed = apps.size();
+    d.AppsCount = static_cast<int32_t>(std::min(apps.size(), size_t(kMaxDescriptorApps)));
+    for (int32_t i = 0; i < d.AppsCount; ++i) d.Items.push_back(ParseAppItem(apps[size_t(i)]));
     return d;
   } catch (const std::exception& e) {
     if (error) *error = e.what();

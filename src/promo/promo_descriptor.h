@@ -30,13 +30,20 @@ inline constexpr std::string_view kAppsListKey = "AppsList";
 inline constexpr std::string_view kAndroidSuffix = "-Android";
 inline constexpr std::string_view kIosSuffix = "-iOS";
 
+// A descriptor is read up to this many apps; the rest of a longer list is left out, so a hostile
+// list cannot make every panel download and store thousands of icons.
+inline constexpr int32_t kMaxDescriptorApps = 50;
+
 // One app object. Throws platform::Json's errors for a field that is missing or not a string.
 AppItem ParseAppItem(const platform::Json& node);
 
 // The descriptor in a text, or nullopt when the text is not JSON, or "Version" is not a 32-bit
-// integer, or the Android list or one of its fields is missing or of the wrong kind. *error (when
-// given) then says why.
-std::optional<CrossPromoDescriptor> ParseDescriptor(std::string_view json, std::string* error = nullptr);
+// integer, or the Android list or one of its fields is missing or of the wrong kind, or the text
+// nests deeper than the content files may. *error (when given) then says why. `AppsCount` and
+// `Items` hold at most kMaxDescriptorApps apps; *listed (when given) is the length of the whole
+// list.
+std::optional<CrossPromoDescriptor> ParseDescriptor(std::string_view json, std::string* error = nullptr,
+                                                    size_t* listed = nullptr);
 
 // The descriptor as JSON for scripts and messages (the shape it was parsed from).
 platform::Json DescriptorJson(const CrossPromoDescriptor& d);

@@ -43,7 +43,13 @@ platform::Routine PromoHandlerBase::DownloadJsonDescriptor() {
   auto fetch = WebGet(configFileUrl);
   const std::shared_ptr<platform::WebRequest> www = co_await fetch;
   if (!www->ok()) {
-    if (config_.logsDescriptorError) LogError("WWW error: " + www->error());
+    // No network is a state of the machine, not a fault of the game: one note for the whole run.
+    if (www->offline()) {
+      if (platform::Services().web->FirstOfflineNotice())
+        platform::Log::Info("offline: the promotions are not downloaded ({})", www->error());
+    } else if (config_.logsDescriptorError) {
+      LogError("WWW error: " + www->error());
+    }
     co_return;
   }
   LogInfo("Descriptor downloaded");
@@ -108,7 +114,7 @@ platform::Task<bool> PromoHandlerBase::downloadImage(int index) {
   auto fetch = WebGet(desc->Items[size_t(index)].IconUrl);
   const std::shared_ptr<platform::WebRequest> www = co_await fetch;
   if (!www->ok()) {
-    LogError("WWW error: " + www->error());
+    if (!www->offline()) LogError("WWW error: " + www->error());
     co_return false;
   }
   co_return platform::Services().files->WriteBytes(file, www->bytes());
@@ -120,12 +126,16 @@ std::function<void()> PromoHandlerBase::getBtnAction(std::string id) {
 
 std::shared_ptr<const CrossPromoDescriptor> PromoHandlerBase::parseResponse(const std::string& json) {
   std::string why;
-  auto d = ParseDescriptor(json, &why);
+  size_t listed = 0;
+  auto d = ParseDescriptor(json, &why, &listed);
   if (!d) {
     LogError("Json parse error");
     platform::Log::Info("{}{}", config_.logPrefix, why);
     return nullptr;
   }
+  if (listed > size_t(d->AppsCount))
+    platform::Log::Warning("{}the descriptor lists {} apps; only the first {} are read", config_.logPrefix, listed,
+                           d->AppsCount);
   return std::make_shared<const CrossPromoDescriptor>(std::move(*d));
 }
 

@@ -57,6 +57,16 @@ void DentingVehicle::CaptureRestShapes() {
 void DentingVehicle::OnContactStart(const platform::Contact& c) { Dent(c.points, c.normal, c.relativeVelocity); }
 
 void DentingVehicle::Dent(const std::vector<Vec3>& worldPoints, Vec3 normal, Vec3 relativeVelocity) {
+  if (!worldPoints.empty()) {
+    Vec3 sum{0, 0, 0};
+    for (const Vec3& p : worldPoints) sum += p;
+    dentLocal_ = transform().InverseTransformPoint(sum / float(worldPoints.size()));
+    // Out of the body, whichever way the contact's normal was given.
+    Vec3 n = glm::mat3(transform().worldToLocal()) * normal;
+    if (glm::dot(n, dentLocal_) < 0) n = -n;
+    dentNormalLocal_ = glm::length(n) > 1e-4f ? glm::normalize(n) : Vec3(0, 1, 0);
+    hasDent_ = true;
+  }
   Vec3 v = relativeVelocity;
   Vec3 n = normal;
   Vec3 u = transform().up();
@@ -97,6 +107,18 @@ void DentingVehicle::DeformMesh(platform::MeshFilter& filter, const std::vector<
 
 void DentingVehicle::Update() {
   if (useDamage) RepairStep(float(platform::Time::deltaTime()));
+  bool working = useDamage && repairNow && !repaired && hasDent_;
+  if (working && !sparks_) sparks_ = platform::AddParticleEffect(transform(), platform::ParticleEffect::Sparks, "RepairSparks");
+  if (!sparks_) return;
+  if (working) {
+    sparks_->transform().SetLocalPosition(dentLocal_);
+    sparks_->transform().SetLocalRotation(glm::quatLookAtLH(dentNormalLocal_, std::fabs(dentNormalLocal_.y) > 0.95f
+                                                                                  ? Vec3(0, 0, 1)
+                                                                                  : Vec3(0, 1, 0)));
+    if (!sparks_->isEmitting()) sparks_->Play();
+  } else if (sparks_->isEmitting()) {
+    sparks_->Stop();
+  }
 }
 
 void DentingVehicle::RepairStep(float dt) {

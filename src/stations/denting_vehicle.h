@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 #include "platform/media/mesh_filter.h"
+#include "platform/media/particle_system.h"
 
 class DentingVehicle final : public platform::Component {
  public:
@@ -52,4 +53,14 @@ class DentingVehicle final : public platform::Component {
   void DeformMesh(platform::MeshFilter& filter, const std::vector<platform::Vec3>& restVerts,
                   const std::vector<platform::Vec3>& worldPoints, float factor);
   platform::Routine DestroyDamageObjLater();
+
+  // Sparks fly from the last dent while it is being repaired.
+  platform::ParticleSystem* sparks_ = nullptr;
+  platform::Vec3 dentLocal_{0, 0, 0};
+  platform::Vec3 dentNormalLocal_{0, 1, 0};
+  bool hasDent_ = false;
+
+ public:
+  // The sparks of the repair, once a dent exists (for tests).
+  const platform::ParticleSystem* sparks() const { return sparks_; }
 };

@@ -2,6 +2,8 @@
 
 #include "core/static_objects.h"
 #include "level/game_manager.h"
+#include "menus/sound_manager.h"
+#include "platform/media/audio_source.h"
 #include "platform/physics/physics_world.h"
 #include "stations/blades.h"
 #include "stations/station_steps.h"
@@ -99,6 +101,25 @@ platform::Routine WashStoreHandler::BlackFade() {
   }
 }
 
+// The shower's water runs as a loop for as long as the shower is on.
+void WashStoreHandler::ShowerSound(bool on) {
+  auto* source = gameObject().GetComponent<platform::AudioSource>();
+  if (!on) {
+    if (source) source->Stop();
+    return;
+  }
+  SoundManager* sound = SoundManager::instance.get().get();
+  if (!sound || !sound->waterShowerClip) return;
+  if (!source) {
+    source = gameObject().AddComponent<platform::AudioSource>();
+    source->playOnAwake = false;
+  }
+  source->clip = sound->waterShowerClip;
+  source->loop = true;
+  if (sound->soundsAudioSource) source->volume = sound->soundsAudioSource->volume;
+  source->Play();
+}
+
 platform::Routine WashStoreHandler::WashingProcess() {
   platform::Routine fade1 = BlackFade();
   co_await fade1;
@@ -107,6 +128,7 @@ platform::Routine WashStoreHandler::WashingProcess() {
   // Shower on.
   if (showerAnimator) showerAnimator->SetEnabled(true);
   SetEffects(showerAnimator, true, {{0, 0}, {1, 0}});
+  ShowerSound(true);
   co_await waitOneSec;
   DirtAlpha(0.75f);
   co_await waitOneSec;
@@ -117,12 +139,14 @@ platform::Routine WashStoreHandler::WashingProcess() {
   DirtAlpha(0);
   if (showerAnimator) showerAnimator->SetEnabled(false);
   SetEffects(showerAnimator, false, {{0, 0}, {1, 0}});
+  ShowerSound(false);
   platform::Routine fade2 = BlackFade();
   co_await fade2;
 
   if (shineWash) {
     if (waterAnimator) waterAnimator->SetEnabled(true);
     SetEffects(waterAnimator, true, {{0, 0}});
+    ShowerSound(true);
     co_await waitOneSec;
     SoapAlpha(0.25f);
     co_await waitOneSec;
@@ -133,6 +157,7 @@ platform::Routine WashStoreHandler::WashingProcess() {
     SoapAlpha(1);
     if (waterAnimator) waterAnimator->SetEnabled(false);
     SetEffects(waterAnimator, false, {{0, 0}});
+    ShowerSound(false);
     platform::Routine fade3 = BlackFade();
     co_await fade3;
   }

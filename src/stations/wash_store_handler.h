@@ -36,5 +36,6 @@ class WashStoreHandler final : public platform::Component {
   void DirtAlpha(float a);
   void SoapAlpha(float a);
   void ShowBlackScreen();
+  void ShowerSound(bool on);
   bool firstFade_ = true;
 };

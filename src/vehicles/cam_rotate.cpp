@@ -14,7 +14,7 @@ void CamRotate::Update() {
     prevPos = Input::mousePosition();
   } else if (Input::GetMouseButton(0)) {
     platform::Vec3 p = Input::mousePosition();
-    target->Rotate({0, (p.x - prevPos.x) / 5, 0});
+    if (!(dragCamera && dragCamera->isDragging)) target->Rotate({0, (p.x - prevPos.x) / 5, 0});
     prevPos = p;
   } else {
     target->Rotate({0, speed * dt, 0});

@@ -72,7 +72,10 @@ void CameraRotate::Init() {
 
 void CameraRotate::Blend(float factor) {
   currentRotation = transform().rotation();
-  rotation = glm::normalize(glm::lerp(currentRotation, desiredRotation, std::clamp(factor, 0.f, 1.f)));
+  // q and -q are the same rotation; blending toward the one on the near side keeps the camera on
+  // the shorter way round when the yaw wraps past a full turn.
+  const Quat toward = glm::dot(currentRotation, desiredRotation) < 0 ? -desiredRotation : desiredRotation;
+  rotation = glm::normalize(glm::lerp(currentRotation, toward, std::clamp(factor, 0.f, 1.f)));
   transform().SetRotation(rotation);
 }
 

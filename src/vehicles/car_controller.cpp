@@ -1,11 +1,16 @@
 #include "vehicles/car_controller.h"
 
+#include "menus/game_texts.h"
+
 #include <algorithm>
 
 #include "core/static_objects.h"
 #include "level/game_manager.h"
 #include "menus/sound_manager.h"
+#include "platform/media/particle_system.h"
 #include "platform/packages/driving/trailer.h"
+#include "platform/packages/driving/vehicle_controller.h"
+#include "platform/packages/driving/vehicle_effects.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigidbody.h"
@@ -29,6 +34,9 @@ void CarController::Describe(platform::TypeInfo<CarController>& t) {
 
 void CarController::OnCreate() {
   baseScale_ = transform().localScale();
+  // The player's vehicle puffs exhaust and raises dust when it brakes hard.
+  if (gameObject().GetComponent<platform::VehicleController>() && !gameObject().GetComponent<platform::VehicleEffects>())
+    gameObject().AddComponent<platform::VehicleEffects>();
   switch (vehicleType) {
     case VehicleType::Quad:
     case VehicleType::Truck:
@@ -42,6 +50,12 @@ void CarController::OnCreate() {
       break;
     case VehicleType::Van: break;
   }
+}
+
+void CarController::Sparkle(const platform::Vec3& at) {
+  if (!sparkle_) sparkle_ = platform::AddParticleEffect(transform(), platform::ParticleEffect::Sparkle, "PickupSparkle");
+  sparkle_->transform().SetPosition(at);
+  sparkle_->Play();
 }
 
 void CarController::FreezeTrailer(bool frozen) {
@@ -58,7 +72,7 @@ void CarController::Update() {
       dirtColor.a = std::min(dirtColor.a + 0.005f, 1.f);
     } else {
       isDirt = false;
-      if (gm) gm->SetInfoText("Take vehicle to service station");
+      if (gm) gm->SetInfoText(Localize(game_text::InfoTakeToStation));
     }
     if (gm && gm->dirtMat) gm->dirtMat->SetColor(StaticObjects::_Color, dirtColor);
   } else if (isSoap) {
@@ -73,12 +87,14 @@ void CarController::OnTriggerEnter(platform::Collider& other) {
   platform::SceneObject& o = other.gameObject();
   SoundManager* sound = SoundManager::instance.get().get();
   if (o.CompareTag(StaticObjects::Coin)) {
+    Sparkle(o.transform().position());
     o.SetActive(false);
     if (sound) sound->PlayOneShotClip(sound->coinPickClip);
     if (gm) gm->CoinPick();
   } else if (o.CompareTag(StaticObjects::Dirt)) {
     isDirt = true;
   } else if (o.CompareTag(StaticObjects::Gift)) {
+    Sparkle(o.transform().position());
     o.SetActive(false);
     if (sound) sound->PlayOneShotClip(sound->coinPickClip);
     if (gm) gm->GiftPick();

@@ -11,6 +11,10 @@
 #include "platform/media/material.h"
 #include "stations/washing_handler.h"
 
+namespace platform {
+class ParticleSystem;
+}
+
 class CarController final : public platform::Component {
  public:
   platform::RoutineHandle parkingCoroutine;
@@ -45,5 +49,8 @@ class CarController final : public platform::Component {
 
  private:
   platform::Routine ParkingFill();
+  // A golden burst where a coin or a gift was taken.
+  void Sparkle(const platform::Vec3& at);
   platform::Vec3 baseScale_{1, 1, 1};
+  platform::ParticleSystem* sparkle_ = nullptr;
 };

@@ -1,6 +1,9 @@
 // The adapters' own rules: AppLovin's text events, the AdMob banner size, the native panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "ads/ads_fixture.h"
 #include "ads/native_ads_controller.h"
 #include "platform/engine/log.h"
@@ -16,6 +19,10 @@ class AdapterTest : public AdsFixture {
   void Event(const std::string& text) {
     game->ads().DeliverAppLovinEvent(text);
     Frames(1);
+  }
+  // Frames of a second: for waits of minutes.
+  void RunFor(int seconds) {
+    for (int i = 0; i < seconds; ++i) game->Frame(1.0);
   }
   // Grants reach no receiver here; the router says so in the log, once per grant.
   static bool Granted() { return platform::Log::Contains("no store to take it"); }
@@ -50,19 +57,50 @@ TEST_F(AdapterTest, AnApprovedRewardLoadsTheNextRewardedInterstitial) {
 }
 
 TEST_F(AdapterTest, ALoadFailedStormOutsideTheMenuReloadsExactlyAHundredTimes) {
-  // The start-up load fails, and so does every reload.
+  // The start-up load fails, and so does every reload; the retries, 64 s apart at most, take
+  // well under two hours.
   Empty(Network::AppLovin, Format::Rewarded);
-  Frames(300);
+  RunFor(2 * 3600);
   EXPECT_EQ(lovin->count, 100);
   EXPECT_EQ(Requested(Network::AppLovin, Format::Rewarded), 1 + 100);
   Event("LOADFAILED");
+  RunFor(100);
   EXPECT_EQ(Requested(Network::AppLovin, Format::Rewarded), 101);
   // Any event received in the menu scene starts the count again.
   lovin->MenuSceneName = engine().activeSceneIndex();
   Event("LOADEDINTER");
   EXPECT_EQ(lovin->count, 0);
   Event("LOADFAILED");
+  RunFor(65);
   EXPECT_EQ(Requested(Network::AppLovin, Format::Rewarded), 102);
+}
+
+// Loads that fail at once are tried again 2 s later, then 4, 8 ... up to 64 s apart, in the menu
+// (where the count of tries starts again with every event) as in a paused level; a load that
+// fills starts the delays again from 2 s.
+TEST_F(AdapterTest, FailedRewardedLoadsAreRetriedWithAGrowingDelay) {
+  lovin->MenuSceneName = engine().activeSceneIndex();
+  engine().SetTimeScale(0);
+  Empty(Network::AppLovin, Format::Rewarded);
+  auto gaps = [&](int n) {
+    std::vector<int> out;
+    int seen = Requested(Network::AppLovin, Format::Rewarded);
+    double last = engine().unscaledTime();
+    while (int(out.size()) < n && engine().unscaledTime() < last + 1000) {
+      game->Frame(0.25);
+      if (int now = Requested(Network::AppLovin, Format::Rewarded); now != seen) {
+        seen = now;
+        out.push_back(int(std::lround(engine().unscaledTime() - last)));
+        last = engine().unscaledTime();
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(gaps(7), (std::vector<int>{2, 4, 8, 16, 32, 64, 64}));
+  Event("LOADEDREWARDED");
+  Event("LOADFAILED");
+  EXPECT_EQ(gaps(1), std::vector<int>{2});
+  engine().SetTimeScale(1);
 }
 
 TEST_F(AdapterTest, VideoEventsMuteAndRestoreTheGame) {
@@ -77,6 +115,18 @@ TEST_F(AdapterTest, VideoEventsMuteAndRestoreTheGame) {
   game->network().OverrideReachable(false);
   Event("VIDEOBEGAN");
   EXPECT_EQ(platform::AudioMixer::MasterVolume(), 1.f);
+}
+
+// The end of a video gives the game back the volume of the player's sound setting.
+TEST_F(AdapterTest, TheEndOfAVideoRestoresTheSoundSetting) {
+  for (const char* ev : {"HIDDENINTER", "VIDEOSTOPPED", "REWARDAPPROVEDINFO|1|coins"})
+    for (int sound : {0, 1}) {
+      prefs().SetInt("Sound", sound);
+      Event("VIDEOBEGAN");
+      ASSERT_EQ(platform::AudioMixer::MasterVolume(), 0.f);
+      Event(ev);
+      EXPECT_EQ(platform::AudioMixer::MasterVolume(), float(sound)) << ev << " with Sound " << sound;
+    }
 }
 
 TEST_F(AdapterTest, AdaptiveBannerUsesTheScreenWidthWhenTheSafeAreaHasNone) {

@@ -104,12 +104,51 @@ TEST_F(CommandLineTest, BadNumbersAreRefusedWithStatusTwo) {
       {{"--dt", "0", "--frames", "1"}, "--dt: must be a finite number above 0"},
       {{"--dt", "-0.5", "--frames", "1"}, "--dt: must be a finite number above 0"},
       {{"--dt", "soon", "--frames", "1"}, "--dt: must be a finite number above 0"},
+      // A frame so short that every duration is a frame count past any range, or so long that
+      // the engine's times overflow.
+      {{"--dt", "1e-300", "--frames", "1"}, "--dt: must be from 0.000001 to 60 seconds, got \"1e-300\""},
+      {{"--dt", "1e300", "--frames", "1"}, "--dt: must be from 0.000001 to 60 seconds"},
       {{"--no-such-option"}, "no-such-option"},
   };
   for (const Case& c : cases) {
     Outcome r = RunGame(Headless(c.args), "/dev/null", std::chrono::seconds(10));
     EXPECT_EQ(r.status, 2) << c.args[0] << " " << c.args[1 % c.args.size()] << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+// An empty folder name once fell back to the player's own profile.
+TEST_F(CommandLineTest, AnEmptyDataFolderIsRefused) {
+  Outcome r = RunGame({"--headless", "--data-dir", "", "--frames", "1"});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("--data-dir: must name a folder"), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLineTest, WindowAndLogOptionsAreCheckedLikeTheOthers) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--size", "100x100", "--frames", "1"}, "--size: must be WIDTHxHEIGHT"},
+      {{"--size", "wide", "--frames", "1"}, "--size: must be WIDTHxHEIGHT"},
+      {{"--windowed", "--fullscreen", "--frames", "1"}, "excludes"},
+      {{"--verbose", "--quiet", "--frames", "1"}, "excludes"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = RunGame(Headless(c.args), "/dev/null", std::chrono::seconds(10));
+    EXPECT_EQ(r.status, 2) << c.args[0] << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CommandLineTest, MissingContentStopsWithWhereItWasLookedFor) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--check-content"}, Headless({"--frames", "30"})}) {
+    args.insert(args.end(), {"--content-dir", files.path().string()});
+    Outcome r = RunGame(args, "/dev/null", std::chrono::seconds(10));
+    EXPECT_EQ(r.status, 1) << args[0] << "\n" << r.err;
+    EXPECT_NE(r.err.find("content was not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--content-dir: " + files.path().string()), std::string::npos) << r.err;
   }
 }
 

@@ -179,8 +179,10 @@ TEST(ScriptParse, WordsQuotesAndComments) {
 // Every line is checked before the first one runs: a bad line anywhere stops the script with
 // status 2 and its reason, and the game never starts (so the store never sees line 1).
 TEST_F(DriverTest, ScriptsThatCannotRunAreRefusedBeforeAnythingRuns) {
+  // Nested deep enough to overflow the stack of whatever walks it, were it accepted.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   struct Case {
-    const char* line;
+    std::string line;
     const char* message;
   };
   const Case cases[] = {
@@ -193,6 +195,21 @@ TEST_F(DriverTest, ScriptsThatCannotRunAreRefusedBeforeAnythingRuns) {
       {"seconds inf", "seconds: T must be a finite number of 0 or more"},
       {"seconds -1", "seconds: T must be a finite number of 0 or more"},
       {"seconds 1e999", "seconds: T is out of range"},
+      // Finite, but more frames than any count holds.
+      {"seconds 1e300", "seconds: T is out of range"},
+      {"seconds 40000000", "seconds: T is out of range"},
+      {"until exists /Boot within 1e300", "until: within is out of range"},
+      {"set Counter.list " + deep, "nested more than 128 levels deep"},
+      {"expect field Counter.list " + deep, "nested more than 128 levels deep"},
+      {"call Counter.Add " + deep, "nested more than 128 levels deep"},
+      // Pictures are written inside the data folder only, as PNG files.
+      {"screenshot ../x.png", "screenshot: the file must be a relative name inside the data folder, got \"../x.png\""},
+      {"screenshot shots/../../x.png", "the file must be a relative name inside the data folder"},
+      {"screenshot /tmp/x.png", "the file must be a relative name inside the data folder"},
+      {"screenshot \"\"", "the file must be a relative name inside the data folder"},
+      {"screenshot x", "screenshot: the file must be a .png name, got \"x\""},
+      {"screenshot x.jpg", "the file must be a .png name"},
+      {"screenshot shots/.png", "the file must be a .png name"},
       {"expect field Counter.list[x] 1", "an index must be a whole number of 0 or more, got \"x\""},
       {"expect field Counter.list[-1] 1", "an index must be a whole number of 0 or more, got \"-1\""},
       {"expect field Counter.list[1 1", "needs a closing"},
@@ -227,13 +244,14 @@ TEST_F(DriverTest, ScriptsThatCannotRunAreRefusedBeforeAnythingRuns) {
       {"autoplay -1", "autoplay: level must be a whole number of 0 or more"},
   };
   for (const Case& c : cases) {
-    Result r = Run(std::string("prefs set Ran int 1\nstart\n") + c.line + "\nframes 1\n");
-    EXPECT_EQ(r.status, 2) << c.line << "\n" << r.err;
-    EXPECT_EQ(r.err.rfind("line 3: ", 0), 0u) << c.line << "\n" << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.line << "\n" << r.err;
+    const std::string shown = c.line.substr(0, 60);
+    Result r = Run("prefs set Ran int 1\nstart\n" + c.line + "\nframes 1\n");
+    EXPECT_EQ(r.status, 2) << shown << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind("line 3: ", 0), 0u) << shown << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
     PrefsStore store;
     store.Open(data.path() / "prefs.db");
-    EXPECT_FALSE(store.TypeOf("Ran")) << c.line << ": line 1 ran";
+    EXPECT_FALSE(store.TypeOf("Ran")) << shown << ": line 1 ran";
     store.Close();
   }
 }

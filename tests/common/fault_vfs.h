@@ -1,5 +1,7 @@
-// A disk that fills up on demand: the default SQLite VFS with writes that fail with SQLITE_FULL
-// while `FaultVfs::diskFull` is set. Installed as the default VFS for the lifetime of the object.
+// A disk that fills up on demand: the default SQLite VFS with writes that fail with SQLITE_FULL,
+// and shared memory that cannot grow, while `FaultVfs::diskFull` is set; and a count of the file
+// syncs asked for (each is an fdatasync, and on a newly made file one more for its folder).
+// Installed as the default VFS for the lifetime of the object.
 #pragma once
 
 #include <sqlite3.h>
@@ -9,8 +11,10 @@ namespace sbtest {
 class FaultVfs {
  public:
   static inline bool diskFull = false;
+  static inline int syncs = 0;
 
   FaultVfs() {
+    syncs = 0;
     real() = sqlite3_vfs_find(nullptr);
     vfs_ = *real();
     vfs_.zName = "faults";
@@ -43,7 +47,10 @@ class FaultVfs {
     return diskFull ? SQLITE_FULL : R(f)->pMethods->xWrite(R(f), p, n, o);
   }
   static int Truncate(sqlite3_file* f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); }
-  static int Sync(sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); }
+  static int Sync(sqlite3_file* f, int flags) {
+    ++syncs;
+    return R(f)->pMethods->xSync(R(f), flags);
+  }
   static int Size(sqlite3_file* f, sqlite3_int64* n) { return R(f)->pMethods->xFileSize(R(f), n); }
   static int Lock(sqlite3_file* f, int l) { return R(f)->pMethods->xLock(R(f), l); }
   static int Unlock(sqlite3_file* f, int l) { return R(f)->pMethods->xUnlock(R(f), l); }
@@ -51,8 +58,10 @@ class FaultVfs {
   static int Control(sqlite3_file* f, int op, void* a) { return R(f)->pMethods->xFileControl(R(f), op, a); }
   static int Sector(sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); }
   static int Caps(sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); }
+  // A full disk cannot grow the shared-memory file either, as a reopened WAL store needs to.
   static int ShmMap(sqlite3_file* f, int i, int sz, int ext, void volatile** p) {
-    return R(f)->pMethods->xShmMap(R(f), i, sz, ext, p);
+    const int rc = R(f)->pMethods->xShmMap(R(f), i, sz, diskFull ? 0 : ext, p);
+    return diskFull && ext && rc == SQLITE_OK && !*p ? SQLITE_IOERR_SHMSIZE : rc;
   }
   static int ShmLock(sqlite3_file* f, int o, int n, int flags) { return R(f)->pMethods->xShmLock(R(f), o, n, flags); }
   static void ShmBarrier(sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); }

@@ -34,7 +34,10 @@ class GameFixture : public ::testing::Test {
     game = std::make_unique<app::GameProcess>(o);
     // Tests never ping the internet: the connection check gets a quick local answer instead.
     game->network().OverridePing(30);
+    Relaunched();
   }
+  // Each new run, before its launch (a fixture's store set-up goes here).
+  virtual void Relaunched() {}
   virtual std::filesystem::path contentDir() { return SB_CONTENT_DIR; }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) game->Frame(1.0 / 60);

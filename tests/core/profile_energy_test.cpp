@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <climits>
 
@@ -59,6 +61,30 @@ TEST_F(ProfileEnergyTest, FreshProfileAndUnclampedBalances) {
   EXPECT_EQ(db().GetCoins(), prefs().GetInt("Coins"));
 }
 
+TEST_F(ProfileEnergyTest, BalancesStopAtTheEndsOfTheirRange) {
+  constexpr int kTop = std::numeric_limits<int>::max(), kBottom = std::numeric_limits<int>::min();
+  struct Case {
+    int start;
+    void (DatabaseManager::*op)(int);
+    int amount;
+    int expected;
+  } cases[] = {{kTop, &DatabaseManager::AddCoins, 1, kTop},          {kTop - 5, &DatabaseManager::AddCash, 1000, kTop},
+               {kBottom, &DatabaseManager::SubtractCoins, 1, kBottom}, {kBottom + 1, &DatabaseManager::AddCash, kBottom, kBottom},
+               {5, &DatabaseManager::SubtractCash, kBottom, kTop},  {100, &DatabaseManager::SubtractCoins, 30, 70}};
+  CreateSingletons();
+  for (const Case& c : cases) {
+    const bool isCoins = c.op == &DatabaseManager::AddCoins || c.op == &DatabaseManager::SubtractCoins;
+    // Balances are set through the profile: from 0, by the difference.
+    const int now = isCoins ? db().GetCoins() : db().GetCash();
+    (db().*(isCoins ? &DatabaseManager::SubtractCoins : &DatabaseManager::SubtractCash))(now);
+    (db().*(isCoins ? &DatabaseManager::AddCoins : &DatabaseManager::AddCash))(c.start);
+    ASSERT_EQ(isCoins ? db().GetCoins() : db().GetCash(), c.start);
+    (db().*c.op)(c.amount);
+    EXPECT_EQ(isCoins ? db().GetCoins() : db().GetCash(), c.expected) << c.start << " and " << c.amount;
+    EXPECT_EQ(prefs().GetInt(isCoins ? "Coins" : "Cash"), c.expected);
+  }
+}
+
 TEST_F(ProfileEnergyTest, RefillWhileAwayFollowsTheSavedTime) {
   struct Case {
     const char* what;
@@ -71,10 +97,11 @@ TEST_F(ProfileEnergyTest, RefillWhileAwayFollowsTheSavedTime) {
       {"1 h 5 min away", 6, "2026-06-01T10:55:00", 10, true},
       {"25 h away", 6, "2026-05-31T11:00:00", 10, true},
       {"599 s away", 9, "2026-06-01T11:50:01", 9, true},
-      {"clock set back", 2, "2026-06-01T12:30:00", 0, true},
+      // Time that ran backwards neither refills nor takes away, and counts again from now.
+      {"clock set back 30 min", 5, "2026-06-01T12:30:00", 5, true},
       {"unparsable time", 4, "yesterday-ish", 4, false},
       // Past the end of nanosecond clocks: still a date, and later than now like any clock set back.
-      {"saved in the year 9999", 6, "9999-12-31T23:59:59", 0, true},
+      {"saved in the year 9999", 6, "9999-12-31T23:59:59", 6, true},
   };
   for (const Case& c : cases) {
     Relaunch();
@@ -83,6 +110,9 @@ TEST_F(ProfileEnergyTest, RefillWhileAwayFollowsTheSavedTime) {
     CreateSingletons();
     EXPECT_EQ(energy().energyPoints, c.expect) << c.what;
     EXPECT_EQ(prefs().GetInt("EnergyPoints", -99), c.storeWritten ? c.expect : c.saved) << c.what;
+    if (std::string(c.savedAt) > "2026-06-01T12:00:00" && c.storeWritten) {
+      EXPECT_EQ(prefs().GetString("LastSavedTime"), "2026-06-01T12:00:00") << c.what;
+    }
     Frames(1);
     if (c.expect < 10) {
       EXPECT_TRUE(energy().timerCoroutine.running()) << c.what;

@@ -16,6 +16,19 @@ class StoreFaultsTest : public testing_support::GameFixture {
   sbtest::FaultVfs faults;  // before the game opens its store
 };
 
+// A first launch once synced the new store eight times (its switch to WAL went through a rollback
+// journal): the profile is now made in one synced transaction, and the frames' commits add none.
+TEST_F(StoreFaultsTest, TheFirstLaunchMakesTheProfileWithOneSync) {
+  ASSERT_TRUE(engine().LoadSceneNow("home"));
+  Frames(30);
+  EXPECT_EQ(sbtest::FaultVfs::syncs, 1);
+  // What the first launch wrote is there after a crash.
+  DatabaseManager::instance.get()->AddCoins(25);
+  Frames(1);
+  Relaunch(/*orderly=*/false);
+  EXPECT_EQ(prefs().GetInt("Coins"), 25);
+}
+
 TEST_F(StoreFaultsTest, AFullDiskIsReportedOnceAndTheGamePlaysOnUntilItCanWriteAgain) {
   ASSERT_TRUE(engine().LoadSceneNow("home"));
   Frames(2);
@@ -38,6 +51,27 @@ TEST_F(StoreFaultsTest, AFullDiskIsReportedOnceAndTheGamePlaysOnUntilItCanWriteA
   Frames(1);
   Relaunch(/*orderly=*/false);  // only what reached the file is left
   EXPECT_EQ(prefs().GetInt("Coins"), 75);
+}
+
+TEST_F(StoreFaultsTest, AFullDiskAtLaunchPlaysOnTheSavedProfileAndKeepsWhatIsEarned) {
+  prefs().SetInt("Coins", 300);
+  game->Quit();
+  sbtest::FaultVfs::diskFull = true;
+  Relaunch();
+  EXPECT_EQ(game->device().lastToast(), "Progress cannot be saved");
+  ASSERT_TRUE(engine().LoadSceneNow("home"));
+  Frames(2);
+  EXPECT_EQ(DatabaseManager::instance.get()->GetCoins(), 300);
+  DatabaseManager::instance.get()->AddCoins(50);
+  Seconds(2);
+
+  sbtest::FaultVfs::diskFull = false;
+  for (int i = 0; i < 600 && !prefs().CanSave(); ++i) Frames(1);
+  ASSERT_TRUE(prefs().CanSave());
+  Frames(1);
+  Relaunch(/*orderly=*/false);  // only what reached the file is left
+  EXPECT_EQ(prefs().GetInt("Coins"), 350);
+  EXPECT_NE(game->device().lastToast(), "Progress cannot be saved");
 }
 
 }  // namespace

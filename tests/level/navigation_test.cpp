@@ -2,11 +2,16 @@
 // stickers; the rating prompt.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/money.h"
 #include "level/level_fixture.h"
 #include "menus/main_menu.h"
+#include "platform/input/input.h"
 #include "platform/packages/painting/sticker_button.h"
+#include "platform/input/input.h"
 #include "platform/sdk/ads_hub.h"
+#include "platform/services/device.h"
 #include "platform/sdk/applovin.h"
 #include "platform/sdk/video_ads.h"
 #include "platform/services/prefs_store.h"
@@ -46,6 +51,13 @@ class NavigationTest : public LevelFixture {
     sdk::VideoAds::Initialize("test-game", false);
     sdk::AppLovin::InitializeSdk();
   }
+  // A key pressed for a frame and let go.
+  void Key(const char* name) {
+    platform::Input::Current()->SetKey(name, true);
+    Frames(1);
+    platform::Input::Current()->SetKey(name, false);
+    Frames(1);
+  }
   void ThirdNetRewarded(bool ready) {
     StartNetworks();
     if (ready) game->ads().ForceReady(sdk::Network::ThirdNet, sdk::Format::Rewarded);
@@ -53,6 +65,47 @@ class NavigationTest : public LevelFixture {
     Frames(1);
   }
 };
+
+// A full-screen ad stops the level under it as a phone does: no countdown, no physics, no input;
+// the game's own time scale applies again when the ad closes (also one it set meanwhile).
+TEST_F(NavigationTest, AFullScreenAdHoldsTheLevelUntilItCloses) {
+  StartNetworks();
+  game->ads().ForceReady(sdk::Network::ThirdNet, sdk::Format::Interstitial);
+  Frames(1);
+  gm->timeLeft = 90;
+  gm->timerCoroutine = gm->StartRoutine(gm->TimerCoroutine());
+  Seconds(2.5);
+  auto& input = *platform::Input::Current();
+  input.SetKey("W", true);
+  Frames(1);
+  ASSERT_TRUE(input.KeyHeld("W"));
+
+  for (bool pausedUnderTheAd : {false, true}) {
+    SCOPED_TRACE(pausedUnderTheAd ? "paused under the ad" : "running");
+    sdk::VideoAds::Show();
+    Frames(2);  // the hold starts with the frame after the one that put the ad up
+    ASSERT_TRUE(game->ads().showing());
+    const int before = gm->timeLeft;
+    const double gameTime = engine().time();
+    EXPECT_EQ(engine().timeScale(), 0);
+    EXPECT_FALSE(input.KeyHeld("W")) << "a key held when the ad came up is let go";
+    input.SetKey("Space", true);
+    if (pausedUnderTheAd) engine().SetTimeScale(0);  // as the pause button would
+    for (int i = 0; i < 60 * 60 && game->ads().showing(); ++i) {
+      Frames(1);
+      EXPECT_FALSE(input.KeyHeld("Space"));
+    }
+    ASSERT_FALSE(game->ads().showing());
+    EXPECT_EQ(gm->timeLeft, before);
+    EXPECT_NEAR(engine().time(), gameTime, 1.0 / 30);
+    Frames(1);
+    EXPECT_EQ(engine().timeScale(), pausedUnderTheAd ? 0 : 1);
+    if (!pausedUnderTheAd) {
+      Seconds(2);
+      EXPECT_LT(gm->timeLeft, before);
+    }
+  }
+}
 
 TEST_F(NavigationTest, PauseHoldsTheCountdownAndTheVehicle) {
   gm->timeLeft = 90;
@@ -76,6 +129,44 @@ TEST_F(NavigationTest, PauseHoldsTheCountdownAndTheVehicle) {
   EXPECT_EQ(gm->timeLeft, held - 1);
 }
 
+// What takes the level off the screen without its pause button: another window taking the
+// focus, and the gamepad's Back button; neither pauses a level that is not being played.
+TEST_F(NavigationTest, FocusLossAndThePadsBackButtonPauseOnlyAPlayedLevel) {
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"focus lost", [&] { game->device().SetFocused(false); Frames(1); game->device().SetFocused(true); }},
+      {"focus lost and back within one frame", [&] { game->device().SetFocused(false); game->device().SetFocused(true); Frames(1); }},
+      {"pad Back", [&] { Key("Pause"); }},
+  };
+  for (const Case& c : cases) {
+    gm->isGameOver = false;
+    c.leave();
+    EXPECT_TRUE(Active(gm->pausePanel)) << c.what;
+    EXPECT_EQ(engine().timeScale(), 0) << c.what;
+    // Back again does not resume: only the pause panel's own buttons and Escape do.
+    Key("Pause");
+    EXPECT_TRUE(Active(gm->pausePanel)) << c.what;
+    gm->Resume();
+    Frames(1);
+    // Over, the level stays on its result.
+    gm->isGameOver = true;
+    c.leave();
+    EXPECT_FALSE(Active(gm->pausePanel)) << c.what << " after the end";
+  }
+}
+
+TEST_F(NavigationTest, DeveloperKeysWorkOnlyWhenAskedFor) {
+  ASSERT_FALSE(game->device().developerKeys());  // a player's game
+  Key("M");
+  EXPECT_FALSE(gm->isGameOver);
+  game->device().SetDeveloperKeys(true);
+  Key("M");
+  EXPECT_TRUE(gm->isGameOver);
+}
+
 TEST_F(NavigationTest, RestartWithoutEnergyOpensTheEnergyPanel) {
   energy->energyPoints = 0;
   gm->Restart();
@@ -85,6 +176,24 @@ TEST_F(NavigationTest, RestartWithoutEnergyOpensTheEnergyPanel) {
   EXPECT_EQ(Events("level_restart"), 0);
   Seconds(3);
   EXPECT_TRUE(GameManager::instance.get());
+}
+
+// The energy panel takes the result panel's place (one home button on screen) and gives it back.
+TEST_F(NavigationTest, TheEnergyPanelStandsInForTheResultPanelItWasOpenedFrom) {
+  for (bool won : {true, false}) {
+    SCOPED_TRACE(won ? "complete panel" : "fail panel");
+    gm->missionCompletePanel = Panel("MissionCompletePanel", won);
+    gm->missionFailPanel = Panel("MissionFailPanel", !won);
+    const auto& result = won ? gm->missionCompletePanel : gm->missionFailPanel;
+    energy->energyPoints = 0;
+    won ? gm->Next() : gm->Restart();
+    EXPECT_TRUE(Active(gm->energyBarPanel));
+    EXPECT_FALSE(Active(result));
+    gm->CloseEnergyBarPanel();
+    EXPECT_FALSE(Active(gm->energyBarPanel));
+    EXPECT_TRUE(Active(result));
+    EXPECT_FALSE(Active(won ? gm->missionFailPanel : gm->missionCompletePanel));
+  }
 }
 
 TEST_F(NavigationTest, RestartShowsTheLoadingPanelAndAnInterstitialFirst) {
@@ -277,9 +386,14 @@ TEST_F(NavigationTest, TheDoubleRewardPaysTheJobsRewardOnceMore) {
   auto button = ButtonObject("DoubleRewardButton");
   gm->doubleRewardButton = &button->gameObject();
   gm->selectedJob = 1;
-  profile->AddCoins(5000);
-  profile->AddCash(5000);
   gm->currentReward = 2;
+  // Before the level is won (a grant that arrives early, or a button reached another way) the
+  // offer pays nothing.
+  gm->RewardUser();
+  EXPECT_EQ(profile->GetCoins(), 0);
+  EXPECT_TRUE(button->interactable);
+  gm->MissionComplete();  // pays the job's 5000 of each
+  ASSERT_EQ(profile->GetCoins(), 5000);
   gm->RewardUser();
   EXPECT_EQ(profile->GetCoins(), 10000);
   EXPECT_EQ(profile->GetCash(), 10000);
@@ -292,6 +406,16 @@ TEST_F(NavigationTest, TheDoubleRewardPaysTheJobsRewardOnceMore) {
   gm->RewardUser();
   EXPECT_EQ(profile->GetCoins(), 10000);
   EXPECT_EQ(profile->GetCash(), 10000);
+}
+
+TEST_F(NavigationTest, ALostLevelPaysNoDoubleReward) {
+  auto button = ButtonObject("DoubleRewardButton");
+  gm->doubleRewardButton = &button->gameObject();
+  gm->MissionFail(0);
+  gm->currentReward = 2;
+  gm->RewardUser();
+  EXPECT_EQ(profile->GetCoins(), 0);
+  EXPECT_EQ(profile->GetCash(), 0);
 }
 
 TEST_F(NavigationTest, AFreeStickerIsUnlocked) {

@@ -2,6 +2,8 @@
 // the continue offer of a loss, and the time played.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <set>
 
 #include "core/money.h"
@@ -258,6 +260,20 @@ TEST_P(ContinueTest, AContinueRevivesWithAtLeastAMinute) {
 
 INSTANTIATE_TEST_SUITE_P(Times, ContinueTest, ::testing::Values(ContinueCase{75, 75}, ContinueCase{10, 60}));
 
+TEST_F(OutcomeTest, AContinueGrantedBeforeTheFailPanelKeepsItAway) {
+  StartCountdown(75);
+  gm->MissionFail(0);
+  Seconds(0.5);
+  gm->currentReward = 1;
+  gm->RewardUser();
+  ASSERT_FALSE(gm->isGameOver);
+  Seconds(3);
+  EXPECT_FALSE(Active(gm->missionFailPanel));
+  EXPECT_TRUE(Active(gm->gameplayPanel));
+  EXPECT_TRUE(gm->vehicleTransform->gameObject().activeSelf());
+  EXPECT_FALSE(gm->isGameOver);
+}
+
 TEST_F(OutcomeTest, AContinueActsOnlyOnALostLevelNotYetContinued) {
   StartCountdown(75);
   gm->MissionFail(0);
@@ -294,6 +310,34 @@ TEST_F(OutcomeTest, ASecondLossOffersNoContinueAndKeepsTheTitleOfTheFirst) {
   EXPECT_FALSE(gm->continueButtonFail->interactable);
   EXPECT_FLOAT_EQ(gm->continueFillImage->fillAmount(), 0);
   EXPECT_EQ(Events("level_fail"), 2);
+}
+
+// Balances and counters at the top of their range stay there when a level adds to them.
+TEST_F(OutcomeTest, AWonOrLostLevelAtTheTopOfEveryRangeStaysThere) {
+  constexpr int kTop = std::numeric_limits<int>::max();
+  for (bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    profile->AddCoins(kTop);
+    profile->AddCash(kTop);
+    ASSERT_EQ(profile->GetCoins(), kTop);
+    for (const char* key : {"XPPoints", "RateUsCount", "GameTime", "GameEarnings"}) store().SetInt(key, kTop);
+    gm->startCoins = std::numeric_limits<int>::min();
+    gm->startTime = 0;
+    Seconds(2);
+    won ? gm->MissionComplete() : gm->MissionFail(0);
+    EXPECT_EQ(profile->GetCoins(), kTop);
+    EXPECT_EQ(store().GetInt("Coins"), kTop);
+    EXPECT_EQ(store().GetInt("Cash"), kTop);
+    EXPECT_EQ(store().GetInt("GameTime"), kTop);
+    if (won) {
+      EXPECT_EQ(store().GetInt("XPPoints"), kTop);
+      EXPECT_EQ(store().GetInt("RateUsCount"), kTop);
+    } else {
+      EXPECT_EQ(gm->coinsEarned, kTop);
+      EXPECT_EQ(store().GetInt("GameEarnings"), kTop);
+    }
+    gm->isGameOver = false;
+  }
 }
 
 TEST_F(OutcomeTest, AFreeModeLossIsReportedAsItsTimeUp) {

@@ -1,6 +1,8 @@
 // Coins, gifts, hits, toll barriers, the vehicle reset and the information line.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "level/atm_pay.h"
 #include "level/level_fixture.h"
 #include "level/level_info.h"
@@ -35,6 +37,32 @@ TEST_F(PickupsTest, CoinEffectsAreUsedInTurn) {
   EXPECT_EQ(gm->coinsAnimCounter, 1);
   EXPECT_EQ(profile->GetCoins(), 400);
   EXPECT_EQ(gm->coinsTextGameplay->text, "400");
+}
+
+// `set` can write any number into these counters: the operations that index with them stay in
+// range (the sanitizer build once reported reads past the lists and a signed overflow).
+TEST_F(PickupsTest, CountersHoldingAnyNumberKeepTheirOperationsInRange) {
+  gm->coinAnims = {Panel("Coin0"), Panel("Coin1"), Panel("Coin2")};
+  gm->hitText = BoxedText("HitText", true);
+  gm->currentMode = 1;
+  gm->levelObjective->taskHandler.conversatoin = {"one", "two"};
+  const int values[] = {-1, -7, 3, 1000000, INT_MAX, INT_MIN};
+  for (const int v : values) {
+    SCOPED_TRACE(v);
+    gm->coinsAnimCounter = v;
+    gm->CoinPick();
+    EXPECT_GE(gm->coinsAnimCounter, 0);
+    EXPECT_LT(gm->coinsAnimCounter, 3);
+
+    // Past the last line the briefing ends; below the first it starts from the first.
+    gm->convoCount = v;
+    gm->NextConversation();
+    EXPECT_GE(gm->convoCount, 0);
+  }
+  gm->hitCounter = INT_MIN;
+  gm->CarHit();
+  EXPECT_EQ(gm->hitCounter, INT_MIN);
+  EXPECT_EQ(gm->hitText->text, std::to_string(INT_MIN) + " / 2");
 }
 
 TEST_F(PickupsTest, AGiftPaysAThousand) {

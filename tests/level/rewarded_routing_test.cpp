@@ -140,16 +140,19 @@ TEST_F(RewardedTest, AGrantWithNoReceiverIsDropped) {
   EXPECT_EQ(profile->GetCoins(), 0);
 }
 
-TEST_F(RewardedTest, ASecondControllerStaysUnregisteredWithItsObjectAndTheFirstSurvivesSceneLoads) {
-  auto* second = engine().CreateObject("SecondAds");
+TEST_F(RewardedTest, ASecondControllerAndRouterGoWithTheirSceneAndTheFirstSurvivesSceneLoads) {
+  platform::Ref<platform::SceneObject> second = engine().CreateObject("SecondAds");
   second->AddComponent<RewardedAdsController>();
   platform::Ref<Data_Vorn> router = second->AddComponent<Data_Vorn>();
   EXPECT_EQ(RewardedAdsController::Instance.get().get(), rewarded.get());
   Frames(1);
   engine().LoadSceneNow("splash");
+  Frames(1);
   EXPECT_TRUE(rewarded);
-  EXPECT_TRUE(router);
-  EXPECT_EQ(engine().FindObjectsOfType<RewardedAdsController>().size(), 2u);
+  EXPECT_FALSE(router);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(engine().FindObjectsOfType<RewardedAdsController>().size(), 1u);
+  EXPECT_EQ(engine().FindObjectsOfType<Data_Vorn>().size(), 1u);
   EXPECT_EQ(RewardedAdsController::Instance.get().get(), rewarded.get());
 }
 

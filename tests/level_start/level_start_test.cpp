@@ -6,10 +6,12 @@
 #include "level/game_manager.h"
 #include "platform/engine/utf8.h"
 #include "platform/media/animator.h"
+#include "platform/media/mesh_renderer.h"
 #include "platform/packages/driving/traffic_controller.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/sdk/analytics.h"
+#include "platform/ui/ui_system.h"
 #include "vehicles/car_controller.h"
 
 using namespace platform;
@@ -77,6 +79,116 @@ TEST_F(LevelStartTest, WashFirstTaskSetsUpTheServiceTruckAndTheDirtyCar) {
   EXPECT_EQ(gm.currentTaskText->text, "Wash Your Vehicle");
   auto& start = *gm.levelObjective->taskHandler.tasks[0].startPos;
   EXPECT_LT(glm::length(gm.vehicleTransform->position() - start.position()), 0.5f);
+}
+
+namespace {
+bool ShowsOverlays(const SceneObject& vehicle, const GameManager& gm) {
+  for (auto* r : vehicle.GetComponentsInChildren<MeshRenderer>(true))
+    for (const auto& m : r->materials)
+      if (m && (m == gm.dirtMat || m == gm.soapMat)) return true;
+  return false;
+}
+int Trucks() {
+  int n = 0;
+  Engine::Get().ForEachComponent([&](Component* c) {
+    if (auto* car = dynamic_cast<CarController*>(c); car && car->vehicleType == VehicleType::Truck && !c->gameObject().destroyed()) ++n;
+    return true;
+  });
+  return n;
+}
+}  // namespace
+
+// The hand wash: the crew works at the wash site and stays there, only the car being washed shows
+// the dirt, and the truck taken back afterwards is the only truck.
+TEST_F(LevelStartTest, TheWashCrewBelongsToTheWashSiteAndOnlyTheWashedCarIsDirty) {
+  GameManager& gm = LoadLevel(1, 1);
+  SkipBriefing(gm);
+  ASSERT_TRUE(gm.truckTransform);
+  SceneObject& truck = gm.truckTransform->gameObject();
+  auto* crew = truck.GetComponent<CarController>()->washingHandler.get();
+  ASSERT_TRUE(crew);
+  EXPECT_TRUE(crew->gameObject().activeInHierarchy());
+  EXPECT_FALSE(crew->transform().IsChildOf(&truck.transform()));
+  EXPECT_FALSE(ShowsOverlays(truck, gm));
+  EXPECT_TRUE(ShowsOverlays(gm.vehicleTransform->gameObject(), gm));
+  EXPECT_EQ(Trucks(), 1);
+  const Vec3 crewAt = crew->transform().position();
+
+  gm.VehicleParked();
+  for (int i = 0; i < 60 * 30 && gm.currentTask < 2; ++i) Frames(1);
+  ASSERT_EQ(gm.currentTask, 2);  // the wash, then the truck taken back
+  Frames(1);
+  EXPECT_EQ(Trucks(), 1);
+  ASSERT_TRUE(gm.vehicleTransform);
+  EXPECT_NE(gm.vehicleTransform->gameObject().GetComponent<CarController>(), nullptr);
+  ASSERT_TRUE(crew) << "the crew went with the truck";
+  EXPECT_LT(glm::length(crew->transform().position() - crewAt), 1e-3f);
+}
+
+TEST_F(LevelStartTest, AFreeDriveTruckCarriesNoCrew) {
+  GameManager& gm = LoadLevel(0, 0);
+  Frames(2);
+  ASSERT_TRUE(gm.vehicleTransform);
+  auto* car = gm.vehicleTransform->gameObject().GetComponent<CarController>();
+  ASSERT_TRUE(car && car->washingHandler);
+  EXPECT_FALSE(car->washingHandler->gameObject().activeInHierarchy());
+}
+
+// The overlays are shared by every vehicle and outlive the level that set them.
+TEST_F(LevelStartTest, ALevelStartsAndEndsWithCleanVehicles) {
+  GameManager& gm = LoadLevel(1, 2);
+  auto dirt = gm.dirtMat, soap = gm.soapMat;
+  ASSERT_TRUE(dirt && soap);
+  Frames(1);
+  auto dirty = [](const std::shared_ptr<Material>& m, float a) {
+    Color c = m->GetColor("_Color");
+    c.a = a;
+    m->SetColor("_Color", c);
+  };
+  dirty(dirt, 0.6f);  // as a level lost half way through the mud leaves it
+  dirty(soap, 0.4f);
+  ASSERT_TRUE(engine().LoadSceneNow("home"));
+  EXPECT_FLOAT_EQ(dirt->GetColor("_Color").a, 0);
+  EXPECT_FLOAT_EQ(soap->GetColor("_Color").a, 0);
+  dirty(dirt, 0.6f);
+  LoadLevel(1, 2);
+  EXPECT_FLOAT_EQ(dirt->GetColor("_Color").a, 0);
+}
+
+TEST_F(LevelStartTest, TheBriefingsNextButtonSitsInsideItsBubbleAtTheCommonWindowSize) {
+  UiSystem::Current()->SetScreenSize(1280, 720);
+  game->device().SetScreenSize(1280, 720);
+  LoadLevel(1, 0);
+  Frames(2);
+  const UiRect next = UiSystem::Current()->ScreenRectOf(*engine().FindPath("/GameCanvas/ConversationPanel/NextConversationButton"));
+  const UiRect bubble = UiSystem::Current()->ScreenRectOf(*engine().FindPath("/GameCanvas/ConversationPanel/Bubble"));
+  EXPECT_GE(next.min.x, bubble.min.x);
+  EXPECT_LE(next.max.x, bubble.max.x);
+  EXPECT_GE(next.min.y, bubble.min.y);
+  EXPECT_LE(next.max.y, bubble.max.y);
+}
+
+// Every control mode leaves the player something on screen to drive with.
+TEST_F(LevelStartTest, EachControlModeShowsItsOnScreenControls) {
+  GameManager& gm = LoadLevel(1, 0);
+  SkipBriefing(gm);
+  Frames(2);
+  ASSERT_TRUE(engine().FindPath("/GameCanvas/RccControlPanel")->activeInHierarchy());
+  auto active = [&](const char* path) { return engine().FindPath(std::string("/GameCanvas/RccControlPanel/") + path)->activeSelf(); };
+  struct Case {
+    int mode;
+    bool arrows, wheel;
+  } cases[] = {{0, true, false}, {1, false, false}, {2, false, true}};
+  for (const Case& c : cases) {
+    VehicleController::SetMobileControlMode(c.mode);
+    Frames(1);
+    EXPECT_EQ(active("Buttons/Left"), c.arrows) << c.mode;
+    EXPECT_EQ(active("Buttons/Right"), c.arrows) << c.mode;
+    EXPECT_EQ(active("SteeringWheel"), c.wheel) << c.mode;
+    EXPECT_TRUE(active("Buttons/Throttle")) << c.mode;
+    EXPECT_TRUE(active("Buttons/Brake")) << c.mode;
+  }
+  VehicleController::SetMobileControlMode(0);
 }
 
 TEST_F(LevelStartTest, TrafficRunsFromLevelFiveOnly) {

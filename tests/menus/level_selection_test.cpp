@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/home_fixture.h"
+#include "menus/game_texts.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu.h"
 
@@ -82,7 +83,9 @@ TEST_F(LevelSelectionTest, TheStripOpensOnTheStoredLevelWithItsHighlightAndObjec
   EXPECT_FLOAT_EQ(list.content->anchoredPosition.x, -3 * 442.f);
   EXPECT_TRUE(Active(Button(3) + "/Highlight"));
   Seconds(3);
-  EXPECT_EQ(TextOf("LevelSelectionPanel/ObjectiveBox/ObjectiveText"), list.objectives[3]);
+  // The list names each objective by its key; the player reads the text.
+  EXPECT_EQ(list.objectives[3], "level3_objective");
+  EXPECT_EQ(TextOf("LevelSelectionPanel/ObjectiveBox/ObjectiveText"), "The drive-through wash opens today. Bring the van in and run the wash.");
   // The buttons pop in and settle at their size.
   EXPECT_FLOAT_EQ(Obj(Button(0))->transform().localScale().x, 1.f);
 }
@@ -101,9 +104,11 @@ TEST_F(LevelSelectionTest, ChoosingALevelMovesTheHighlightAndRestartsTheTyping) 
   EXPECT_EQ(list.currentLevel, 2);
   EXPECT_FALSE(Active(Button(0) + "/Highlight"));
   EXPECT_TRUE(Active(Button(2) + "/Highlight"));
-  EXPECT_EQ(TextOf("LevelSelectionPanel/ObjectiveBox/ObjectiveText"), list.objectives[2].substr(0, 1));
+  const std::string objective = LocalizeKey(list.objectives[2]);
+  EXPECT_EQ(objective.rfind("Fetch the trailer", 0), 0u);
+  EXPECT_EQ(TextOf("LevelSelectionPanel/ObjectiveBox/ObjectiveText"), objective.substr(0, 1));
   Frames(3);
-  EXPECT_EQ(TextOf("LevelSelectionPanel/ObjectiveBox/ObjectiveText"), list.objectives[2].substr(0, 4));
+  EXPECT_EQ(TextOf("LevelSelectionPanel/ObjectiveBox/ObjectiveText"), objective.substr(0, 4));
 
   Click("LevelSelectionPanel/SelectButton");
   EXPECT_EQ(prefs().GetInt("CurrentLevel"), 2);

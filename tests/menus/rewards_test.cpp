@@ -8,6 +8,7 @@
 #include "menus/daily_reward_panel.h"
 #include "menus/home_fixture.h"
 #include "menus/main_menu.h"
+#include "menus/store.h"
 #include "platform/sdk/video_ads.h"
 
 using testing_support::HomeFixture;
@@ -58,6 +59,25 @@ TEST_F(AchievementsTest, AClaimPaysItsRewardThroughTheProfile) {
   EXPECT_EQ(TextOf("MainPanel/CoinsBox/CoinsText"), std::to_string(40 + reward));
   profile().AddCoins(5);  // a later change keeps the claim
   EXPECT_EQ(prefs().GetInt("Coins"), 45 + reward);
+}
+
+TEST_F(AchievementsTest, TheMenuMarksAWaitingRewardWithoutOpeningTheList) {
+  prefs().SetInt("Achievement4Available", 1);
+  LoadHome();
+  const std::string marker = "MainPanel/AchievementsButton/Notification";
+  EXPECT_TRUE(Active(marker)) << "on the first showing of the menu";
+
+  // A claim hides the marker; a reward that turns up while another panel is open lights it again
+  // when the main panel comes back.
+  Open();
+  Click(Entry(4, "ClaimButton"));
+  Get<AchievementsManager>().HidePanel();
+  EXPECT_FALSE(Active(marker));
+  Click("MainPanel/PlayButton");
+  prefs().SetInt("Achievement6Available", 1);
+  Click("ModePanel/BackButton");
+  Frames(1);
+  EXPECT_TRUE(Active(marker));
 }
 
 // ---- daily rewards ----
@@ -132,6 +152,49 @@ TEST_F(DailyTest, TheDoubleRewardVideoPaysTheDayAgainWithItsMessage) {
   EXPECT_EQ(TextOf("MainPanel/CashBox/CashText"), "100,000");
   EXPECT_FALSE(Active("DailyRewardPanel/Window/DoubleRewardButton"));
 }
+
+// A double-reward request that ends without a reward must not leave its claim behind for the next
+// video: the store's coin video afterwards pays the store's thousand coins, not the daily double.
+struct UnwatchedCase {
+  const char* what;
+  sdk::Network network;  // the one network with a video, or none at all when empty
+  bool anyVideo;
+  sdk::Outcome outcome;
+};
+void PrintTo(const UnwatchedCase& c, std::ostream* os) { *os << c.what; }
+class UnwatchedDoubleTest : public DailyTest, public ::testing::WithParamInterface<UnwatchedCase> {};
+
+TEST_P(UnwatchedDoubleTest, TheNextStoreVideoPaysTheStoresBonus) {
+  const UnwatchedCase c = GetParam();
+  for (auto n : {sdk::Network::AdMob, sdk::Network::AppLovin, sdk::Network::ThirdNet}) game->ads().ForceEmpty(n, sdk::Format::Rewarded);
+  sdk::VideoAds::Initialize("test-game", false);
+  prefs().SetInt("DailyRewards.NextDay", 1);
+  Panel().ShowPanel();
+  Click("DailyRewardPanel/Window/ClaimButton");
+  ASSERT_EQ(profile().GetCoins(), 5000);
+  if (c.anyVideo) {
+    game->ads().ForceReady(c.network, sdk::Format::Rewarded);
+    game->ads().SetNextOutcome(c.network, c.outcome);
+    Frames(1);
+  }
+  Click("DailyRewardPanel/Window/DoubleRewardButton");
+  Seconds(20);
+  EXPECT_EQ(profile().GetCoins(), 5000) << c.what;
+  EXPECT_EQ(prefs().GetInt("IsDailyReward"), 0) << c.what;
+
+  game->ads().ClearOverrides();
+  game->ads().ForceReady(sdk::Network::ThirdNet, sdk::Format::Rewarded);
+  Frames(1);
+  Get<Store>().RewardCoinPack1();
+  Seconds(20);
+  EXPECT_EQ(profile().GetCoins(), 6000) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, UnwatchedDoubleTest,
+                         ::testing::Values(UnwatchedCase{"no video", sdk::Network::ThirdNet, false, sdk::Outcome::Finished},
+                                           UnwatchedCase{"third network skipped", sdk::Network::ThirdNet, true, sdk::Outcome::Skipped},
+                                           UnwatchedCase{"third network failed", sdk::Network::ThirdNet, true, sdk::Outcome::Failed},
+                                           UnwatchedCase{"AppLovin closed early", sdk::Network::AppLovin, true, sdk::Outcome::Skipped}));
 
 TEST_F(DailyTest, ADoubleGrantForADayWithoutOneOnlyHidesTheButton) {
   Panel().tempDay = 2;

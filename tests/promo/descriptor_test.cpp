@@ -1,6 +1,8 @@
 // Reading a descriptor and building store addresses, without a server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "promo/promo_descriptor.h"
 
 namespace {
@@ -41,6 +43,29 @@ TEST(PromoDescriptor, RefusesWhatIsNotAWellFormedDescriptor) {
     std::string why;
     EXPECT_FALSE(ParseDescriptor(text, &why)) << text;
     EXPECT_FALSE(why.empty()) << text;
+  }
+  // Nested deep enough to overflow the stack of whatever walks it, were it accepted.
+  const std::string deep = R"({"Version": 1, "AppsList-Android": [], "x": )" + std::string(100000, '[') +
+                           std::string(100000, ']') + "}";
+  std::string why;
+  EXPECT_FALSE(ParseDescriptor(deep, &why));
+  EXPECT_NE(why.find("nested more than"), std::string::npos) << why;
+}
+
+TEST(PromoDescriptor, ReadsALongListUpToItsCap) {
+  using Marlix::SelfCrossPromo::kMaxDescriptorApps;
+  for (const int n : {kMaxDescriptorApps - 1, kMaxDescriptorApps, kMaxDescriptorApps + 1, 10000}) {
+    SCOPED_TRACE(n);
+    std::string list;
+    for (int i = 0; i < n; ++i)
+      list += std::string(i ? "," : "") + R"({"AppTitle": "A", "IconUrl": "u", "Id": "com.a)" + std::to_string(i) + "\"}";
+    size_t listed = 0;
+    const auto d = ParseDescriptor(R"({"Version": 1, "AppsList-Android": [)" + list + "]}", nullptr, &listed);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(listed, size_t(n));
+    EXPECT_EQ(d->AppsCount, std::min(n, kMaxDescriptorApps));
+    EXPECT_EQ(d->Items.size(), size_t(d->AppsCount));
+    EXPECT_EQ(d->Items.back().Id, "com.a" + std::to_string(d->AppsCount - 1));
   }
 }
 

@@ -92,6 +92,29 @@ TEST_F(MoreAppsTest, DescriptorThatListsNothingKeepsTheStaticItems) {
   }
 }
 
+// A cached icon that does not decode costs only its own app; the button follows what is listed.
+TEST_F(MoreAppsTest, AnIconThatDoesNotDecodeLeavesOutOnlyItsApp) {
+  struct Case {
+    const char* name;
+    std::vector<bool> decodes;
+    std::vector<std::string> listed;
+  };
+  for (const Case& c : {Case{"the middle icon", {true, false, true}, {"App 0", "App 2"}},
+                        Case{"every icon", {false, false}, {"Car Wash Rush"}}}) {
+    SCOPED_TRACE(c.name);
+    FreshRun();
+    const auto apps = Apps(int(c.decodes.size()));
+    files().WriteText("Marlix_MoreApps.json", Descriptor(1, apps));
+    for (size_t i = 0; i < c.decodes.size(); ++i)
+      files().WriteText("MoreAppIcon_" + std::to_string(i) + ".png", c.decodes[i] ? Png(int(i)) : std::string("\x89PNG not really"));
+    SpawnPage();
+    ASSERT_TRUE(RunUntilLog("MoreAppsPage: WWW error: HTTP 404"));
+    Settle();
+    EXPECT_EQ(Listed(), c.listed);
+    EXPECT_TRUE(ButtonShown());
+  }
+}
+
 TEST_F(MoreAppsTest, CachedDescriptorFillsAtOnceThenANewerOneReplacesIt) {
   auto apps = Apps(2);
   files().WriteText("Marlix_MoreApps.json", Descriptor(1, apps));

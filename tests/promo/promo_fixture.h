@@ -76,6 +76,9 @@ class PromoFixture : public GameFixture {
     server.Stop();
   }
   std::filesystem::path contentDir() override { return content.path(); }
+  // The panels are the subject here: the player has accepted the privacy policy, without which
+  // nothing is downloaded.
+  void Relaunched() override { prefs().SetInt("PrivacyPolicy", 1); }
 
   // A new run on an empty data folder, with a server that has no routes and has seen nothing.
   void FreshRun() {

@@ -2,6 +2,7 @@
 // the icon cache, bad answers of every kind, and what the panel shows and opens.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_system.h"
 #include "promo/panel_handlers.h"
 #include "promo_fixture.h"
 
@@ -43,8 +44,11 @@ TEST_F(PromoPanelTest, FirstDownloadWritesTheCacheExactlyAndFillsThePanel) {
   EXPECT_TRUE(platform::Log::Contains("SelfCrossPromo: First time file load"));
   EXPECT_TRUE(platform::Log::Contains("SelfCrossPromo: Descriptor downloaded"));
   EXPECT_EQ(Read("Marlix_SelfCrossPromo.json"), text);
-  EXPECT_EQ(Read("SelfCrossPromo_0.png"), Png(0));
-  EXPECT_EQ(Read("SelfCrossPromo_1.png"), Png(1));
+  // Only the icon the panel shows is fetched and stored.
+  const int shown = h->randomNumberofApps;
+  EXPECT_EQ(Hits("/icon0.png") + Hits("/icon1.png"), 1);
+  EXPECT_EQ(CacheFiles(), (std::set<std::string>{"Marlix_SelfCrossPromo.json", "SelfCrossPromo_" + std::to_string(shown) + ".png"}));
+  EXPECT_EQ(Read("SelfCrossPromo_" + std::to_string(shown) + ".png"), Png(shown));
   EXPECT_EQ(h->id, "com.example.app" + std::to_string(h->randomNumberofApps));
   EXPECT_TRUE(h->closeBtn->activeSelf());
   ASSERT_TRUE(h->PromoImage->enabled());
@@ -75,16 +79,20 @@ TEST_F(PromoPanelTest, SameVersionIsNotTakenAndNothingIsFetchedAgain) {
   EXPECT_FALSE(h->id.empty());
 }
 
-TEST_F(PromoPanelTest, NewerShorterListDeletesTheIconsItNoLongerHasAndFetchesTheRestAgain) {
+// A newer list makes every cached icon stale: the panel fetches the one it shows again, and the
+// others go so that a later pick fetches its own.
+TEST_F(PromoPanelTest, NewerShorterListDropsTheStaleIconsAndFetchesTheShownOneAgain) {
   SeedCache(1, 6);
   const std::string newer = Descriptor(2, Apps(4, 3));
   Serve("/SelfCrossPromotionHandler.json", {newer});
   auto* h = SpawnSelf();
-  ASSERT_TRUE(RunUntil([&] { return Read("Marlix_SelfCrossPromo.json") == newer && Hits("/icon3.png") == 1; }));
+  const auto iconHits = [&] { return Hits("/icon0.png") + Hits("/icon1.png") + Hits("/icon2.png") + Hits("/icon3.png"); };
+  ASSERT_TRUE(RunUntil([&] { return Read("Marlix_SelfCrossPromo.json") == newer && iconHits() == 1; }));
   Settle();
-  EXPECT_EQ(CacheFiles(), (std::set<std::string>{"Marlix_SelfCrossPromo.json", "SelfCrossPromo_0.png", "SelfCrossPromo_1.png",
-                                                 "SelfCrossPromo_2.png", "SelfCrossPromo_3.png"}));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Read("SelfCrossPromo_" + std::to_string(i) + ".png"), Png(3 + i)) << i;
+  EXPECT_EQ(iconHits(), 1);
+  const std::string shown = "SelfCrossPromo_" + std::to_string(h->randomNumberofApps) + ".png";
+  EXPECT_EQ(CacheFiles(), (std::set<std::string>{"Marlix_SelfCrossPromo.json", shown}));
+  EXPECT_EQ(Read(shown), Png(3 + h->randomNumberofApps));
   EXPECT_LT(h->randomNumberofApps, 4);
 
   // Two fills in one panel life: one click still opens one store page.
@@ -204,6 +212,43 @@ TEST_F(PromoPanelTest, EmptyListShowsNothingAndIsLogged) {
   EXPECT_EQ(Opened(), 0);
 }
 
+// A hostile descriptor of 10,000 apps, once cached, made every panel fetch and store every icon on
+// every start: the list is read up to its cap, and a panel fetches the one icon it shows.
+TEST_F(PromoPanelTest, AHugeAppListIsCappedAndOnlyTheShownIconIsFetched) {
+  std::vector<testing_support::TestApp> apps;
+  for (int i = 0; i < 10000; ++i) apps.push_back({"App", "/icon" + std::to_string(i) + ".png", "com.example.app" + std::to_string(i)});
+  // Icons past the cap are not served: asking for one would log an error.
+  for (int i = 0; i < Marlix::SelfCrossPromo::kMaxDescriptorApps; ++i) Serve("/icon" + std::to_string(i) + ".png", {Png(1)});
+  files().WriteText("Marlix_SelfCrossPromo.json", Descriptor(1, apps));
+  Serve("/SelfCrossPromotionHandler.json", {Descriptor(1, {})});  // not newer: the cache stays
+  auto* h = SpawnSelf();
+  ASSERT_TRUE(RunUntil([&] { return !h->id.empty(); }));
+  ASSERT_TRUE(RunUntilLog("SelfCrossPromo: Downloaded version is not new."));
+  Settle();
+  EXPECT_FALSE(platform::Log::Contains("WWW error"));
+  EXPECT_TRUE(platform::Log::Contains("SelfCrossPromo: the descriptor lists 10000 apps; only the first 50 are read"));
+  ASSERT_TRUE(h->_currentDesc);
+  EXPECT_EQ(h->_currentDesc->AppsCount, Marlix::SelfCrossPromo::kMaxDescriptorApps);
+  EXPECT_LT(h->randomNumberofApps, Marlix::SelfCrossPromo::kMaxDescriptorApps);
+  EXPECT_EQ(CacheFiles().size(), 2u);  // the descriptor and the shown icon
+  EXPECT_TRUE(h->PromoImage->sprite);
+}
+
+// An icon that declares 16000 x 16000 pixels in a few bytes is refused before it is decoded.
+TEST_F(PromoPanelTest, AnIconDeclaringHugeDimensionsIsRefusedUnread) {
+  std::string png = Png(0);
+  for (int i = 0; i < 4; ++i) {  // the IHDR chunk's width and height
+    png[size_t(16 + i)] = char(uint32_t(16000) >> (24 - 8 * i));
+    png[size_t(20 + i)] = char(uint32_t(16000) >> (24 - 8 * i));
+  }
+  Serve("/icon0.png", {png});
+  Serve("/SelfCrossPromotionHandler.json", {Descriptor(1, {{"Big", "/icon0.png", "com.example.big"}})});
+  auto* h = SpawnSelf();
+  ASSERT_TRUE(RunUntil([&] { return !h->id.empty(); }));
+  EXPECT_TRUE(platform::Log::Contains("16000x16000 pixels; at most"));
+  EXPECT_FALSE(h->PromoImage->sprite);
+}
+
 // A hostile id stays inside the query value of the store page.
 TEST_F(PromoPanelTest, DownloadedIdIsEscapedInTheStoreAddress) {
   Serve("/SelfCrossPromotionHandler.json", {Descriptor(1, {{"Evil", "/icon0.png", "x&id=other#@evil.example/ ?"}})});
@@ -216,3 +261,61 @@ TEST_F(PromoPanelTest, DownloadedIdIsEscapedInTheStoreAddress) {
 }
 
 }  // namespace
+
+// The menu of a first start asks for the promotions at once; until the player accepts the privacy
+// policy the requests wait on the machine and the server sees none, then they go out and fill.
+class PromoConsentTest : public PromoPanelTest {
+ protected:
+  void Relaunched() override {}
+  int AllHits() {
+    int n = 0;
+    for (const char* type : {"SelfCrossPromotionHandler", "GameLink2Handler", "GameLink3Handler", "IconLinkHandler",
+                             "NativeAdsHandler", "MoreAppsHandler"})
+      n += Hits(std::string("/") + type + ".json");
+    return n + Hits("/icon0.png") + Hits("/icon1.png");
+  }
+};
+
+TEST_F(PromoConsentTest, NothingReachesTheServerBeforeAcceptanceAndThePanelsFillAfterIt) {
+  Serve("/SelfCrossPromotionHandler.json", {Descriptor(1, Apps(2))});
+  Serve("/MoreAppsHandler.json", {Descriptor(1, Apps(2))});
+  game->Launch();
+  ASSERT_TRUE(RunUntil([&] { return game->web().held() > 0; })) << "the menu asked for no promotion";
+  platform::SceneObject* policy = engine().FindPath("/MenuCanvas/SafeArea/PolicyPanel");
+  ASSERT_TRUE(policy && policy->activeInHierarchy());
+  Settle();
+  EXPECT_EQ(AllHits(), 0);
+  auto* self = engine().FindObjectOfType<SelfCrossPromotionHandler>(true);
+  ASSERT_TRUE(self);
+  EXPECT_TRUE(self->id.empty());
+
+  platform::SceneObject* accept = engine().FindPath("/MenuCanvas/SafeArea/PolicyPanel/Window/AcceptButton");
+  ASSERT_TRUE(accept);
+  ASSERT_TRUE(platform::UiSystem::Current()->Click(*accept));
+  ASSERT_TRUE(RunUntil([&] { return !self->id.empty(); }));
+  EXPECT_EQ(Hits("/SelfCrossPromotionHandler.json"), 1);
+  // The panel fetches the icon of the app it shows.
+  EXPECT_EQ(Read("SelfCrossPromo_" + std::to_string(self->randomNumberofApps) + ".png"), Png(self->randomNumberofApps));
+  EXPECT_EQ(game->web().held(), 0u);
+}
+
+// Offline (the host does not resolve) is how the machine is, not a fault: one info line for the
+// run, however many panels ask, and no error.
+TEST_F(PromoPanelTest, OfflineIsOneInfoLineForTheWholeRun) {
+  auto* a = SpawnSelf();
+  auto* b = Spawn("promo/native_ads")->GetComponent<NativeAdsHandler>();
+  ASSERT_TRUE(a && b);
+  a->configFileUrl = "http://servicebay-offline.invalid/SelfCrossPromotionHandler.json";
+  b->configFileUrl = "http://servicebay-offline.invalid/NativeAdsHandler.json";
+  ASSERT_TRUE(RunUntil([&] { return game->web().pending() == 0 && platform::Log::Contains("offline:"); }));
+  Settle();
+  int offline = 0;
+  for (const auto& line : platform::Log::Lines()) {
+    if (line.text.find("offline:") != std::string::npos) {
+      ++offline;
+      EXPECT_EQ(line.level, platform::LogLevel::Info);
+    }
+    EXPECT_LT(line.level, platform::LogLevel::Error) << line.text;
+  }
+  EXPECT_EQ(offline, 1);
+}

@@ -102,6 +102,31 @@ TEST_F(DentTest, AnUndamagedVehicleReportsNothing) {
   EXPECT_EQ(dv->speed, 0.5f);
 }
 
+// Sparks fly from the dent while the repair control is held, and stop when it is let go or done.
+TEST_F(DentTest, SparksFlyFromTheDentWhileRepairing) {
+  dv->damageMultiplier = 5;
+  dv->repairNow = true;
+  Frames(10);
+  EXPECT_EQ(dv->sparks(), nullptr) << "nothing to repair, no sparks";
+  SideHit(20);
+  Frames(10);
+  ASSERT_TRUE(dv->sparks());
+  EXPECT_TRUE(dv->sparks()->isEmitting());
+  ASSERT_GT(dv->sparks()->particleCount(), 0u);
+  // They start at the dent, on the side that was hit, and fly outwards.
+  Vec3 at = dv->sparks()->transform().position();
+  EXPECT_NEAR(at.x, 1, 0.05f);
+  EXPECT_GT(dv->sparks()->transform().forward().x, 0.9f);
+  dv->repairNow = false;
+  Frames(1);
+  EXPECT_FALSE(dv->sparks()->isEmitting());
+  dv->repairNow = true;
+  int frames = RepairFrames(60 * 60);
+  ASSERT_GT(frames, 0);
+  Frames(1);
+  EXPECT_FALSE(dv->sparks()->isEmitting()) << "repaired: no more sparks";
+}
+
 TEST_F(DentTest, RepairReportsOnceAndKeepsItsRateAcrossReleasesAndNewDents) {
   dv->damageMultiplier = 5;
   SideHit(20);

@@ -40,7 +40,7 @@ class WashTest : public testing_support::LevelFixture {
 
 TEST_F(WashTest, TheHandWashStepsTheDirtOffAndHandsBackAfterFourteenSecondsEveryTime) {
   // The wash is the chain's middle task: its report moves the chain on by one.
-  Task wash = MakeTask(TaskType::Wash);
+  ::Task wash = MakeTask(TaskType::Wash);
   UseChain({MakeTask(TaskType::Park), wash, MakeTask(TaskType::InstantiateVan), MakeTask(TaskType::Park)});
   auto* crew = engine().CreateObject("Crew");
   crew->SetActive(false);

@@ -87,6 +87,69 @@ TEST_F(CameraTest, PitchHoldsAtTheUpperLimitWhileDragging) {
   EXPECT_NEAR(cam->transform().eulerAngles().x, 80, 0.5);
 }
 
+// Degrees between two rotations, whichever of q and -q each is stored as.
+float AngleBetween(platform::Quat a, platform::Quat b) {
+  return glm::degrees(2 * std::acos(std::min(1.f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))))));
+}
+
+TEST_F(CameraTest, ADragPastAFullTurnKeepsTurningTheShortWay) {
+  struct Case {
+    float startYaw, axis;
+  } cases[] = {{340, 1}, {-340, -1}};
+  for (const Case& c : cases) {
+    auto* cam = Make<CameraRotate>("Cam");
+    cam->xDeg = c.startYaw;
+    cam->transform().SetRotation(platform::EulerToQuat({0, c.startYaw, 0}));
+    Frames(1);
+    cam->OnBeginDrag();
+    input().SetAxisOverride("Mouse X New", c.axis);  // 4 degrees of yaw a frame
+    float wrapped = 0;
+    for (int i = 0; i < 12; ++i) {
+      const platform::Quat before = cam->transform().rotation();
+      Frames(1);
+      // The blend moves a tenth of the way each frame: a few degrees, never a swing the long way.
+      EXPECT_LT(AngleBetween(before, cam->transform().rotation()), 6) << c.startYaw << " frame " << i;
+      wrapped = cam->xDeg;
+    }
+    EXPECT_LT(std::abs(wrapped), 60) << "the yaw wrapped past the full turn";
+    input().ClearAxisOverride("Mouse X New");
+    cam->OnEndrag();
+    Seconds(2);
+    EXPECT_LT(AngleBetween(cam->transform().rotation(), platform::EulerToQuat({0, cam->xDeg, 0})), 0.5);
+    engine().Destroy(&cam->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(CameraTest, TheTurntableHoldsStillWhileTheCameraIsDragged) {
+  auto* table = engine().CreateObject("Table");
+  auto* turn = table->AddComponent<CamRotate>();
+  auto* cam = Make<CameraRotate>("Cam");
+  cam->isMainMenu = true;
+  turn->target = &table->transform();
+  turn->speed = 30;
+  turn->dragCamera = cam;
+  Frames(1);
+  const float yawBefore = table->transform().eulerAngles().y;
+  const float camYawBefore = cam->xDeg;
+  input().PointerDown(500, 300);
+  Frames(1);
+  cam->OnBeginDrag();
+  for (int x = 520; x <= 700; x += 20) {
+    input().PointerMove(float(x), 300);
+    input().SetAxisOverride("Mouse X New", 1);
+    Frames(1);
+  }
+  EXPECT_NEAR(table->transform().eulerAngles().y, yawBefore, 1e-3) << "the turntable followed the camera's drag";
+  EXPECT_GT(cam->xDeg, camYawBefore + 10);
+  input().ClearAxisOverride("Mouse X New");
+  input().PointerUp(700, 300);
+  cam->OnEndrag();
+  Frames(1);
+  Seconds(1);
+  EXPECT_GT(std::abs(table->transform().eulerAngles().y - yawBefore), 10) << "the idle turn resumes after the drag";
+}
+
 TEST_F(CameraTest, SetPosGlidesOverTwentyFramesEvenWhenNothingMoves) {
   auto* cam = Make<CameraRotate>("Cam");
   Frames(1);

@@ -71,7 +71,7 @@ void Engine::Frame(double dt) {
   ++frameCount_;
   unscaledDeltaTime_ = dt;
   unscaledTime_ += dt;
-  deltaTime_ = dt * timeScale_;
+  deltaTime_ = dt * timeScale();
   time_ += deltaTime_;
   for (auto* s : services_) s->OnFrameBegin();
 

@@ -87,8 +87,12 @@ class Engine {
   double unscaledTime() const { return unscaledTime_; }
   double deltaTime() const { return deltaTime_; }
   double unscaledDeltaTime() const { return unscaledDeltaTime_; }
-  double timeScale() const { return timeScale_; }
+  // 0 while the platform holds the game (a full-screen ad on screen); the scale the game set last
+  // applies again when the hold ends.
+  double timeScale() const { return platformHold_ ? 0 : timeScale_; }
   void SetTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
+  void SetPlatformHold(bool hold) { platformHold_ = hold; }
+  bool platformHold() const { return platformHold_; }
   double fixedDeltaTime() const { return fixedDeltaTime_; }
   uint64_t frameCount() const { return frameCount_; }
   uint64_t physicsStepCount() const { return physicsSteps_; }
@@ -108,6 +112,9 @@ class Engine {
   SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
   void Destroy(SceneObject* o);
   void Destroy(Component* c);
+  // Destroys at once what is waiting for the end of the frame (hooks run as they would then); for
+  // tools that spawn and drop many objects outside the frame loop.
+  void FinishDestroys() { DestroyPending(); }
   void DontDestroyOnLoad(SceneObject* o);
   // Spawns a template at its own pose, or at the given pose.
   SceneObject* Instantiate(const Template& t, Transform* parent = nullptr);
@@ -236,6 +243,7 @@ class Engine {
 
   // time
   double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0;
+  bool platformHold_ = false;
   double timeScale_ = 1, fixedDeltaTime_ = 0.02, fixedAccumulator_ = 0, sceneLoadTime_ = 0;
   uint64_t frameCount_ = 0, physicsSteps_ = 0;
   int targetFrameRate_ = 60;

@@ -9,8 +9,65 @@ std::map<std::string, SceneBuilder::ObjectKeyHandler>& Handlers() {
   return h;
 }
 
-const char* kObjectKeys[] = {"name", "tag", "active", "layer", "transform", "components", "children",
-                             "instance", "overrides", "comment", nullptr};
+const char* kObjectKeys[] = {"name",      "tag",   "active", "layer",   "transform", "components", "children",
+                             "instance",  "overrides", "model", "parts", "comment", nullptr};
+
+SceneBuilder::ModelSource& Models() {
+  static SceneBuilder::ModelSource source;
+  return source;
+}
+
+// The node description at a slash path below `nodes` (a list of node descriptions), or null.
+Json* NodeAt(Json& nodes, std::string_view path) {
+  Json* list = &nodes;
+  Json* found = nullptr;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view seg = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    found = nullptr;
+    if (!list || !list->is_array()) return nullptr;
+    for (Json& n : *list)
+      if (n.is_object() && n.contains("name") && n["name"] == seg) {
+        found = &n;
+        break;
+      }
+    if (!found) return nullptr;
+    list = found->contains("children") ? &(*found)["children"] : nullptr;
+  }
+  return found;
+}
+
+// Lays what a part description sets over a model node's description (see the header).
+void MergePart(Json& node, const Json& part) {
+  for (auto it = part.begin(); it != part.end(); ++it) {
+    const std::string& key = it.key();
+    const Json& value = it.value();
+    if (key == "transform" && value.is_object() && node.contains("transform") && node["transform"].is_object()) {
+      for (auto t = value.begin(); t != value.end(); ++t) node["transform"][t.key()] = t.value();
+    } else if (key == "components" && value.is_array()) {
+      Json& mine = node["components"];
+      if (!mine.is_array()) mine = Json::array();
+      for (const Json& c : value) {
+        Json* same = nullptr;
+        if (c.is_object() && c.contains("type"))
+          for (Json& m : mine)
+            if (m.is_object() && m.contains("type") && m["type"] == c["type"]) same = &m;
+        if (!same) {
+          mine.push_back(c);
+          continue;
+        }
+        for (auto f = c.begin(); f != c.end(); ++f) (*same)[f.key()] = f.value();
+      }
+    } else if (key == "children" && value.is_array()) {
+      Json& mine = node["children"];
+      if (!mine.is_array()) mine = Json::array();
+      for (const Json& c : value) mine.push_back(c);
+    } else {
+      node[key] = value;
+    }
+  }
+}
 
 bool IsObjectKey(const std::string& k) {
   for (const char** p = kObjectKeys; *p; ++p)
@@ -45,6 +102,51 @@ void ApplyLayer(SceneObject& o, const Json& layer, LoadContext& ctx) {
 }  // namespace
 
 void SceneBuilder::RegisterObjectKey(std::string key, ObjectKeyHandler h) { Handlers()[std::move(key)] = std::move(h); }
+
+void SceneBuilder::SetModelSource(ModelSource source) { Models() = std::move(source); }
+
+void SceneBuilder::BuildModel(SceneObject& o, const Json& j) {
+  std::string field = ctx_.field;
+  struct Restore {
+    std::string& field;
+    std::string saved;
+    ~Restore() { field = saved; }
+  } restore{ctx_.field, field};
+  ctx_.field = "model";
+  if (!j.contains("model")) {
+    ctx_.field = "parts";
+    ctx_.Error("\"parts\" needs a \"model\"");
+    return;
+  }
+  if (!j["model"].is_string()) {
+    ctx_.Error("expected the name of a model file, such as \"vehicles/van0\"");
+    return;
+  }
+  const std::string name = j["model"].get<std::string>();
+  std::string error;
+  Json nodes = Models() ? Models()(name, &error) : Json();
+  if (!nodes.is_array()) {
+    ctx_.Error(error.empty() ? "models cannot be used here" : error);
+    return;
+  }
+  if (j.contains("parts")) {
+    ctx_.field = "parts";
+    const Json& parts = j["parts"];
+    if (!parts.is_object()) {
+      ctx_.Error("expected {\"node path\": {...}}");
+    } else {
+      for (auto it = parts.begin(); it != parts.end(); ++it) {
+        ctx_.field = "parts." + it.key();
+        Json* node = NodeAt(nodes, it.key());
+        if (!node) ctx_.Error("the model \"" + EchoText(name) + "\" has no node \"" + EchoText(it.key()) + "\"");
+        else if (!it.value().is_object()) ctx_.Error("a part is described by an object");
+        else MergePart(*node, it.value());
+      }
+    }
+  }
+  ctx_.field = field;
+  for (const Json& n : nodes) Build(n, &o);
+}
 
 SceneObject* FindRelative(const std::vector<SceneObject*>& roots, SceneObject* base, std::string_view path) {
   SceneObject* cur = base;
@@ -219,6 +321,7 @@ SceneObject* SceneBuilder::BuildObject(const Json& j, SceneObject* parent) {
   if (j.contains("transform")) ApplyTransform(*o, j["transform"]);
   ApplyObjectKeys(*o, j);
   if (j.contains("components")) ApplyComponents(*o, j["components"]);
+  if (j.contains("model") || j.contains("parts")) BuildModel(*o, j);
   if (j.contains("children")) {
     if (!j["children"].is_array()) ctx_.Error("\"children\" must be a list");
     else
@@ -292,9 +395,11 @@ SceneObject* SceneBuilder::BuildInstance(const Json& j, SceneObject* parent) {
   SceneObject* savedObject = ctx_.object;
   ctx_.object = o;
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (!IsObjectKey(it.key()) || it.key() == "components") {
+    if (!IsObjectKey(it.key()) || it.key() == "components" || it.key() == "model" || it.key() == "parts") {
       ctx_.field = it.key();
-      ctx_.Error(it.key() == "components" ? "an instance changes components through \"overrides\"" : "unknown object key");
+      ctx_.Error(it.key() == "components" ? "an instance changes components through \"overrides\""
+                 : it.key() == "model" || it.key() == "parts" ? "an instance changes its model's parts through \"overrides\""
+                                                               : "unknown object key");
       ctx_.field.clear();
     }
   if (j.contains("tag") && j["tag"].is_string()) o->SetTag(j["tag"].get<std::string>());

@@ -1,5 +1,13 @@
 // Builds object trees from scene data. Nothing built runs until the whole file has loaded
 // without an error; then the engine adopts the trees into the scene.
+//
+// Models: an object with "model": "vehicles/van0" gets the model's nodes as its first children,
+// each with the node's name, pose, mesh and material. "parts": {"Body": {...}, "WheelFL/Rim":
+// {...}} adds to the node at that path what an object description would set: a component of a
+// type the node already has (MeshFilter, MeshRenderer) takes the fields given, other components
+// are added, transform keys, tag, active and layer replace the node's, and children are added
+// after the node's own. A part path the model does not have is an error, so a template that
+// names a node of its model is checked on every load.
 #pragma once
 
 #include <functional>
@@ -28,6 +36,13 @@ class SceneBuilder {
   // Extra keys of an object description handled by a platform layer (e.g. "ui" for rect transforms).
   static void RegisterObjectKey(std::string key, ObjectKeyHandler h);
 
+  // A model file's node tree as object descriptions, one per root node: {"name", "transform",
+  // "components" (MeshFilter, MeshRenderer), "children"}. Null with *error set when the model
+  // cannot be read. The media layer provides it; an object description names a model with
+  // "model": "vehicles/van0" (content/models/vehicles/van0.glb).
+  using ModelSource = std::function<Json(const std::string& model, std::string* error)>;
+  static void SetModelSource(ModelSource source);
+
   SceneBuilder(Engine& engine, LoadContext& ctx) : engine_(engine), ctx_(ctx) {}
 
   // Builds one object description (with children and template instances). Returns the root, or
@@ -47,6 +62,7 @@ class SceneBuilder {
   void ApplyComponents(SceneObject& o, const Json& list);
   void ApplyObjectKeys(SceneObject& o, const Json& j);
   void ApplyOverride(SceneObject& root, const Json& ov);
+  void BuildModel(SceneObject& o, const Json& j);
 
   Engine& engine_;
   LoadContext& ctx_;

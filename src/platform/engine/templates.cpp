@@ -51,19 +51,25 @@ Json ReadContentJson(const std::filesystem::path& file) {
   return ParseContentJson(ReadRegularFile(file, kMaxContentFileBytes, "a content file"), file.string());
 }
 
-Json ParseContentJson(std::string_view text, const std::string& file) {
+Json ParseLimitedJson(std::string_view text, bool allowComments) {
   const auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
     if (depth > kMaxContentDepth)
       throw LoadError("nested more than " + std::to_string(kMaxContentDepth) + " levels deep");
     return true;
   };
   try {
-    return Json::parse(text, limitDepth, true, /*ignore_comments=*/true);
-  } catch (const LoadError& e) {
-    throw LoadError(file + ": " + e.what());
+    return Json::parse(text, limitDepth, true, allowComments);
   } catch (const Json::exception& e) {
     // Also a number too large for a double ("1e400"), which the parser reports as out of range.
-    throw LoadError(file + ": not valid JSON: " + EchoText(e.what(), 200));
+    throw LoadError("not valid JSON: " + EchoText(e.what(), 200));
+  }
+}
+
+Json ParseContentJson(std::string_view text, const std::string& file) {
+  try {
+    return ParseLimitedJson(text, /*allowComments=*/true);
+  } catch (const LoadError& e) {
+    throw LoadError(file + ": " + e.what());
   }
 }
 
@@ -91,11 +97,17 @@ std::shared_ptr<const TemplateData> TemplateLibrary::Get(const std::string& path
 std::vector<std::string> TemplateLibrary::ListAll() const {
   std::vector<std::string> out;
   auto root = dir_ / "templates";
-  if (!std::filesystem::exists(root)) return out;
-  for (auto& e : std::filesystem::recursive_directory_iterator(root)) {
-    if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-    auto rel = std::filesystem::relative(e.path(), root).replace_extension("");
-    out.push_back(rel.generic_string());
+  std::error_code ec;
+  if (!std::filesystem::exists(root, ec)) return out;
+  // Without exceptions: a symlink loop, a FIFO or an unreadable entry is listed and fails to load
+  // with its reason, never an abort of the whole listing.
+  std::filesystem::recursive_directory_iterator it(root, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::directory_entry& e = *it;
+    if (e.path().extension() != ".json") continue;
+    std::error_code typeError;
+    if (e.is_directory(typeError)) continue;  // anything else named *.json is a template to check
+    out.push_back(e.path().lexically_relative(root).replace_extension("").generic_string());
   }
   std::sort(out.begin(), out.end());
   return out;

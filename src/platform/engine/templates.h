@@ -48,8 +48,6 @@ class TemplateLibrary {
 
 // Content files are small; anything larger is a mistake or an attack, and is refused before it is read.
 inline constexpr std::uintmax_t kMaxContentFileBytes = 8u << 20;
-// Nesting deeper than this is refused at parse time: building, codecs and dumps recurse on it.
-inline constexpr int kMaxContentDepth = 128;
 
 // Reads a whole file as text: regular files only, so that a FIFO or a device neither blocks nor
 // reads without end, and at most `maxBytes` ("<kind> holds at most ..." when larger). Throws

@@ -43,6 +43,13 @@ std::string EchoText(std::string_view text, size_t max = 80);
 // A JSON value echoed in an error, bounded the same way however large or deep the value is.
 std::string EchoJson(const Json& j, size_t max = 80);
 
+// Nesting deeper than this is refused at parse time: building, codecs and dumps recurse on it.
+inline constexpr int kMaxContentDepth = 128;
+// Parses JSON from anywhere outside the program (content, scripts, downloads, the data folder),
+// refusing nesting deeper than kMaxContentDepth. Throws LoadError ("not valid JSON: ...", "nested
+// more than ...") without a file name.
+Json ParseLimitedJson(std::string_view text, bool allowComments = false);
+
 // A JSON number as an integer of type T: integers, and floats with no fraction, within T's range.
 // Anything else is refused with the range named, never wrapped or truncated.
 template <typename T>
@@ -274,7 +281,13 @@ class TypeInfo {
   }
   static Json ArgList(const Json& arg, size_t n) {
     Json list = arg;
-    if (arg.is_string()) list = Json::parse(arg.get<std::string>(), nullptr, /*allow_exceptions=*/false);
+    if (arg.is_string()) {
+      try {
+        list = ParseLimitedJson(arg.get<std::string>());
+      } catch (const LoadError&) {
+        list = Json();  // refused below, with the argument echoed
+      }
+    }
     if (!list.is_array() || list.size() != n)
       throw LoadError("expected a list of " + std::to_string(n) + " arguments, got " + EchoJson(arg));
     return list;

@@ -28,6 +28,16 @@ std::string KeyName(std::string_view raw) {
 
 }  // namespace
 
+std::string_view PadButtonKey(std::string_view button) {
+  static const std::pair<std::string_view, std::string_view> kButtons[] = {
+      {"a", "Space"}, {"b", "Escape"}, {"start", "Escape"}, {"back", "Pause"},
+      {"up", "Up"},   {"down", "Down"}, {"left", "Left"},   {"right", "Right"},
+  };
+  for (auto [name, key] : kButtons)
+    if (KeyName(button) == name) return key;
+  return {};
+}
+
 Input::Input() : engine_(&Engine::Get()) {
   CurrentInput() = this;
   engine_->AddService(this);
@@ -43,6 +53,7 @@ Input* Input::Current() { return CurrentInput(); }
 // ---- feeding ------------------------------------------------------------------------------------
 
 void Input::SetKey(std::string_view name, bool down) {
+  if (blocked_) return;
   RawEvent e{RawEvent::Kind::Key, KeyName(name)};
   e.down = down;
   queue_.push_back(std::move(e));
@@ -59,6 +70,7 @@ void Input::ClearAxisOverride(std::string_view name) {
 }
 
 void Input::QueuePointer(PointerEvent::Type type, float x, float y, int pointerId) {
+  if (blocked_) return;
   RawEvent e{RawEvent::Kind::Pointer, {}};
   e.pointer = type;
   e.position = {x, y};
@@ -71,6 +83,7 @@ void Input::PointerMove(float x, float y, int pointerId) { QueuePointer(PointerE
 void Input::PointerUp(float x, float y, int pointerId) { QueuePointer(PointerEvent::Type::Up, x, y, pointerId); }
 
 void Input::SetGamepadAxis(std::string_view name, float value) {
+  if (blocked_) return;
   RawEvent e{RawEvent::Kind::Gamepad, std::string(name)};
   e.value = value;
   queue_.push_back(std::move(e));
@@ -80,6 +93,16 @@ void Input::ReleaseAll() {
   for (const std::string& k : held_) SetKey(k, false);
   for (const Touch& t : touches_)
     if (t.phase != TouchPhase::Ended) PointerUp(t.position.x, t.position.y, t.id);
+}
+
+void Input::SetBlocked(bool blocked) {
+  if (blocked == blocked_) return;
+  if (blocked) {
+    ReleaseAll();
+    for (const auto& [name, value] : gamepad_)
+      if (value != 0) SetGamepadAxis(name, 0);
+  }
+  blocked_ = blocked;
 }
 
 // ---- the frame ----------------------------------------------------------------------------------

@@ -52,6 +52,13 @@ struct PointerEvent {
   int pointerId = 0;
 };
 
+// The keys a gamepad's buttons stand for, for the window and the automation driver alike: "A"
+// presses (Space), "B" and "Start" go back (Escape), "Back" pauses (Pause), the d-pad's "Up",
+// "Down", "Left" and "Right" are the arrows. Empty for a button the game does not use.
+std::string_view PadButtonKey(std::string_view button);
+// The button names PadButtonKey knows, for messages.
+inline constexpr std::string_view kPadButtons = "a|b|back|start|up|down|left|right";
+
 class Input final : public EngineService {
  public:
   using PointerListener = std::function<void(const PointerEvent&)>;
@@ -75,6 +82,10 @@ class Input final : public EngineService {
   void SetGamepadAxis(std::string_view name, float value);
   // Everything held is let go (the window lost focus).
   void ReleaseAll();
+  // While blocked (a full-screen ad covers the game) keys, pointers and the gamepad reach nothing:
+  // what was held is let go when the block starts. Axis overrides still apply.
+  void SetBlocked(bool blocked);
+  bool blocked() const { return blocked_; }
 
   // ---- this frame ----
   bool KeyHeld(std::string_view name) const;
@@ -141,6 +152,7 @@ class Input final : public EngineService {
   std::vector<std::pair<int, PointerListener>> listeners_;
   int nextListener_ = 1;
   mutable std::set<std::string, std::less<>> reportedUnknown_;
+  bool blocked_ = false;
 };
 
 }  // namespace platform

@@ -46,6 +46,8 @@ float AudioMixer::Gain(const AudioSource& s, float volumeScale) {
   return s.mute ? 0.f : std::clamp(s.volume, 0.f, 1.f) * volumeScale;
 }
 
+float AudioMixer::Pitch(const AudioSource& s) { return std::isfinite(s.pitch) ? std::clamp(s.pitch, 0.25f, 4.f) : 1.f; }
+
 void AudioMixer::StartVoice(const AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale, bool oneShot) {
   if (!clip) return;
   std::lock_guard lock(mutex_);
@@ -58,6 +60,7 @@ void AudioMixer::StartVoice(const AudioSource& source, std::shared_ptr<AudioClip
   v.clip = std::move(clip);
   v.volumeScale = volumeScale;
   v.gain = Gain(source, volumeScale);
+  v.pitch = Pitch(source);
   v.loop = !oneShot && source.loop;
   v.oneShot = oneShot;
   voices_.push_back(std::move(v));
@@ -124,7 +127,8 @@ void AudioMixer::Advance(double seconds) {
     if (len <= 0) return true;
     if (!v.oneShot) v.loop = s->loop;
     v.gain = Gain(*s, v.volumeScale);
-    v.position += seconds;
+    v.pitch = Pitch(*s);
+    v.position += seconds * v.pitch;
     if (v.position < len) return false;
     if (!v.loop) return true;
     v.position = std::fmod(v.position, len);
@@ -153,7 +157,7 @@ void AudioMixer::MixInto(float* out, int frames, int sampleRate, int channels) {
     const auto& s = v.clip->samples();
     size_t n = s.size();
     if (v.drained || n == 0) continue;
-    double step = double(v.clip->sampleRate) / sampleRate;
+    double step = double(v.clip->sampleRate) / sampleRate * v.pitch;
     float gain = v.gain * master;
     for (int f = 0; f < frames; ++f) {
       size_t i0 = size_t(v.cursor);

@@ -196,6 +196,39 @@ std::vector<float> Thud(const SynthParams& p) {
   return s;
 }
 
+// A running engine at idle, for a loop: the firing pulse and its harmonics, a little rough. The
+// note follows the engine by the source's pitch.
+std::vector<float> EngineNote(const SynthParams& p) {
+  std::vector<float> s(p.count);
+  Noise noise(p.seed);
+  LowPass lp, rumble;
+  // Whole cycles in the clip, so that its end meets its start.
+  const float f = std::max(1.f, std::round(p.frequency * p.duration)) / std::max(p.duration, 1e-3f);
+  for (size_t i = 0; i < s.size(); ++i) {
+    float t = i / kRate;
+    float firing = 0.55f * Saw(f * t) + 0.3f * Sine(0.5f * f * t) + 0.15f * Sine(2 * f * t);
+    float grit = rumble(noise(), 300) * (0.6f + 0.4f * Sine(f * t));
+    s[i] = lp(0.8f * firing + 0.5f * grit, 900);
+  }
+  return s;
+}
+
+// Tyres scrubbing on asphalt, for a loop: a high wavering tone over hiss.
+std::vector<float> Squeal(const SynthParams& p) {
+  std::vector<float> s(p.count);
+  Noise noise(p.seed);
+  LowPass lp;
+  float phase = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    float t = i / kRate;
+    float f = p.frequency * (1 + 0.03f * Sine(7 * t));
+    phase += f / kRate;
+    float tone = 0.6f * Triangle(phase) + 0.25f * Sine(2 * phase);
+    s[i] = Envelope(t, p.duration, 0.02f, 0.02f) * (tone + 0.35f * lp(noise(), 3000));
+  }
+  return s;
+}
+
 std::vector<float> Notes(const SynthParams& p, const std::vector<float>& ratios, bool saw) {
   std::vector<float> s(p.count);
   float step = p.duration / (ratios.size() + 1);  // the last note rings twice as long
@@ -259,6 +292,8 @@ const std::map<std::string, SynthKind>& Kinds() {
       {"jingle", {[](const SynthParams& p) { return Notes(p, {1, 1.25f, 1.5f, 2}, false); }, 0.9f, 523.25f}},
       {"sting", {[](const SynthParams& p) { return Notes(p, {1, 0.94f, 0.89f, 0.84f}, true); }, 1.2f, 392}},
       {"music", {Music, 0, 220}},
+      {"engine", {EngineNote, 1.0f, 55}},
+      {"squeal", {Squeal, 1.0f, 900}},
   };
   return kinds;
 }

@@ -5,7 +5,8 @@
 // "volume": peak 0..1, "repeat": clicks per second (click), "bpm": n, "bars": n (music),
 // "seed": n (noise)}. Kinds: ring (phone), click (button; with "repeat" a run of typing ticks),
 // coin, water (noise loop), whoosh, beep, horn, thud (crash, explosion), jingle (success),
-// sting (failure), music (a looping I-V-vi-IV chord progression).
+// sting (failure), music (a looping I-V-vi-IV chord progression), engine (an idling engine, a
+// loop to play at a pitch), squeal (tyres, a loop).
 #pragma once
 
 #include <functional>

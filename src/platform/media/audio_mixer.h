@@ -81,11 +81,13 @@ class AudioMixer final : public EngineService {
     double cursor = 0;    // samples, device side
     float volumeScale = 1;
     float gain = 1;
+    float pitch = 1;
     bool loop = false;
     bool oneShot = false;
     bool drained = false;  // the device side reached the end of a non-looping clip
   };
   static float Gain(const AudioSource& s, float volumeScale);
+  static float Pitch(const AudioSource& s);
   static bool Owns(const Voice& v, const AudioSource* source);
 
   mutable std::mutex mutex_;  // the voices are shared with the audio device's thread

@@ -13,6 +13,9 @@ class AudioSource final : public Component {
  public:
   std::shared_ptr<AudioClip> clip;
   float volume = 1;
+  // Playback speed and pitch together (1: as recorded; 0.25..4), read every frame, so an engine
+  // note can follow the engine.
+  float pitch = 1;
   bool loop = false;
   bool playOnAwake = true;  // start `clip` each time the source is enabled
   bool mute = false;
@@ -31,6 +34,7 @@ class AudioSource final : public Component {
   static void Describe(TypeInfo<AudioSource>& t) {
     t.field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute)

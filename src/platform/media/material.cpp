@@ -1,5 +1,7 @@
 #include "platform/media/material.h"
 
+#include <utility>
+
 #include "platform/media/asset_json.h"
 #include "platform/media/loaders.h"
 
@@ -87,6 +89,18 @@ bool Material::HasProperty(std::string_view p) const {
   return colors_.count(p) || floats_.count(p) || textures_.count(p) || offsets_.count(p) || scales_.count(p);
 }
 
+bool SurfaceByName(std::string_view name, Surface& out) {
+  static constexpr std::pair<std::string_view, Surface> kNames[] = {
+      {"plain", Surface::Plain}, {"grass", Surface::Grass}, {"asphalt", Surface::Asphalt},
+      {"concrete", Surface::Concrete}, {"mud", Surface::Mud}, {"foam", Surface::Foam}};
+  for (const auto& [n, s] : kNames)
+    if (n == name) {
+      out = s;
+      return true;
+    }
+  return false;
+}
+
 std::shared_ptr<Material> Material::Clone() const {
   auto m = std::make_shared<Material>(*this);
   m->name = name + " (Instance)";
@@ -124,7 +138,7 @@ Vec2 PairValue(const Json& v, const std::string& key) {
 std::shared_ptr<Material> FromDescription(const Json& desc, LoadContext& ctx) {
   CheckKeys(desc,
             {"name", "shader", "color", "texture", "offset", "scale", "colors", "textures", "offsets", "scales", "floats",
-             "renderQueue", "transparent"},
+             "renderQueue", "transparent", "surface"},
             "material");
   auto m = std::make_shared<Material>();
   std::string shader = Text(desc, "shader", "standard");
@@ -150,6 +164,11 @@ std::shared_ptr<Material> FromDescription(const Json& desc, LoadContext& ctx) {
     }
   m->renderQueue = Integer(desc, "renderQueue", m->renderQueue, 0, 5000);
   m->transparent = Flag(desc, "transparent", m->transparent);
+  if (desc.contains("surface")) {
+    std::string name = Text(desc, "surface", "plain");
+    if (!SurfaceByName(name, m->surface))
+      throw LoadError("unknown surface \"" + name + "\" (plain, grass, asphalt, concrete, mud, foam)");
+  }
   return m;
 }
 

@@ -6,7 +6,7 @@
 // {"shader": "standard|overlay|unlit|ui", "color": c, "texture": tex, "offset": [u, v],
 //  "scale": [u, v], "colors": {"_ReflectColor": c}, "textures": {"_BumpMap": tex},
 //  "offsets": {...}, "scales": {...}, "floats": {"_Glossiness": 0.5}, "renderQueue": n,
-//  "transparent": bool, "name": "..."}. "color", "texture", "offset" and "scale" are the
+//  "transparent": bool, "surface": "plain|grass|asphalt|concrete|mud|foam", "name": "..."}. "color", "texture", "offset" and "scale" are the
 // "_Color" and "_MainTex" properties.
 #pragma once
 
@@ -21,6 +21,11 @@
 #include "platform/media/texture.h"
 
 namespace platform {
+
+// The pattern the lit pass lays over a surface's colour: ground kinds in world space, the layers
+// over a body (mud, foam) in the body's own space, with the layer's alpha as how much it covers.
+enum class Surface { Plain, Grass, Asphalt, Concrete, Mud, Foam };
+bool SurfaceByName(std::string_view name, Surface& out);
 
 class Material : public Asset {
  public:
@@ -57,6 +62,7 @@ class Material : public Asset {
 
   int renderQueue = 2000;    // draw order: opaque 2000, overlays and UI 3000
   bool transparent = false;  // alpha blended
+  Surface surface = Surface::Plain;
 
   // Every property change bumps it, so a renderer can tell a material changed.
   uint64_t revision() const { return revision_; }

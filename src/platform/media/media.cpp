@@ -15,6 +15,9 @@ void RegisterMediaTypes() {
   TypeRegistry::Register<AudioSource>("AudioSource");
   TypeRegistry::Register<Animator>("Animator");
   TypeRegistry::Register<ParticleSystem>("ParticleSystem");
+  TypeRegistry::Register<LimbMotionRule>("LimbMotionRule");
+  TypeRegistry::Register<LimbRig>("LimbRig");
+  TypeRegistry::Register<ModelGallery>("ModelGallery");
 
   media_detail::RegisterTextureLoaders();
   media_detail::RegisterMaterialLoader();

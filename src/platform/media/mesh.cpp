@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/engine/scene_builder.h"
 #include "platform/media/asset_json.h"
 #include "platform/media/loaders.h"
+#include "platform/media/model.h"
 
 namespace platform {
 
@@ -66,6 +68,7 @@ std::string Mesh::Validate() const {
       return "index " + std::to_string(i) + " is past the " + std::to_string(vertices.size()) + " vertices";
   if (!normals.empty() && normals.size() != vertices.size()) return "normals and vertices differ in count";
   if (!uvs.empty() && uvs.size() != vertices.size()) return "uvs and vertices differ in count";
+  if (!colors.empty() && colors.size() != vertices.size()) return "colours and vertices differ in count";
   return {};
 }
 
@@ -314,7 +317,27 @@ std::shared_ptr<Mesh> BuiltIn(const std::string& name) {
   return nullptr;
 }
 
+// {"model": "vehicles/van0", "node": "WheelFL/Tyre"}: the model's own mesh, shared by every user
+// (a MeshFilter copies it before changing it).
+std::shared_ptr<Mesh> ModelNodeMesh(const Json& desc, std::string* error) {
+  try {
+    CheckKeys(desc, {"model", "node"}, "model mesh");
+    std::string model = Text(desc, "model", ""), node = Text(desc, "node", "");
+    std::string why;
+    auto m = LoadModel(model, &why);
+    if (!m) throw LoadError(why);
+    const Model::Node* n = m->Find(node);
+    if (!n) throw LoadError("the model \"" + EchoText(model) + "\" has no node \"" + EchoText(node) + "\"");
+    if (!n->mesh) throw LoadError("the node \"" + EchoText(node) + "\" of the model \"" + EchoText(model) + "\" has no mesh");
+    return n->mesh;
+  } catch (const LoadError& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+}
+
 std::shared_ptr<Asset> LoadMesh(const Json& desc, LoadContext& ctx, std::string* error) {
+  if (desc.is_object() && desc.contains("model")) return ModelNodeMesh(desc, error);
   return LoadNamedOrInline<Mesh>(
       desc, ctx, error, "mesh",
       [](const std::string& name) {
@@ -330,7 +353,13 @@ std::shared_ptr<Asset> LoadMesh(const Json& desc, LoadContext& ctx, std::string*
 }  // namespace
 
 namespace media_detail {
-void RegisterMeshLoader() { Assets::RegisterLoader<Mesh>(LoadMesh); }
+void RegisterMeshLoader() {
+  Assets::RegisterLoader<Mesh>(LoadMesh);
+  SceneBuilder::SetModelSource([](const std::string& name, std::string* error) {
+    auto m = LoadModel(name, error);
+    return m ? m->ObjectDescriptions() : Json();
+  });
+}
 }  // namespace media_detail
 
 }  // namespace platform

@@ -6,7 +6,8 @@
 // "subdivisions": n} / {"primitive": "cylinder", "radius": r, "height": h, "segments": n} /
 // {"primitive": "sphere", "radius": r, "segments": n} / {"primitive": "plane", "size": [w, d],
 // "subdivisions": n}, or raw arrays {"vertices": [[x,y,z]...], "indices": [...], "uvs": [[u,v]...],
-// "normals": [...]} (normals are computed when absent).
+// "normals": [...]} (normals are computed when absent), or a node of a model file
+// {"model": "vehicles/van0", "node": "WheelFL/Tyre"} (content/models/vehicles/van0.glb; see model.h).
 //
 // A triangle (a, b, c) faces the side of cross(b - a, c - a); the primitives face outwards.
 #pragma once
@@ -36,6 +37,7 @@ class Mesh : public Asset {
   std::vector<Vec3> vertices;
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
+  std::vector<Color> colors;      // per vertex, multiplied with the material's colour; empty: white
   std::vector<uint32_t> indices;  // three per triangle
   Bounds bounds;
 

@@ -1,9 +1,13 @@
 // ParticleSystem: a CPU simulation of simple particles (positions, velocities, ages) emitted in
 // a cone along the object's forward axis, in world space and scaled game time. The renderer
 // draws `particles()`; game code starts and stops it, or lets it play when its object shows.
+// The headless build simulates it the same way, so what a scene sprays can be checked without
+// a window. ParticleEffect names the ready-made looks the game's parts start (AddParticleEffect).
 #pragma once
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -15,9 +19,24 @@ struct Particle {
   Vec3 velocity{0, 0, 0};
   float age = 0;
   float lifetime = 1;
-  float size = 1;
-  Color color;
+  float size = 1;     // at birth
+  float endSize = 1;  // at death
+  Color color;        // at birth
+  Color endColor;     // at death, before the fade
+
+  float life() const { return lifetime > 0 ? std::clamp(age / lifetime, 0.f, 1.f) : 1.f; }
+  float sizeNow() const { return size + (endSize - size) * life(); }
+  // The colour now, its alpha fading out towards the end of the life.
+  Color colorNow() const {
+    float t = life();
+    Color c{color.r + (endColor.r - color.r) * t, color.g + (endColor.g - color.g) * t,
+            color.b + (endColor.b - color.b) * t, color.a + (endColor.a - color.a) * t};
+    c.a *= 1 - t * t;
+    return c;
+  }
 };
+
+SB_ENUM(ParticleEffect, Spray, Foam, Sparks, Dust, Exhaust, Sparkle)
 
 class ParticleSystem final : public Component {
  public:
@@ -29,7 +48,13 @@ class ParticleSystem final : public Component {
   float lifetime = 5;        // seconds a particle lives
   float startSpeed = 5;
   float startSize = 1;
+  float endSize = -1;          // size at the end of a particle's life; negative: startSize
   Color startColor{1, 1, 1, 1};
+  bool colorOverLife = false;  // turn from startColor to endColor over a particle's life
+  Color endColor{1, 1, 1, 1};
+  float speedSpread = 0;       // each particle's speed is startSpeed times 1 +- this, at random
+  float emitRadius = 0;        // metres around the object particles start within
+  float drag = 0;              // fraction of the speed lost per second
   float gravityModifier = 0;  // times the 9.81 m/s^2 fall
   float coneAngle = 25;       // half-angle in degrees around forward; 0 is a straight jet
   int maxParticles = 500;
@@ -49,6 +74,8 @@ class ParticleSystem final : public Component {
 
   // Moves the simulation on by `dt` seconds (Update calls it with the frame's scaled time).
   void Simulate(float dt);
+  // Sets the fields to one of the ready-made looks (it does not start it).
+  void SetUp(ParticleEffect effect);
 
   static void Describe(TypeInfo<ParticleSystem>& t) {
     t.field("playOnAwake", &ParticleSystem::playOnAwake)
@@ -59,7 +86,13 @@ class ParticleSystem final : public Component {
         .field("lifetime", &ParticleSystem::lifetime)
         .field("startSpeed", &ParticleSystem::startSpeed)
         .field("startSize", &ParticleSystem::startSize)
+        .field("endSize", &ParticleSystem::endSize)
         .field("startColor", &ParticleSystem::startColor)
+        .field("colorOverLife", &ParticleSystem::colorOverLife)
+        .field("endColor", &ParticleSystem::endColor)
+        .field("speedSpread", &ParticleSystem::speedSpread)
+        .field("emitRadius", &ParticleSystem::emitRadius)
+        .field("drag", &ParticleSystem::drag)
         .field("gravityModifier", &ParticleSystem::gravityModifier)
         .field("coneAngle", &ParticleSystem::coneAngle)
         .field("maxParticles", &ParticleSystem::maxParticles)
@@ -85,5 +118,10 @@ class ParticleSystem final : public Component {
   float elapsed_ = 0;
   float pending_ = 0;  // fractional particles carried to the next step
 };
+
+// A new child object `name` of `parent` at `localPosition`, holding a ParticleSystem set up as
+// `effect` that does not start by itself.
+ParticleSystem* AddParticleEffect(Transform& parent, ParticleEffect effect, const std::string& name,
+                                  Vec3 localPosition = {0, 0, 0});
 
 }  // namespace platform

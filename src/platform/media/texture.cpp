@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #include <fmt/format.h>
@@ -10,6 +9,7 @@
 #include "platform/media/asset_json.h"
 #include "platform/media/loaders.h"
 #include "platform/media/procedural_image.h"
+#include "platform/engine/templates.h"
 
 namespace platform {
 
@@ -91,9 +91,8 @@ namespace {
 std::shared_ptr<Texture> LoadImageFile(const std::filesystem::path& file) {
   const auto& decode = Texture::imageDecoder();
   if (!decode) throw LoadError(file.string() + ": no image decoder is installed to read image files");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file.string() + ": cannot open the file");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = ReadRegularFile(file, kMaxContentFileBytes, "an image file");
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
   int w = 0, h = 0;
   std::vector<uint8_t> pixels;
   std::string why;

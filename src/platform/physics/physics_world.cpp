@@ -38,6 +38,10 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) { impl_->Igno
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
   return a >= 0 && a < 32 && b >= 0 && b < 32 && impl_->LayersIgnored(a, b);
 }
+void PhysicsWorld::IgnoreCollision(Rigidbody* a, Rigidbody* b, bool ignore) { impl_->IgnoreCollision(a, b, ignore); }
+bool PhysicsWorld::GetIgnoreCollision(const Rigidbody* a, const Rigidbody* b) const {
+  return impl_->BodiesIgnored(a, b);
+}
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, bool hitTriggers) {
   return impl_->Raycast(origin, direction, hit, maxDistance, layerMask, hitTriggers);
@@ -107,10 +111,30 @@ void PhysicsWorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
   refilterAll_ = true;
 }
 
+void PhysicsWorldImpl::IgnoreCollision(Rigidbody* a, Rigidbody* b, bool ignore) {
+  if (!a || !b || a == b) return;
+  std::erase_if(ignoredBodies_, [&](const auto& p) {
+    Rigidbody *x = p.first.get(), *y = p.second.get();
+    return !x || !y || (x == a && y == b) || (x == b && y == a);
+  });
+  if (ignore) ignoredBodies_.emplace_back(a, b);
+  refilterAll_ = true;
+}
+
+bool PhysicsWorldImpl::BodiesIgnored(const Rigidbody* a, const Rigidbody* b) const {
+  if (!a || !b) return false;
+  for (const auto& [x, y] : ignoredBodies_) {
+    const Rigidbody *p = x.get(), *q = y.get();
+    if ((p == a && q == b) || (p == b && q == a)) return true;
+  }
+  return false;
+}
+
 bool PhysicsWorldImpl::ShouldPair(const BodyRecord* a, const BodyRecord* b) const {
   if (!a || !b || a == b) return false;
   if (a->rb && a->rb == b->rb) return false;
   if (LayersIgnored(a->layer, b->layer)) return false;
+  if (!ignoredBodies_.empty() && BodiesIgnored(a->rb, b->rb)) return false;
   if ((a->kind == BodyKind::Rigid && !a->hasSolid) || (b->kind == BodyKind::Rigid && !b->hasSolid)) return false;
   if (a->kind == BodyKind::Trigger || b->kind == BodyKind::Trigger) return a->rb || b->rb;
   return a->dynamic || b->dynamic;

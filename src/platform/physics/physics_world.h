@@ -6,7 +6,8 @@
 // Pairing rules: two colliders interact only when their layers are not ignored (the colliders of a
 // body pair by the layer of the Rigidbody's object) and they do not belong to the same Rigidbody.
 // A pair with a trigger needs a Rigidbody (kinematic counts) on at least one side; a solid pair
-// needs a dynamic Rigidbody on at least one side. Enter/exit are
+// needs a dynamic Rigidbody on at least one side; two bodies set to ignore each other never pair.
+// Enter/exit are
 // reported once per entry; an exit also comes at once when either collider is disabled, destroyed
 // or deactivated (the receiving side must still be active and not being destroyed). A contact
 // start is reported once when two solid colliders begin touching.
@@ -58,6 +59,10 @@ class PhysicsWorld final : public EngineService {
   // Layers are the objects' layers, 0..31 (others count as 0).
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
   bool GetIgnoreLayerCollision(int a, int b) const;
+  // Two bodies that never collide with each other (a trailer and the vehicle that tows it),
+  // whatever their layers. The pair is forgotten when either body is destroyed.
+  void IgnoreCollision(Rigidbody* a, Rigidbody* b, bool ignore = true);
+  bool GetIgnoreCollision(const Rigidbody* a, const Rigidbody* b) const;
 
   // Closest hit along the ray. Poses are those of the last step (plus colliders added since);
   // call SyncTransforms first to see Transforms moved after it.

@@ -160,6 +160,8 @@ class PhysicsWorldImpl {
   void SetGravity(const Vec3& g);
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool LayersIgnored(int a, int b) const { return (ignore_[a] >> b) & 1u; }
+  void IgnoreCollision(Rigidbody* a, Rigidbody* b, bool ignore);
+  bool BodiesIgnored(const Rigidbody* a, const Rigidbody* b) const;
   bool ShouldPair(const BodyRecord* a, const BodyRecord* b) const;
   size_t colliderCount() const;
   size_t bodyCount() const;
@@ -267,6 +269,7 @@ class PhysicsWorldImpl {
 
   Vec3 gravity_{0, -9.81f, 0};
   uint32_t ignore_[32] = {};
+  std::vector<std::pair<Ref<Rigidbody>, Ref<Rigidbody>>> ignoredBodies_;
   double lastDt_ = 0.02;
 
   std::vector<std::unique_ptr<ColliderRecord>> records_;

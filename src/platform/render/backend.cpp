@@ -15,10 +15,12 @@
 #include "platform/media/audio_mixer.h"
 #include "platform/media/camera.h"
 #include "platform/render/font.h"
+#include "platform/render/font_lookup.h"
 #include "platform/render/frame_plan.h"
 #include "platform/render/gl_util.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/input/input.h"
+#include "platform/pointer/focus_navigator.h"
 #include "platform/pointer/pointer_router.h"
 #include "platform/render/png.h"
 #include "platform/render/scene_renderer.h"
@@ -26,8 +28,10 @@
 #include "platform/render/sdl_events.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_renderer.h"
+#include "platform/render/window_icon.h"
 #include "platform/sdk/ads_hub.h"
 #include "platform/services/device.h"
+#include "platform/services/image_decode.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui.h"
 
@@ -37,6 +41,21 @@ namespace {
 WindowedBackend* gCurrent = nullptr;
 
 double Seconds(uint64_t ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
+
+void SetWindowIcon(SDL_Window* window) {
+  std::string why;
+  std::span<const unsigned char> png = WindowIconPng();
+  auto icon = DecodeImage({reinterpret_cast<const uint8_t*>(png.data()), png.size()}, &why);
+  if (!icon) {
+    Log::Warning("window icon: {}", why);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
+                                                            icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
+}
 
 }  // namespace
 
@@ -80,7 +99,12 @@ struct WindowedBackend::Impl {
   uint64_t framesDrawn = 0;
   bool timeParts = false;
 
+  bool fullscreen = false;
+  bool vsync = false;
+  int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;  // the place before full screen
+
   void UpdateSize();
+  void SetFullscreen(bool on);
   void Pump();
   void F12();
   void Pace(double period);
@@ -206,11 +230,18 @@ void WindowedBackend::Impl::F12() {
     return;
   }
   if (!HasServices()) return;
-  // Without the numbering component, a time stamp keeps shots apart.
+  // Without the numbering component, a time stamp and a number within its second keep shots apart.
   std::time_t t = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
-  captures.push_back(Services().dataFolder / (std::string("screenshot-") + stamp + ".png"));
+  for (int n = 1;; ++n) {
+    const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
+    std::filesystem::path file = Services().dataFolder / (std::string("screenshot-") + stamp + suffix + ".png");
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) || std::find(captures.begin(), captures.end(), file) != captures.end()) continue;
+    captures.push_back(std::move(file));
+    break;
+  }
 }
 
 void WindowedBackend::Impl::Pump() {
@@ -222,9 +253,34 @@ void WindowedBackend::Impl::Pump() {
       case SdlEvents::WindowAction::Close: close = true; break;
       case SdlEvents::WindowAction::Resized: UpdateSize(); break;
       case SdlEvents::WindowAction::ScreenshotKey: F12(); break;
+      case SdlEvents::WindowAction::ToggleFullscreen: SetFullscreen(!fullscreen); break;
+      case SdlEvents::WindowAction::FocusLost:
+      case SdlEvents::WindowAction::FocusGained: {
+        const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        // Keys held when another window took the focus never see their release here.
+        if (!focused && to.input) to.input->ReleaseAll();
+        if (layer && layer->device()) layer->device()->SetFocused(focused);
+        break;
+      }
       case SdlEvents::WindowAction::None: break;
     }
   }
+}
+
+void WindowedBackend::Impl::SetFullscreen(bool on) {
+  if (on == fullscreen) return;
+  // Where the window was is what full screen gives back, and what the next run starts from.
+  if (on) {
+    SDL_GetWindowPosition(window, &windowedX, &windowedY);
+    SDL_GetWindowSize(window, &windowedW, &windowedH);
+  }
+  // The desktop's own resolution: no mode switch, and the windowed place comes back on leaving.
+  if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning("window: cannot {} full screen: {}", on ? "enter" : "leave", SDL_GetError());
+    return;
+  }
+  fullscreen = on;
+  UpdateSize();
 }
 
 void WindowedBackend::Impl::Pace(double period) {
@@ -259,7 +315,12 @@ void WindowedBackend::Impl::Draw(bool present) {
   UpdateSize();
   clock.Lap(t.other);
   Engine* engine = layer ? &layer->engine() : nullptr;
-  if (engine && Engine::TryGet() == engine) builder.Build(*engine, {float(width), float(height)}, plan);
+  if (engine && Engine::TryGet() == engine) {
+    // The graphics quality the game set (the settings panel) decides shadows, multisampling and
+    // how far the view reaches.
+    if (Device* d = layer->device()) builder.SetQuality(d->qualityLevel());
+    builder.Build(*engine, {float(width), float(height)}, plan);
+  }
   else plan = FramePlan{};
   clock.Lap(t.plan);
   scene->Draw(plan, width, height, *cache, stats);
@@ -268,6 +329,7 @@ void WindowedBackend::Impl::Draw(bool present) {
   uiMesh.Clear({float(width), float(height)}, atlas.whiteUv());
   if (engine && Engine::TryGet() == engine) {
     if (UiSystem* u = UiSystem::Current()) painter->PaintUi(*u, layer->router().press(), uiMesh);
+    if (FocusNavigator* focus = FocusNavigator::Current(); focus && focus->focused()) painter->PaintFocus(focus->focusedRect(), uiMesh);
     painter->PaintOverlays(layer->ads(), toasts, engine->unscaledTime(), uiMesh);
   }
   clock.Lap(t.uiBuild);
@@ -344,6 +406,10 @@ WindowedBackend::~WindowedBackend() {
 
 WindowedBackend* WindowedBackend::Current() { return gCurrent; }
 
+void WindowedBackend::ShowError(const std::string& title, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), gCurrent ? gCurrent->impl_->window : nullptr);
+}
+
 std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, std::string* error) {
   auto fail = [&](std::string why) -> std::unique_ptr<WindowedBackend> {
     if (error) *error = std::move(why);
@@ -408,6 +474,10 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
     b.reset();
     return fail("no OpenGL 3.3 or GLES 3.0 context: " + why);
   }
+  SetWindowIcon(m.window);
+  m.fullscreen = o.fullscreen;
+  if (o.x && o.y) SDL_SetWindowPosition(m.window, *o.x, *o.y);
+  if (o.fullscreen && o.x && o.y) m.windowedX = *o.x, m.windowedY = *o.y, m.windowedW = o.width, m.windowedH = o.height;
   SDL_GL_MakeCurrent(m.window, m.context);
   SDL_GL_SetSwapInterval(0);  // frames are paced by the loop, not by the display
   gl::SetEs(m.es);
@@ -421,10 +491,12 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
     b.reset();
     return fail("the renderer's shaders did not build: " + why);
   }
-  m.regular = Font::Load(SB_FONT_REGULAR, m.atlas, &why);
-  if (!m.regular) Log::Error("text: {}", why);
-  m.bold = Font::Load(SB_FONT_BOLD, m.atlas, &why);
-  if (!m.bold) Log::Error("text: {}", why);
+  for (bool bold : {false, true}) {
+    std::unique_ptr<Font>& face = bold ? m.bold : m.regular;
+    const std::filesystem::path file = FindFontFile(bold, &why);
+    if (!file.empty()) face = Font::Load(file.string(), m.atlas, &why);
+    if (!face) Log::Error("text: {}", why);
+  }
   m.painter = std::make_unique<UiPainter>(m.regular.get(), m.bold ? m.bold.get() : m.regular.get());
 
   if (o.audio) {
@@ -443,7 +515,17 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
       else SDL_PauseAudioDevice(m.audio, 0);
     }
   }
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Warning("gamepads: {}", SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning("gamepads: {}", SDL_GetError());
+  } else {
+    for (const auto& file : o.padMappings) {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) continue;
+      const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+      if (added < 0) Log::Warning("gamepads: {} was not read: {}", file.string(), SDL_GetError());
+      else Log::Info("gamepads: {} mappings from {}", added, file.string());
+    }
+  }
 
   m.UpdateSize();
   gCurrent = b.get();
@@ -467,6 +549,31 @@ double WindowedBackend::WaitNextFrame(int fps, double maxDt) {
 }
 
 void WindowedBackend::PumpEvents() { impl_->Pump(); }
+void WindowedBackend::SetFullscreen(bool on) { impl_->SetFullscreen(on); }
+bool WindowedBackend::fullscreen() const { return impl_->fullscreen; }
+
+WindowedBackend::Place WindowedBackend::windowedPlace() const {
+  Place p;
+  const Impl& m = *impl_;
+  // Full screen reports the desktop's size; the window's own place is what comes back on leaving.
+  if (m.fullscreen) {
+    p = {false, m.windowedX, m.windowedY, m.windowedW, m.windowedH};
+  } else {
+    SDL_GetWindowPosition(m.window, &p.x, &p.y);
+    SDL_GetWindowSize(m.window, &p.width, &p.height);
+  }
+  p.valid = p.width > 0 && p.height > 0;
+  return p;
+}
+
+void WindowedBackend::SetVsync(bool on) {
+  if (on == impl_->vsync) return;
+  impl_->vsync = on;
+  // Adaptive first (a late frame tears instead of waiting a whole refresh), then plain.
+  if (on && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
+    Log::Warning("window: vsync is not available: {}", SDL_GetError());
+  if (!on) SDL_GL_SetSwapInterval(0);
+}
 bool WindowedBackend::closeRequested() const { return impl_->close; }
 
 bool WindowedBackend::Capture(int& w, int& h, std::vector<uint8_t>& rgba, std::string* error) {
@@ -477,6 +584,8 @@ bool WindowedBackend::Capture(int& w, int& h, std::vector<uint8_t>& rgba, std::s
   impl_->Draw(false);
   return impl_->Read(w, h, rgba, error);
 }
+
+std::vector<CutText> WindowedBackend::cutTexts() const { return impl_->painter ? impl_->painter->cutTexts() : std::vector<CutText>{}; }
 
 bool WindowedBackend::Screenshot(const std::filesystem::path& file, std::string* error) {
   int w = 0, h = 0;

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/math.h"
 #include "platform/render/render_stats.h"
+#include "platform/render/ui_painter.h"
 
 namespace platform {
 class Engine;
@@ -26,10 +28,14 @@ namespace platform::render {
 struct WindowOptions {
   int width = 1280;
   int height = 720;
+  std::optional<int> x, y;  // the window manager places it when not given
   bool fullscreen = false;
   bool hidden = false;  // benchmarks and tests that only read pixels back
   bool audio = true;
   std::string title = "servicebay";
+  // gamecontrollerdb.txt files (SDL's mapping format) to read when they exist, in order: later
+  // files override the mappings of earlier ones.
+  std::vector<std::filesystem::path> padMappings;
 };
 
 class WindowedBackend {
@@ -42,6 +48,8 @@ class WindowedBackend {
   WindowedBackend& operator=(const WindowedBackend&) = delete;
 
   static WindowedBackend* Current();
+  // A message box for an error that stops the game before (or instead of) its window.
+  static void ShowError(const std::string& title, const std::string& text);
 
   // Joins a process state: its input, drawing and sound go through this window from its next
   // frame on, and the window's pointer events through `router` (the state's own path for them).
@@ -59,6 +67,18 @@ class WindowedBackend {
   void PumpEvents();
   bool closeRequested() const;
 
+  // F11 and Alt+Enter toggle this too (full screen at the desktop's resolution).
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+  // Where the window is and how big, or was before it went full screen (valid false when it
+  // started full screen and never had a place of its own).
+  struct Place {
+    bool valid = false;
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  Place windowedPlace() const;
+  void SetVsync(bool on);
+
   // Draws the attached state's current frame again (without showing it) and reads it back:
   // RGBA, first row at the top, alpha opaque.
   bool Capture(int& width, int& height, std::vector<uint8_t>& rgba, std::string* error);
@@ -73,6 +93,8 @@ class WindowedBackend {
   // Frames drawn from now on measure their CPU time by part (RenderStats::times).
   void TimeFrameParts(bool on);
   const RenderStats& lastStats() const;
+  // The UI texts of the last frame drawn that did not fit their boxes.
+  std::vector<CutText> cutTexts() const;
   struct GpuCounters {
     uint64_t meshUploads = 0;
     uint64_t textureUploads = 0;

@@ -273,4 +273,15 @@ std::vector<PlacedLine> PlaceLines(const TextLayout& layout, Vec2 rectMin, Vec2 
   return out;
 }
 
+bool LayoutFits(const TextLayout& layout, Vec2 box) {
+  if (layout.width > box.x + 0.5f || layout.height() > box.y + 0.5f) return false;
+  for (size_t i = 0; i + 1 < layout.lines.size(); ++i) {
+    const size_t end = layout.lines[i].end;
+    const bool blankAfter = end < layout.text.size() && (layout.text[end] == U' ' || layout.text[end] == U'\n');
+    const bool blankBefore = end > 0 && layout.text[end - 1] == U' ';
+    if (!blankAfter && !blankBefore) return false;
+  }
+  return true;
+}
+
 }  // namespace platform::render

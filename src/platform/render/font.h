@@ -102,6 +102,10 @@ struct TextLayout {
 // pass maxWidth (a single word wider than that is split between letters).
 TextLayout LayoutText(const Font& font, std::string_view utf8, float px, float maxWidth);
 
+// A layout inside a box of that size: no line wider, no more lines than the height holds, and no
+// word split between letters for want of room (half a pixel of slack for rounding).
+bool LayoutFits(const TextLayout& layout, Vec2 box);
+
 // Where a layout's first baseline starts and how each line shifts, for an alignment given as
 // fractions (x: 0 left .. 1 right, y: 0 bottom .. 1 top) inside a rect with y up.
 struct PlacedLine {

@@ -42,6 +42,44 @@ bool Frustum::Intersects(const Vec3& c, const Vec3& e) const {
   return true;
 }
 
+QualitySetup QualityFor(int level) {
+  QualitySetup q;
+  q.level = std::clamp(level, 1, 3);
+  switch (q.level) {
+    case 1:
+      q.shadowMap = false;
+      q.shadowSize = 0;
+      q.shadowTaps = 0;
+      q.samples = 1;
+      q.drawDistance = 160;
+      break;
+    case 2:
+      q.shadowSize = 1024;
+      q.shadowRadius = 35;
+      q.shadowTaps = 1;
+      q.samples = 2;
+      q.drawDistance = 260;
+      break;
+    default:
+      q.shadowSize = 2048;
+      q.shadowRadius = 45;
+      q.shadowTaps = 4;
+      q.samples = 4;
+      q.drawDistance = 400;
+      break;
+  }
+  return q;
+}
+
+QualitySetup ForSoftwareRenderer(QualitySetup q) {
+  // Measured on the software rasteriser at 1280x720 on two cores: multisampling costs more than
+  // the whole rest of the frame (2x adds about 23 ms), and the lit pass is fill-bound, so the 3D
+  // view is drawn smaller and scaled up instead; the shadows and the reach stay the quality's.
+  q.samples = 1;
+  q.renderScale = std::min(q.renderScale, q.level >= 3 ? 0.75f : 0.7f);
+  return q;
+}
+
 void TransformBounds(const Mat4& m, const Bounds& b, Vec3& center, Vec3& extents) {
   Vec3 c = b.center(), e = b.extents();
   center = Vec3(m * glm::vec4(c, 1));
@@ -97,7 +135,8 @@ void HashBytes(uint64_t& h, const std::vector<T>& v) {
 // factor at the three corners of every triangle (so the shader's interpolated and normalised
 // normal is the same as well). Rounding is what may differ.
 bool StretchOf(const Mesh& a, Vec3 reachA, const Mesh& b, Vec3 reachB, Vec3* scale) {
-  if (a.vertices.size() != b.vertices.size() || a.indices != b.indices || a.uvs != b.uvs || a.normals != b.normals)
+  if (a.vertices.size() != b.vertices.size() || a.indices != b.indices || a.uvs != b.uvs || a.normals != b.normals ||
+      a.colors != b.colors)
     return false;
   Vec3 s{1, 1, 1};
   for (int k = 0; k < 3; ++k) {
@@ -171,6 +210,7 @@ FrameBuilder::MeshPrint& FrameBuilder::PrintOf(const std::shared_ptr<Mesh>& mesh
     HashBytes(h, shape);
     HashBytes(h, mesh->normals);
     HashBytes(h, mesh->uvs);
+    HashBytes(h, mesh->colors);
     HashBytes(h, mesh->indices);
     p.hash = h | 1;
   }
@@ -224,6 +264,7 @@ const FrameBuilder::Look& FrameBuilder::LookOf(const std::shared_ptr<Material>& 
   const std::string& shader = m->shader();
   l.lighting = shader == "unlit" || shader == "ui" ? 0.f : 1.f;
   l.texture = m->mainTexture().get();
+  l.surface = m->surface;
   return l;
 }
 
@@ -333,7 +374,7 @@ void FrameBuilder::SortDraws(std::vector<MeshDraw>& draws, bool stable, Less les
   keys_.clear();
   for (size_t i = 0; i < draws.size(); ++i) {
     const MeshDraw& d = draws[i];
-    keys_.push_back({d.queue, d.order, uint32_t(i), d.mirrored, d.distance, d.texture, d.batchMeshPtr(),
+    keys_.push_back({d.queue, d.order, uint32_t(i), d.mirrored, d.surface, d.distance, d.texture, d.batchMeshPtr(),
                      d.materialPtr(), d.meshPtr()});
   }
   if (stable) std::stable_sort(keys_.begin(), keys_.end(), less);
@@ -348,11 +389,15 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   out.transparent.clear();
   out.shadows.clear();
   out.particles.clear();
+  out.casters.clear();
   out.culled = 0;
   out.sun = SunSetup{};
+  out.quality = QualityFor(quality_);
+  const QualitySetup& q = out.quality;
 
   ViewSetup& v = out.view;
   v = ViewSetup{};
+  Vec3 forward = glm::normalize(Vec3(0, -3, 8));
   float aspect = viewport.y > 0 ? viewport.x / viewport.y : 16.f / 9.f;
   if (Camera* cam = Camera::main()) {
     v.hasCamera = true;
@@ -365,6 +410,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     v.eye = t.position();
     v.right = t.right();
     v.up = t.up();
+    forward = t.forward();
   } else {
     v.view = glm::lookAt(glm::vec3(0, 3, -8), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
     v.projection = glm::perspective(glm::radians(60.f), aspect, 0.3f, 1000.f);
@@ -382,6 +428,8 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     out.sun.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
     break;
   }
+  if (q.shadowMap) PlanShadowMap(out, forward);
+  Frustum sunFrustum = Frustum::FromMatrix(out.sun.shadowViewProj);
   for (ParticleSystem* p : particleSystems_)
     if (p->particleCount() > 0) out.particles.push_back(p);
   for (Caster& k : casters_) {
@@ -443,17 +491,27 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
       k.any = true;
     }
 
-    if (!frustum.Intersects(e.center, e.extents)) {
+    float dist = glm::length(e.center - v.eye);
+    bool seen = frustum.Intersects(e.center, e.extents) && dist - glm::length(e.extents) <= q.drawDistance;
+    // Flat things (ground, roads, markings) only receive: their shadow would lie under themselves.
+    bool casts = q.shadowMap && r->castShadows && e.extents.y > 0.04f &&
+                 std::any_of(r->materials.begin(), r->materials.end(), [](const auto& m) { return m && !m->transparent; }) &&
+                 sunFrustum.Intersects(e.center, e.extents);
+    if (!seen && !casts) {
       out.culled += int(std::max<size_t>(1, r->materials.size()));
       continue;
     }
-    float dist = glm::length(e.center - v.eye);
     MeshDraw base;
     base.mesh = &mesh;
     base.batchMesh = BatchMesh(mesh, ScreenReach(v, viewport, e.center, e.extents), base.batchScale);
     base.model = model;
     base.distance = dist;
     base.mirrored = e.mirrored;
+    if (casts) out.casters.push_back(base);
+    if (!seen) {
+      out.culled += int(std::max<size_t>(1, r->materials.size()));
+      continue;
+    }
     if (r->materials.empty()) {
       base.order = order++;
       out.opaque.push_back(base);
@@ -470,6 +528,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
         d.color = look.color;
         d.uvTransform = look.uvTransform;
         d.lighting = look.lighting;
+        d.surface = look.surface;
         d.queue = m->renderQueue;
       }
       if (m && m->transparent) out.transparent.push_back(d);
@@ -478,7 +537,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   }
 
   for (const Caster& k : casters_) {
-    if (!k.any) continue;
+    if (!k.any || q.shadowMap) continue;
     const Mat4& m = nodes_[size_t(k.node)].world;
     Vec3 localCenter = (k.localMin + k.localMax) * 0.5f;
     Vec3 half = (k.localMax - k.localMin) * 0.5f;
@@ -497,11 +556,17 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   // Draws join the lists in scene order, so ending on the order gives what a stable sort gives.
   SortDraws(out.opaque, false, [](const SortKey& a, const SortKey& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.surface != b.surface) return a.surface < b.surface;
     if (a.texture != b.texture) return std::less<const Texture*>()(a.texture, b.texture);
     if (a.batchMesh != b.batchMesh) return std::less<const Mesh*>()(a.batchMesh, b.batchMesh);
     if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
     if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
     if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+    return a.order < b.order;
+  });
+  SortDraws(out.casters, false, [](const SortKey& a, const SortKey& b) {
+    if (a.batchMesh != b.batchMesh) return std::less<const Mesh*>()(a.batchMesh, b.batchMesh);
+    if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
     return a.order < b.order;
   });
   // The distance test is not a strict order, so this one stays stable.
@@ -511,6 +576,32 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     if (std::fabs(a.distance - b.distance) > 1e-4f) return a.distance > b.distance;
     return a.order < b.order;
   });
+}
+
+void FrameBuilder::PlanShadowMap(FramePlan& out, const Vec3& forward) const {
+  const QualitySetup& q = out.quality;
+  SunSetup& sun = out.sun;
+  float r = q.shadowRadius;
+  // The map covers a disc ahead of the eye on the ground (most of what the view shows near by),
+  // seen from the sun. Its centre moves in whole texels, so that edges do not crawl as the view
+  // moves.
+  Vec3 flat{forward.x, 0, forward.z};
+  flat = glm::length(flat) > 1e-4f ? glm::normalize(flat) : Vec3(0, 0, 1);
+  Vec3 focus = out.view.eye + flat * (r * 0.6f);
+  focus.y = 0;
+  Vec3 d = sun.direction;
+  Vec3 up = std::fabs(d.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 lightView = glm::lookAt(glm::vec3(0), glm::vec3(d), glm::vec3(up));
+  float texel = 2 * r / float(std::max(q.shadowSize, 1));
+  glm::vec4 f = lightView * glm::vec4(focus, 1);
+  f.x = std::floor(f.x / texel) * texel;
+  f.y = std::floor(f.y / texel) * texel;
+  // Depth from 4r toward the sun to 2r beyond the focus: tall things stay inside.
+  Mat4 proj = glm::ortho(f.x - r, f.x + r, f.y - r, f.y + r, -f.z - 4 * r, -f.z + 2 * r);
+  sun.shadowViewProj = proj * lightView;
+  Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+  sun.shadowMatrix = bias * sun.shadowViewProj;
+  sun.shadowTexel = texel;
 }
 
 }  // namespace platform::render

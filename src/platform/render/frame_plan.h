@@ -47,11 +47,32 @@ struct ViewSetup {
   float farPlane = 1000;
 };
 
+// What the graphics quality (1 low, 2 medium, 3 high) switches. Low keeps blob shadows under the
+// bodies; medium and high cast a shadow map from the sun over the ground around the view.
+struct QualitySetup {
+  int level = 3;
+  bool shadowMap = true;
+  int shadowSize = 2048;      // texels a side
+  float shadowRadius = 45;    // metres around the focus the map covers
+  int shadowTaps = 4;         // filtered samples per pixel (each a 2x2 compare): 1, 4 or 9
+  int samples = 4;            // multisampling of the 3D view (1: none)
+  float drawDistance = 400;   // metres: farther draws are left out (the haze is full there)
+  float renderScale = 1;      // of the window's size, for the 3D view; the UI is drawn at full size
+};
+QualitySetup QualityFor(int level);
+// What a software rasteriser draws of a quality: no multisampling, a smaller 3D view.
+QualitySetup ForSoftwareRenderer(QualitySetup q);
+
 struct SunSetup {
   Vec3 direction{-0.3f, -0.8f, 0.5f};  // the way the light travels, unit length
   Vec3 color{1, 0.96f, 0.9f};
   Vec3 skyAmbient{0.45f, 0.5f, 0.58f};
   Vec3 groundAmbient{0.28f, 0.26f, 0.24f};
+  // World to the shadow map's texture space ([0, 1] in x and y, depth in z); meaningful when the
+  // plan has a shadow map.
+  Mat4 shadowMatrix{1.f};
+  Mat4 shadowViewProj{1.f};  // world to the map's clip space, for drawing the casters
+  float shadowTexel = 0;     // metres per shadow texel
 };
 
 struct MeshDraw {
@@ -70,6 +91,7 @@ struct MeshDraw {
   Color color{0.8f, 0.8f, 0.8f, 1};
   Vec4 uvTransform{1, 1, 0, 0};  // scale, then offset
   float lighting = 1;            // 0: unlit
+  Surface surface = Surface::Plain;
   float distance = 0;  // from the eye, for the transparent order
   int queue = 2000;
   uint32_t order = 0;  // scene order, so equal keys keep a stable order
@@ -80,7 +102,7 @@ struct MeshDraw {
   const Mesh* batchMeshPtr() const { return batchMesh ? batchMesh->get() : meshPtr(); }
   // Draws with equal keys go in one instanced call.
   bool SameBatch(const MeshDraw& o) const {
-    return batchMeshPtr() == o.batchMeshPtr() && texture == o.texture && mirrored == o.mirrored;
+    return batchMeshPtr() == o.batchMeshPtr() && texture == o.texture && mirrored == o.mirrored && surface == o.surface;
   }
 };
 
@@ -93,19 +115,23 @@ struct ShadowBlob {
 };
 
 struct FramePlan {
+  QualitySetup quality;
   ViewSetup view;
   SunSetup sun;
   std::vector<MeshDraw> opaque;       // grouped by texture, then batch mesh
   std::vector<MeshDraw> transparent;  // by queue, then far to near
-  std::vector<ShadowBlob> shadows;
+  std::vector<ShadowBlob> shadows;    // low quality only
+  std::vector<MeshDraw> casters;      // into the shadow map, grouped by batch mesh
   std::vector<const ParticleSystem*> particles;
-  int culled = 0;  // mesh draws left out by the frustum test
+  int culled = 0;  // mesh draws left out by the frustum test or the draw distance
 };
 
 class FrameBuilder {
  public:
   // Components whose objects get a blob shadow (any body or vehicle), by registered type name.
   FrameBuilder();
+  // The graphics quality the next plans are built for (QualityFor); 3 until set.
+  void SetQuality(int level) { quality_ = level; }
   void Build(const Engine& engine, Vec2 viewportPx, FramePlan& out);
 
  private:
@@ -144,6 +170,7 @@ class FrameBuilder {
     int queue;
     uint32_t order, index;
     bool mirrored;
+    Surface surface;
     float distance;
     const Texture* texture;
     const Mesh* batchMesh;
@@ -184,12 +211,16 @@ class FrameBuilder {
     Vec4 uvTransform{1, 1, 0, 0};
     float lighting = 1;
     const Texture* texture = nullptr;
+    Surface surface = Surface::Plain;
   };
   // pixels: how far the mesh's bounds reach on screen from their centre, at most.
   const std::shared_ptr<Mesh>* BatchMesh(const std::shared_ptr<Mesh>& mesh, float pixels, Vec3& scale);
   const Look& LookOf(const std::shared_ptr<Material>& m);
   MeshPrint& PrintOf(const std::shared_ptr<Mesh>& mesh);
 
+  void PlanShadowMap(FramePlan& out, const Vec3& forward) const;
+
+  int quality_ = 3;
   const Engine* walked_ = nullptr;
   uint64_t walkedVersion_ = 0;
   uint64_t stamp_ = 0;

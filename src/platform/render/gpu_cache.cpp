@@ -26,27 +26,31 @@ void GpuCache::UploadMesh(MeshEntry& e, const Mesh& m) {
     glBindVertexArray(e.vao);
     glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = kVertexFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(kVertexColorLocation);
+    glVertexAttribPointer(kVertexColorLocation, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
   } else {
     glBindVertexArray(e.vao);
     glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
   }
-  // Vertices are interleaved; a missing normal or UV array reads as up / zero.
+  // Vertices are interleaved; a missing normal, UV or colour array reads as up / zero / white.
   size_t n = m.vertices.size();
-  std::vector<float> data(n * 8);
-  bool hasNormals = m.normals.size() == n, hasUvs = m.uvs.size() == n;
+  std::vector<float> data(n * kVertexFloats);
+  bool hasNormals = m.normals.size() == n, hasUvs = m.uvs.size() == n, hasColors = m.colors.size() == n;
   for (size_t i = 0; i < n; ++i) {
-    float* d = &data[i * 8];
+    float* d = &data[i * kVertexFloats];
     const Vec3& p = m.vertices[i];
     Vec3 nn = hasNormals ? m.normals[i] : Vec3(0, 1, 0);
     Vec2 uv = hasUvs ? m.uvs[i] : Vec2(0, 0);
+    Color c = hasColors ? m.colors[i] : Color{};
     d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = nn.x, d[4] = nn.y, d[5] = nn.z, d[6] = uv.x, d[7] = uv.y;
+    d[8] = c.r, d[9] = c.g, d[10] = c.b, d[11] = c.a;
   }
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
   // Indices past the vertex array would read outside the buffer: such a mesh draws nothing.

@@ -34,7 +34,11 @@ class GpuCache {
   GpuCache(const GpuCache&) = delete;
   GpuCache& operator=(const GpuCache&) = delete;
 
-  // The mesh's vertex array (positions 0, normals 1, UVs 2), bound on return.
+  // Floats per vertex in a mesh's buffer, and where its colour is read (locations 3 to 11 are
+  // the instance attributes).
+  static constexpr int kVertexFloats = 12;
+  static constexpr GLuint kVertexColorLocation = 12;
+  // The mesh's vertex array (positions 0, normals 1, UVs 2, colours 12), bound on return.
   MeshEntry& BindMesh(const std::shared_ptr<Mesh>& mesh);
   GLuint TextureId(const std::shared_ptr<Texture>& texture);
   // A 1 x 1 white texture for untextured draws.

@@ -30,13 +30,17 @@ bool WritePng(const std::filesystem::path& file, int width, int height, std::spa
   if (png.empty()) return fail("cannot encode a " + std::to_string(width) + "x" + std::to_string(height) + " picture");
   std::filesystem::path tmp = file;
   tmp += ".part";
+  std::error_code ec;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) return fail("cannot write " + file.string());
     out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    if (!out) return fail("cannot write " + file.string());
+    out.close();
+    if (!out) {  // a full disk, say: no half-written temporary is left behind
+      std::filesystem::remove(tmp, ec);
+      return fail("cannot write " + file.string());
+    }
   }
-  std::error_code ec;
   std::filesystem::rename(tmp, file, ec);
   if (ec) {
     std::filesystem::remove(tmp, ec);

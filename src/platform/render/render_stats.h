@@ -25,6 +25,10 @@ struct RenderStats {
   int culled = 0;
   int uiBatches = 0;
   long triangles = 0;
+  int shadowDrawCalls = 0;  // into the sun's shadow map, not counted above
+  long shadowTriangles = 0;
+  int viewWidth = 0, viewHeight = 0;  // the 3D view's pixels, before it is scaled onto the window
+  int samples = 1;                    // its multisampling
   bool timed = false;  // fill `times`
   FrameTimes times;
 };

@@ -22,10 +22,17 @@ layout(location = 8) in vec3 aNrm1;
 layout(location = 9) in vec3 aNrm2;
 layout(location = 10) in vec4 aColor;
 layout(location = 11) in vec4 aUvTransform;
+layout(location = 12) in vec4 aVertexColor;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;  // metres along the normal the map is read at
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+out vec4 vVertexColor;
+out vec4 vShadow;
+out vec3 vLocal;  // the body's own space, in metres
+flat out vec3 vLocalNormal;
 flat out vec4 vColor;
 flat out float vLighting;
 void main() {
@@ -35,18 +42,40 @@ void main() {
   vNormal = mat3(aNrm0.xyz, aNrm1, aNrm2) * aNormal;
   vUv = aUv * aUvTransform.xy + aUvTransform.zw;
   vColor = aColor;
+  vVertexColor = aVertexColor;
   vLighting = aNrm0.w;
+  vLocal = aPos * vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+  vLocalNormal = aNormal;
+  float nl = length(vNormal);
+  vec3 n = nl > 1e-5 ? vNormal / nl : vec3(0.0, 1.0, 0.0);
+  vShadow = uShadowMatrix * vec4(w.xyz + n * uShadowOffset, 1.0);
   gl_Position = uViewProj * w;
 }
 )";
 
+// Surfaces: 1 grass, 2 asphalt, 3 concrete in world space; 4 mud and 5 foam, layers over a body in
+// its own space, where the layer's alpha says how much of the body they cover. The noise texture
+// holds four tiling patterns: r broad and g fine value noise, b round cells, a grain. Each surface
+// and each shadow filter is a program of its own (SURFACE, SHADOW_TAPS): a software rasteriser
+// runs both sides of a branch, so what a draw does not need is left out rather than skipped.
 const char* kLitFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
+in vec4 vVertexColor;
+#if SHADOW_TAPS > 0
+in vec4 vShadow;
+uniform highp sampler2DShadow uShadow;
+uniform float uShadowTexel;  // one texel in map units
+#endif
+#if SURFACE >= 4
+in vec3 vLocal;
+flat in vec3 vLocalNormal;
+#endif
 flat in vec4 vColor;
 flat in float vLighting;
 uniform sampler2D uTex;
+uniform sampler2D uNoise;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -55,19 +84,100 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 layout(location = 0) out vec4 oColor;
+#if SHADOW_TAPS > 0
+float Sun() {
+  vec3 p = vShadow.xyz / vShadow.w;
+  float t = uShadowTexel;
+  p.z -= t * 0.5;
+  // Outside the map, lit; inside, a hardware 2x2 compare per tap.
+  float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
+#if SHADOW_TAPS == 1
+  float s = texture(uShadow, p);
+#elif SHADOW_TAPS < 9
+  float s = 0.25 * (texture(uShadow, p + vec3(-0.5 * t, -0.5 * t, 0.0)) + texture(uShadow, p + vec3(0.5 * t, -0.5 * t, 0.0)) +
+                    texture(uShadow, p + vec3(-0.5 * t, 0.5 * t, 0.0)) + texture(uShadow, p + vec3(0.5 * t, 0.5 * t, 0.0)));
+#else
+  float s = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) s += texture(uShadow, p + vec3(float(x) * t, float(y) * t, 0.0));
+  s /= 9.0;
+#endif
+  return mix(1.0, s, inside);
+}
+#endif
+vec4 Pattern(vec4 base) {
+#if SURFACE == 1
+  // One read: r broad patches, g tufts, a grain.
+  vec4 n = texture(uNoise, vWorld.xz * 0.035);
+  vec3 c = base.rgb * (0.78 + 0.3 * n.r) * (0.86 + 0.2 * n.g + 0.08 * n.a);
+  return vec4(mix(c, c * vec3(1.18, 1.1, 0.7), smoothstep(0.55, 0.8, n.r) * 0.5), base.a);
+#elif SURFACE == 2
+  // r wide stains, g patches, a the grain of the stones.
+  vec4 n = texture(uNoise, vWorld.xz * 0.05);
+  return vec4(base.rgb * (0.86 + 0.22 * n.a + 0.1 * n.g) * (1.08 - 0.22 * smoothstep(0.5, 0.85, n.r)), base.a);
+#elif SURFACE == 3
+  vec4 n = texture(uNoise, vWorld.xz * 0.12);
+  return vec4(base.rgb * (0.9 + 0.12 * n.r + 0.06 * n.a), base.a);
+#elif SURFACE >= 4
+  // The body-space plane the pattern lies in: the one the face looks out of.
+  vec3 a = abs(vLocalNormal);
+  vec2 q = a.y >= a.x && a.y >= a.z ? vLocal.xz : (a.x >= a.z ? vLocal.zy : vLocal.xy);
+#if SURFACE == 4
+  vec4 n = texture(uNoise, q * 0.45);
+  float field = n.r * 0.65 + n.g * 0.35;
+#else
+  vec4 n = texture(uNoise, q * 1.3);
+  float field = n.r * 0.45 + n.b * 0.55;
+#endif
+  // Where the field stands above 1 - alpha the layer covers: thin dirt is a few splashes.
+  float t = 1.0 - clamp(base.a * 1.15, 0.0, 1.0);
+  float cover = smoothstep(t - 0.06, t + 0.06, field);
+#if SURFACE == 4
+  vec3 mud = base.rgb * (0.7 + 0.55 * n.g) * (0.85 + 0.3 * n.a);
+  return vec4(mud, cover * clamp(base.a * 1.6 + 0.45, 0.0, 1.0));
+#else
+  vec3 foam = mix(vec3(0.8, 0.86, 0.94), vec3(1.0), smoothstep(0.3, 0.7, n.b)) * base.rgb;
+  return vec4(foam, cover * clamp(base.a * 1.4 + 0.5, 0.0, 1.0));
+#endif
+#else
+  return base;
+#endif
+}
 void main() {
-  vec4 base = texture(uTex, vUv) * vColor;
+#if SURFACE >= 4
+  // Mud and foam lie over the body in their own colour, whatever the paint under them.
+  vec4 base = Pattern(texture(uTex, vUv) * vColor);
+#else
+  vec4 base = Pattern(texture(uTex, vUv) * vColor * vVertexColor);
+#endif
   vec3 n = vNormal;
   float len = length(n);
   n = len > 1e-5 ? n / len : vec3(0.0, 1.0, 0.0);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -uSunDir), 0.0);
+#if SHADOW_TAPS > 0
+  ndl *= Sun();
+#endif
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 lit = mix(base.rgb, base.rgb * (ambient + uSunColor * ndl), vLighting);
   float d = length(vWorld - uEye);
   float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
   oColor = vec4(mix(lit, uFogColor, fog * fog), base.a);
 }
+)";
+
+// The shadow map: depth only, from the sun.
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0)); }
+)";
+const char* kDepthFs = R"(
+void main() {}
 )";
 
 // The sky is one triangle over the whole screen, drawn at the far plane after the bodies so that
@@ -165,11 +275,78 @@ void PushDyn(std::vector<float>& v, Vec3 p, float u, float w, const Vec4& c) {
   v.insert(v.end(), {p.x, p.y, p.z, u, w, c.x, c.y, c.z, c.w});
 }
 
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  return h ^ (h >> 15);
+}
+float Unit(uint32_t h) { return float(h & 0xffffu) / 65535.f; }
+
+// Value noise that tiles every `period` lattice cells across `size` texels.
+float ValueNoise(int x, int y, int size, int period, uint32_t seed) {
+  float fx = float(x) * float(period) / float(size), fy = float(y) * float(period) / float(size);
+  int ix = int(fx), iy = int(fy);
+  float tx = fx - float(ix), ty = fy - float(iy);
+  tx = tx * tx * (3 - 2 * tx);
+  ty = ty * ty * (3 - 2 * ty);
+  auto at = [&](int i, int j) { return Unit(Hash(uint32_t(i % period), uint32_t(j % period), seed)); };
+  float a = at(ix, iy), b = at(ix + 1, iy), c = at(ix, iy + 1), d = at(ix + 1, iy + 1);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
+float Fbm(int x, int y, int size, int period, int octaves, uint32_t seed) {
+  float sum = 0, weight = 0, w = 1;
+  for (int o = 0; o < octaves; ++o, period *= 2, w *= 0.5f) {
+    sum += ValueNoise(x, y, size, period, seed + uint32_t(o)) * w;
+    weight += w;
+  }
+  return sum / weight;
+}
+
+// Round cells: 1 at a cell's seed point, falling to 0 at about the distance to the next one.
+float Cells(int x, int y, int size, int cells, uint32_t seed) {
+  float cell = float(size) / float(cells);
+  int cx = int(float(x) / cell), cy = int(float(y) / cell);
+  float best = 1e9f;
+  for (int j = -1; j <= 1; ++j)
+    for (int i = -1; i <= 1; ++i) {
+      int gx = cx + i, gy = cy + j;
+      uint32_t h = Hash(uint32_t((gx + cells) % cells), uint32_t((gy + cells) % cells), seed);
+      float px = (float(gx) + 0.15f + 0.7f * Unit(h)) * cell, py = (float(gy) + 0.15f + 0.7f * Unit(h >> 16)) * cell;
+      best = std::min(best, std::hypot(px - float(x), py - float(y)));
+    }
+  return std::clamp(1 - best / (cell * 0.75f), 0.f, 1.f);
+}
+
+// The patterns the lit pass reads (see kLitFs), tiling across the texture.
+std::vector<uint8_t> NoiseTexels(int size) {
+  std::vector<uint8_t> px(size_t(size) * size_t(size) * 4);
+  auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      uint8_t* p = &px[(size_t(y) * size_t(size) + size_t(x)) * 4];
+      p[0] = byte((Fbm(x, y, size, 4, 4, 11) - 0.5f) * 1.6f + 0.5f);
+      p[1] = byte((Fbm(x, y, size, 16, 3, 23) - 0.5f) * 1.6f + 0.5f);
+      p[2] = byte(Cells(x, y, size, 16, 37));
+      p[3] = byte(Unit(Hash(uint32_t(x), uint32_t(y), 41)));
+    }
+  return px;
+}
+constexpr int kNoiseSize = 128;
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (GLuint p : {lit_.program, sky_, blob_, particle_})
+  for (GLuint p : {sky_, blob_, particle_, depth_})
     if (p) glDeleteProgram(p);
+  for (auto& row : lits_)
+    for (Lit& l : row)
+      if (l.program) glDeleteProgram(l.program);
+  FreeTarget();
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (noiseTex_) glDeleteTextures(1, &noiseTex_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
   if (dynVbo_) glDeleteBuffers(1, &dynVbo_);
@@ -177,21 +354,14 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string* error) {
-  lit_.program = gl::BuildProgram(kLitVs, kLitFs, error);
+  // The plain program is built now, so that a driver that refuses the lit pass is found at once.
+  Lit* plain = LitFor(0, 0, error);
   sky_ = gl::BuildProgram(kSkyVs, kSkyFs, error);
   blob_ = gl::BuildProgram(kDynVs, kBlobFs, error);
   particle_ = gl::BuildProgram(kDynVs, kParticleFs, error);
-  if (!lit_.program || !sky_ || !blob_ || !particle_) return false;
-  GLuint p = lit_.program;
-  lit_.viewProj = glGetUniformLocation(p, "uViewProj");
-  lit_.sunDir = glGetUniformLocation(p, "uSunDir");
-  lit_.sunColor = glGetUniformLocation(p, "uSunColor");
-  lit_.skyAmbient = glGetUniformLocation(p, "uSkyAmbient");
-  lit_.groundAmbient = glGetUniformLocation(p, "uGroundAmbient");
-  lit_.eye = glGetUniformLocation(p, "uEye");
-  lit_.fogColor = glGetUniformLocation(p, "uFogColor");
-  lit_.fogRange = glGetUniformLocation(p, "uFogRange");
-  gl::BindSampler(p, "uTex", 0);
+  depth_ = gl::BuildProgram(kDepthVs, kDepthFs, error);
+  if (!plain || !sky_ || !blob_ || !particle_ || !depth_) return false;
+  depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
   skyViewport_ = glGetUniformLocation(sky_, "uViewport");
   skyRay0_ = glGetUniformLocation(sky_, "uRay0");
   skyRayX_ = glGetUniformLocation(sky_, "uRayX");
@@ -207,6 +377,25 @@ bool SceneRenderer::Init(std::string* error) {
   static uint64_t renderers = 0;
   layoutStamp_ = ++renderers;
   baseInstance_ = !gl::IsEs() && (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"));
+  const GLubyte* name = glGetString(GL_RENDERER);
+  std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
+  software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+              renderer.find("SwiftShader") != std::string::npos;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  maxSamples_ = std::max(maxSamples_, 1);
+
+  std::vector<uint8_t> noise = NoiseTexels(kNoiseSize);
+  glGenTextures(1, &noiseTex_);
+  glBindTexture(GL_TEXTURE_2D, noiseTex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &dynVao_);
@@ -293,7 +482,9 @@ void SceneRenderer::UploadInstances(const FramePlan& plan, RenderStats& stats) {
     out[26] = d.color.r, out[27] = d.color.g, out[28] = d.color.b, out[29] = d.color.a;
     std::copy(&d.uvTransform[0], &d.uvTransform[0] + 4, out + 30);
   };
+  casterBatches_.clear();
   for (const MeshDraw& d : plan.opaque) add(d, opaqueBatches_, true);
+  for (const MeshDraw& d : plan.casters) add(d, casterBatches_, true);
   for (const MeshDraw& d : plan.transparent) {
     // A layer of zero alpha (dirt washed off, no soap yet) blends to nothing: its colour scales
     // the texture's alpha, and it writes no depth. Layers on either side still draw in order.
@@ -307,30 +498,114 @@ void SceneRenderer::UploadInstances(const FramePlan& plan, RenderStats& stats) {
   glBufferData(GL_ARRAY_BUFFER, bytes, instanceData_.data(), GL_STREAM_DRAW);
 }
 
+SceneRenderer::Lit* SceneRenderer::LitFor(int taps, int surface, std::string* error) {
+  taps = std::clamp(taps, 0, kTapChoices - 1);
+  surface = std::clamp(surface, 0, kSurfaces - 1);
+  Lit& l = lits_[size_t(taps)][size_t(surface)];
+  if (l.program) return &l;
+  if (l.failed) return nullptr;
+  static constexpr int kTaps[kTapChoices] = {0, 1, 4, 9};
+  std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define SHADOW_TAPS " +
+                        std::to_string(kTaps[taps]) + "\n";
+  std::string vs = defines + kLitVs, fs = defines + kLitFs;
+  std::string why;
+  l.program = gl::BuildProgram(vs.c_str(), fs.c_str(), &why);
+  if (!l.program) {
+    l.failed = true;
+    if (error) *error = why;
+    return nullptr;
+  }
+  GLuint p = l.program;
+  l.viewProj = glGetUniformLocation(p, "uViewProj");
+  l.sunDir = glGetUniformLocation(p, "uSunDir");
+  l.sunColor = glGetUniformLocation(p, "uSunColor");
+  l.skyAmbient = glGetUniformLocation(p, "uSkyAmbient");
+  l.groundAmbient = glGetUniformLocation(p, "uGroundAmbient");
+  l.eye = glGetUniformLocation(p, "uEye");
+  l.fogColor = glGetUniformLocation(p, "uFogColor");
+  l.fogRange = glGetUniformLocation(p, "uFogRange");
+  l.shadowMatrix = glGetUniformLocation(p, "uShadowMatrix");
+  l.shadowOffset = glGetUniformLocation(p, "uShadowOffset");
+  l.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
+  gl::BindSampler(p, "uTex", 0);
+  gl::BindSampler(p, "uNoise", 1);
+  gl::BindSampler(p, "uShadow", 2);
+  return &l;
+}
+
+void SceneRenderer::UseLit(Surface surface) {
+  Lit* l = LitFor(litTaps_, int(surface), nullptr);
+  if (!l) {
+    if (!litFailReported_) {
+      litFailReported_ = true;
+      Log::Error("render: a surface program did not build; those surfaces draw plain");
+    }
+    l = LitFor(0, 0, nullptr);
+  }
+  glUseProgram(l->program);
+  if (l->frame == litFrame_) return;
+  // Each program gets the frame's values the first time the frame uses it.
+  l->frame = litFrame_;
+  const LitValues& v = litValues_;
+  glUniformMatrix4fv(l->viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+  glUniform3f(l->sunDir, v.sunDir.x, v.sunDir.y, v.sunDir.z);
+  glUniform3f(l->sunColor, v.sunColor.x, v.sunColor.y, v.sunColor.z);
+  glUniform3f(l->skyAmbient, v.skyAmbient.x, v.skyAmbient.y, v.skyAmbient.z);
+  glUniform3f(l->groundAmbient, v.groundAmbient.x, v.groundAmbient.y, v.groundAmbient.z);
+  glUniform3f(l->eye, v.eye.x, v.eye.y, v.eye.z);
+  glUniform3f(l->fogColor, v.fogColor.x, v.fogColor.y, v.fogColor.z);
+  glUniform2f(l->fogRange, v.fogRange.x, v.fogRange.y);
+  glUniformMatrix4fv(l->shadowMatrix, 1, GL_FALSE, &v.shadowMatrix[0][0]);
+  glUniform1f(l->shadowOffset, v.shadowOffset);
+  glUniform1f(l->shadowTexel, v.shadowTexel);
+}
+
 void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<Batch>& batches, GpuCache& cache,
                                RenderStats& stats) {
   if (batches.empty()) return;
-  glUseProgram(lit_.program);
-  glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, &plan.view.viewProjection[0][0]);
+  ++litFrame_;
+  LitValues& v = litValues_;
   const SunSetup& sun = plan.sun;
-  glUniform3f(lit_.sunDir, sun.direction.x, sun.direction.y, sun.direction.z);
-  glUniform3f(lit_.sunColor, sun.color.x, sun.color.y, sun.color.z);
-  glUniform3f(lit_.skyAmbient, sun.skyAmbient.x, sun.skyAmbient.y, sun.skyAmbient.z);
-  glUniform3f(lit_.groundAmbient, sun.groundAmbient.x, sun.groundAmbient.y, sun.groundAmbient.z);
-  glUniform3f(lit_.eye, plan.view.eye.x, plan.view.eye.y, plan.view.eye.z);
-  Vec3 fog = Horizon(plan.view.background);
-  glUniform3f(lit_.fogColor, fog.x, fog.y, fog.z);
-  float far = std::max(plan.view.farPlane, 1.f);
-  glUniform2f(lit_.fogRange, far * 0.35f, far);
-
+  v.viewProj = plan.view.viewProjection;
+  v.sunDir = sun.direction;
+  v.sunColor = sun.color;
+  v.skyAmbient = sun.skyAmbient;
+  v.groundAmbient = sun.groundAmbient;
+  v.eye = plan.view.eye;
+  v.fogColor = Horizon(plan.view.background);
+  // The haze is full where the draw distance leaves things out, so nothing pops in.
+  float far = std::max(std::min(plan.view.farPlane, plan.quality.drawDistance), 1.f);
+  v.fogRange = {far * 0.3f, far};
+  bool shadowed = plan.quality.shadowMap && shadowTex_ && shadowSize_ > 0;
+  int taps = plan.quality.shadowTaps;
+  litTaps_ = !shadowed || taps <= 0 ? 0 : taps < 4 ? 1 : taps < 9 ? 2 : 3;
+  v.shadowMatrix = sun.shadowMatrix;
+  v.shadowOffset = shadowed ? sun.shadowTexel * 1.5f : 0.f;
+  v.shadowTexel = shadowed ? 1.f / float(shadowSize_) : 0.f;
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, noiseTex_);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, shadowed ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
+  DrawInstanced(batches, cache, stats, true);
+}
+
+void SceneRenderer::DrawInstanced(const std::vector<Batch>& batches, GpuCache& cache, RenderStats& stats,
+                                  bool textured) {
   const Texture* currentTex = nullptr;
   bool texBound = false;
   bool currentMirror = false;
+  bool programSet = false;
+  Surface currentSurface = Surface::Plain;
   glFrontFace(kFrontFace);
   for (const Batch& b : batches) {
     const MeshDraw& first = *b.first;
-    if (!texBound || first.texture != currentTex) {
+    if (textured && (!programSet || first.surface != currentSurface)) {
+      UseLit(first.surface);
+      currentSurface = first.surface;
+      programSet = true;
+    }
+    if (textured && (!texBound || first.texture != currentTex)) {
       GLuint id = first.texture && first.material ? cache.TextureId((*first.material)->mainTexture()) : cache.White();
       glBindTexture(GL_TEXTURE_2D, id);
       currentTex = first.texture;
@@ -355,11 +630,144 @@ void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<Batch>& 
       PointInstances(size_t(b.firstInstance) * kInstanceFloats * sizeof(float));
       glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
     }
-    ++stats.drawCalls;
-    if (b.count > 1) ++stats.instancedGroups;
-    stats.triangles += long(e.indexCount / 3) * long(b.count);
+    if (textured) {
+      ++stats.drawCalls;
+      if (b.count > 1) ++stats.instancedGroups;
+      stats.triangles += long(e.indexCount / 3) * long(b.count);
+    } else {
+      ++stats.shadowDrawCalls;
+      stats.shadowTriangles += long(e.indexCount / 3) * long(b.count);
+    }
   }
   glFrontFace(kFrontFace);
+}
+
+bool SceneRenderer::PrepareShadowMap(int size) {
+  if (shadowTex_ && shadowSize_ == size) return true;
+  if (!shadowTex_) glGenTextures(1, &shadowTex_);
+  if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = 0;
+    return false;
+  }
+  shadowSize_ = size;
+  return true;
+}
+
+void SceneRenderer::DrawShadowMap(const FramePlan& plan, GpuCache& cache, RenderStats& stats) {
+  // A driver without depth textures to draw into keeps the sun unshadowed rather than black.
+  if (!PrepareShadowMap(std::clamp(plan.quality.shadowSize, 64, 4096))) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Both sides: open shells (roofs, canopies) cast as well; the offset keeps faces off themselves.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 4.f);
+  glUseProgram(depth_);
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &plan.sun.shadowViewProj[0][0]);
+  DrawInstanced(casterBatches_, cache, stats, false);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::FreeTarget() {
+  if (target_.fbo) glDeleteFramebuffers(1, &target_.fbo);
+  if (target_.resolveFbo) glDeleteFramebuffers(1, &target_.resolveFbo);
+  for (GLuint rb : {target_.color, target_.depth, target_.resolveColor})
+    if (rb) glDeleteRenderbuffers(1, &rb);
+  target_ = Target{};
+}
+
+void SceneRenderer::BeginView(const QualitySetup& q, int width, int height) {
+  int w = std::max(1, int(std::lround(float(width) * std::clamp(q.renderScale, 0.25f, 1.f))));
+  int h = std::max(1, int(std::lround(float(height) * std::clamp(q.renderScale, 0.25f, 1.f))));
+  int samples = std::clamp(q.samples, 1, maxSamples_);
+  viewOffscreen_ = samples > 1 || w != width || h != height;
+  viewWidth_ = width;
+  viewHeight_ = height;
+  if (viewOffscreen_ && (target_.width != w || target_.height != h || target_.samples != samples)) {
+    FreeTarget();
+    auto storage = [&](GLuint& rb, GLenum format, int n) {
+      glGenRenderbuffers(1, &rb);
+      glBindRenderbuffer(GL_RENDERBUFFER, rb);
+      if (n > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, w, h);
+      else glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+    };
+    glGenFramebuffers(1, &target_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    storage(target_.color, GL_RGBA8, samples);
+    storage(target_.depth, GL_DEPTH_COMPONENT24, samples);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && samples > 1) {
+      glGenFramebuffers(1, &target_.resolveFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, target_.resolveFbo);
+      storage(target_.resolveColor, GL_RGBA8, 1);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.resolveColor);
+      ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (ok) {
+      target_.width = w, target_.height = h, target_.samples = samples;
+    } else {
+      FreeTarget();
+    }
+  }
+  // Without the target (a driver that refuses it) the view goes straight to the window.
+  if (viewOffscreen_ && !target_.fbo) viewOffscreen_ = false;
+  if (viewOffscreen_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    viewWidth_ = w;
+    viewHeight_ = h;
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, viewWidth_, viewHeight_);
+}
+
+void SceneRenderer::EndView(int width, int height) {
+  if (viewOffscreen_) {
+    GLuint from = target_.fbo;
+    if (target_.samples > 1) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.resolveFbo);
+      glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+      from = target_.resolveFbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    bool same = target_.width == width && target_.height == height;
+    glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, width, height);
 }
 
 void SceneRenderer::DrawShadows(const FramePlan& plan, RenderStats& stats) {
@@ -391,9 +799,9 @@ void SceneRenderer::DrawParticles(const FramePlan& plan, GpuCache&, RenderStats&
   Vec3 right = plan.view.right, up = plan.view.up;
   for (const ParticleSystem* s : plan.particles) {
     for (const Particle& p : s->particles()) {
-      float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
-      Vec4 c(p.color.r, p.color.g, p.color.b, p.color.a * (1.f - life * life));
-      float h = p.size * 0.5f;
+      Color pc = p.colorNow();
+      Vec4 c(pc.r, pc.g, pc.b, pc.a);
+      float h = p.sizeNow() * 0.5f;
       Vec3 r = right * h, u = up * h;
       Vec3 a = p.position - r - u, b = p.position + r - u, cc = p.position + r + u, d = p.position - r + u;
       PushDyn(dynData_, a, 0, 0, c);
@@ -415,22 +823,29 @@ void SceneRenderer::DrawParticles(const FramePlan& plan, GpuCache&, RenderStats&
 }
 
 void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache& cache, RenderStats& stats) {
+  QualitySetup drawn = software_ ? ForSoftwareRenderer(plan.quality) : plan.quality;
   PartClock clock(stats.timed);
   FrameTimes& t = stats.times;
-  glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  clock.Lap(t.backdrop);
+  UploadInstances(plan, stats);
+  clock.Lap(t.instances);
+  if (plan.quality.shadowMap) DrawShadowMap(plan, cache, stats);
+  clock.Lap(t.meshes);
+
+  BeginView(drawn, width, height);
+  stats.viewWidth = viewWidth_;
+  stats.viewHeight = viewHeight_;
+  stats.samples = viewOffscreen_ ? target_.samples : 1;
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   clock.Lap(t.backdrop);
-  UploadInstances(plan, stats);
-  clock.Lap(t.instances);
   DrawMeshes(plan, opaqueBatches_, cache, stats);
   clock.Lap(t.meshes);
 
@@ -438,7 +853,7 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  DrawBackdrop(plan, width, height);
+  DrawBackdrop(plan, viewWidth_, viewHeight_);
   ++stats.drawCalls;
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
@@ -464,6 +879,8 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  EndView(width, height);
   glBindVertexArray(0);
   stats.culled = plan.culled;
   clock.Lap(t.backdrop);

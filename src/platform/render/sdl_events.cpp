@@ -70,9 +70,16 @@ SdlEvents::WindowAction SdlEvents::Handle(const SDL_Event& e, const Targets& to,
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return WindowAction::Close;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) return WindowAction::Resized;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return WindowAction::FocusLost;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return WindowAction::FocusGained;
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // F11 and Alt+Enter belong to the window, as in every desktop game; the game never sees them.
+      const bool altEnter = e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+      if (e.key.keysym.sym == SDLK_F11 || altEnter) {
+        return e.type == SDL_KEYDOWN && !e.key.repeat ? WindowAction::ToggleFullscreen : WindowAction::None;
+      }
       if (e.key.repeat) break;
       std::string name = KeyName(e.key.keysym.sym);
       if (name.empty()) break;
@@ -147,16 +154,20 @@ SdlEvents::WindowAction SdlEvents::Handle(const SDL_Event& e, const Targets& to,
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      const char* button = nullptr;
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_START: key("Escape", down); break;
-        case SDL_CONTROLLER_BUTTON_BACK: key("P", down); break;
-        case SDL_CONTROLLER_BUTTON_A: key("Space", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: key("Up", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key("Down", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key("Left", down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key("Right", down); break;
+        case SDL_CONTROLLER_BUTTON_A: button = "a"; break;
+        case SDL_CONTROLLER_BUTTON_B: button = "b"; break;
+        case SDL_CONTROLLER_BUTTON_START: button = "start"; break;
+        case SDL_CONTROLLER_BUTTON_BACK: button = "back"; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: button = "up"; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: button = "down"; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: button = "left"; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: button = "right"; break;
         default: break;
       }
+      if (button)
+        if (std::string_view k = PadButtonKey(button); !k.empty()) key(std::string(k).c_str(), down);
       break;
     }
     default: break;

@@ -35,7 +35,7 @@ class SdlEvents {
     Input* input = nullptr;
   };
   // What the window has to do about an event.
-  enum class WindowAction { None, Close, Resized, ScreenshotKey };
+  enum class WindowAction { None, Close, Resized, ScreenshotKey, ToggleFullscreen, FocusLost, FocusGained };
 
   // `window` maps window coordinates (y down) to drawable pixels (y up); `drawable` is that size.
   WindowAction Handle(const SDL_Event& e, const Targets& to, SDL_Window* window, Vec2 drawable);

@@ -154,6 +154,9 @@ const UiPainter::PlacedText& UiPainter::Placed(Font& font, std::string_view text
   p.wrap = wrap;
   p.glyphs.clear();
   TextLayout layout = LayoutText(font, text, float(size), wrap ? rect.size().x : 0.f);
+  p.width = layout.width;
+  p.height = layout.height();
+  p.fits = LayoutFits(layout, rect.size());
   std::vector<PlacedLine> lines = PlaceLines(layout, rect.min, rect.max, align);
   for (const PlacedLine& pl : lines) {
     float x = pl.pen.x;
@@ -185,8 +188,10 @@ void UiPainter::ForgetUnusedTexts() {
 
 void UiPainter::PaintText(Font& font, std::string_view text, float px, const UiRect& rect, Vec2 align, bool wrap,
                           const Color& color, UiMesh& out) {
+  lastPlaced_ = nullptr;
   if (text.empty() || px < 1 || color.a <= 0) return;
   const PlacedText& placed = Placed(font, text, int(std::lround(px)), rect, align, wrap);
+  lastPlaced_ = &placed;
   std::vector<UiVertex>& v = scratch_;
   v.clear();
   for (const PlacedGlyph& g : placed.glyphs) {
@@ -286,8 +291,11 @@ void UiPainter::PaintGraphic(const UiDrawItem& item, const PressState& press, Ui
   if (auto* img = type == TypeRegistry::Of<Image>() ? static_cast<Image*>(g) : nullptr) {
     PaintImage(*img, item.screenRect, c, scale, out);
   } else if (auto* txt = type == TypeRegistry::Of<Text>() ? static_cast<Text*>(g) : nullptr) {
-    if (regular_) PaintText(*regular_, txt->text, float(txt->fontSize) * scale, item.screenRect, AnchorFraction(txt->alignment),
-                            txt->wrap, c, out);
+    if (regular_) {
+      PaintText(*regular_, txt->text, float(txt->fontSize) * scale, item.screenRect, AnchorFraction(txt->alignment), txt->wrap, c, out);
+      if (lastPlaced_ && !lastPlaced_->fits)
+        cut_.push_back({o.path(), txt->text, lastPlaced_->width, lastPlaced_->height, item.screenRect.size().x, item.screenRect.size().y});
+    }
   } else if (auto* raw = type == TypeRegistry::Of<RawImage>() ? static_cast<RawImage*>(g) : nullptr) {
     const Vec4& u = raw->uvRect;
     if (raw->texture) out.Quad(UiSource::Texture, raw->texture, item.screenRect, {u.x, u.y, u.x + u.z, u.y + u.w}, c);
@@ -331,6 +339,7 @@ void UiPainter::PaintFallbackWidgets(UiSystem& ui, UiMesh& out) {
 
 void UiPainter::PaintUi(UiSystem& ui, const PressState& press, UiMesh& out) {
   ++frame_;
+  cut_.clear();
   for (const UiDrawItem& item : ui.DrawList()) PaintGraphic(item, press, out);
   PaintFallbackWidgets(ui, out);
   ForgetUnusedTexts();
@@ -382,6 +391,27 @@ void UiPainter::PaintOverlays(const sdk::AdsHub* ads, const std::vector<Toast>& 
     PaintText(*regular_, it->text, px, box, {0.5f, 0.5f}, true, {1, 1, 1, fade}, out);
     y += h + 10 * unit;
   }
+}
+
+}  // namespace platform::render
+
+namespace platform::render {
+
+void UiPainter::PaintFocus(const UiRect& r, UiMesh& out) {
+  if (r.size().x <= 0 || r.size().y <= 0) return;
+  out.SetClip(std::nullopt);
+  const float w = std::max(3.f, std::min(r.size().x, r.size().y) * 0.06f), gap = w;
+  const Color outer{1.f, 0.85f, 0.1f, 1.f}, inner{0.1f, 0.1f, 0.1f, 0.9f};
+  auto frame = [&](float out0, float thick, const Color& c) {
+    const UiRect o{{r.min.x - out0, r.min.y - out0}, {r.max.x + out0, r.max.y + out0}};
+    out.Solid({{o.min.x, o.min.y}, {o.max.x, o.min.y + thick}}, c);
+    out.Solid({{o.min.x, o.max.y - thick}, {o.max.x, o.max.y}}, c);
+    out.Solid({{o.min.x, o.min.y + thick}, {o.min.x + thick, o.max.y - thick}}, c);
+    out.Solid({{o.max.x - thick, o.min.y + thick}, {o.max.x, o.max.y - thick}}, c);
+  };
+  // A dark line inside the bright one keeps the frame visible on light and dark buttons alike.
+  frame(gap + w, w, outer);
+  frame(gap, 1.5f, inner);
 }
 
 }  // namespace platform::render

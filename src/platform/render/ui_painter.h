@@ -82,6 +82,15 @@ struct WidgetTint {
   static constexpr Color kDisabled{0.784f, 0.784f, 0.784f, 0.502f};
 };
 
+// A text drawn in the last frame that its box does not hold: wider or taller than the box, or
+// with a word split between letters because no blank left room for it.
+struct CutText {
+  std::string object;  // the text's object path
+  std::string text;
+  float width = 0, height = 0;        // what the text needs, in pixels
+  float boxWidth = 0, boxHeight = 0;  // what its box gives
+};
+
 struct Toast {
   std::string text;
   double shownAt = 0;  // seconds on the backend's clock
@@ -93,6 +102,8 @@ class UiPainter {
 
   // The UI system's graphics (and default looks for widgets that have no graphics of their own).
   void PaintUi(UiSystem& ui, const PressState& press, UiMesh& out);
+  // The keyboard focus: a bright frame just outside the widget's rectangle.
+  void PaintFocus(const UiRect& r, UiMesh& out);
   // Toasts younger than kToastSeconds, the shown ad's card and the visible banners.
   void PaintOverlays(const sdk::AdsHub* ads, const std::vector<Toast>& toasts, double now, UiMesh& out);
   static constexpr double kToastSeconds = 3.0;
@@ -102,6 +113,8 @@ class UiPainter {
                  const Color& color, UiMesh& out);
   // Texts laid out and kept for the frames that draw them again (tests).
   size_t cachedTexts() const { return texts_.size(); }
+  // The UI texts of the last PaintUi that did not fit their boxes.
+  const std::vector<CutText>& cutTexts() const { return cut_; }
 
  private:
   // A text laid out and placed: its glyph boxes in screen pixels with their atlas UVs. The same
@@ -120,6 +133,8 @@ class UiPainter {
     uint64_t generation = 0;
     uint64_t lastUsed = 0;
     std::vector<PlacedGlyph> glyphs;
+    bool fits = true;
+    float width = 0, height = 0;
   };
   const PlacedText& Placed(Font& font, std::string_view text, int size, const UiRect& rect, Vec2 align, bool wrap);
   void ForgetUnusedTexts();
@@ -133,6 +148,8 @@ class UiPainter {
   std::unordered_map<uint64_t, PlacedText> texts_;  // by a hash of what places them
   uint64_t frame_ = 0;
   std::vector<UiVertex> scratch_;
+  std::vector<CutText> cut_;
+  const PlacedText* lastPlaced_ = nullptr;
 };
 
 }  // namespace platform::render

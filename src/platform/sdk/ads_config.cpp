@@ -3,10 +3,10 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/engine/templates.h"
 
 namespace platform::sdk {
 namespace {
@@ -106,8 +106,8 @@ AdsConfig AdsConfig::FromJsonText(std::string_view text, std::string_view source
   Reader r(source);
   json root;
   try {
-    root = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::exception& e) {  // a number beyond a double ("1e400") is not a parse_error
+    root = ParseLimitedJson(text, /*allowComments=*/true);
+  } catch (const LoadError& e) {  // also a number beyond a double ("1e400")
     throw AdsConfigError(fmt::format("{}: {}", source, e.what()));
   }
   r.ExpectObject(root, "(top level)");
@@ -144,11 +144,13 @@ AdsConfig AdsConfig::FromJsonText(std::string_view text, std::string_view source
 }
 
 AdsConfig AdsConfig::LoadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AdsConfigError(fmt::format("{}: cannot be opened", path.string()));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return FromJsonText(text.str(), path.string());
+  std::string text;
+  try {
+    text = ReadRegularFile(path, kMaxContentFileBytes, "a configuration file");
+  } catch (const LoadError& e) {
+    throw AdsConfigError(fmt::format("{} (cannot be opened)", e.what()));
+  }
+  return FromJsonText(text, path.string());
 }
 
 std::filesystem::path AdsConfig::DefaultPath() { return std::filesystem::path(SB_CONTENT_DIR) / "config" / "ads.json"; }

@@ -49,7 +49,37 @@ void Analytics::ReportEvent(std::string name, Params params) {
   std::ofstream out(path, std::ios::app | std::ios::binary);
   if (out) out << ToJsonLine(reports_.back()) << '\n';
   out.flush();
-  if (!out) Log::Error("analytics: cannot append to {}: {}", path.string(), std::strerror(errno));
+  if (!out) {
+    Log::Error("analytics: cannot append to {}: {}", path.string(), std::strerror(errno));
+    return;
+  }
+  out.close();
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > kMaxFileBytes && !ec) TrimFile(path);
+}
+
+void Analytics::TrimFile(const std::filesystem::path& path) {
+  // The newest lines that fit in half the cap stay, so trimming happens once per half a cap of
+  // reports, not on every one. Written aside and renamed over, so a crash keeps one whole file.
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+  in.close();
+  size_t keepFrom = lines.size(), bytes = 0;
+  while (keepFrom > 0 && bytes + lines[keepFrom - 1].size() + 1 <= kMaxFileBytes / 2) bytes += lines[--keepFrom].size() + 1;
+  const auto aside = std::filesystem::path(path).concat(".trim");
+  {
+    std::ofstream out(aside, std::ios::trunc | std::ios::binary);
+    for (size_t i = keepFrom; i < lines.size(); ++i) out << lines[i] << '\n';
+    out.flush();
+    if (!out) {
+      Log::Error("analytics: cannot trim {}: {}", path.string(), std::strerror(errno));
+      return;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(aside, path, ec);
+  if (ec) Log::Error("analytics: cannot trim {}: {}", path.string(), ec.message());
 }
 
 int Analytics::count(std::string_view name) const {

@@ -3,6 +3,7 @@
 // the current process state are kept for queries. The owner installs one instance with SetCurrent.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -23,6 +24,8 @@ class Analytics {
   };
 
   static constexpr const char* kFileName = "analytics.jsonl";
+  // Past this size the oldest lines of the file are dropped.
+  static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
   static Analytics* Current();
   // Throws std::logic_error when none is installed.
@@ -51,6 +54,7 @@ class Analytics {
   static std::string ToJsonLine(const Report& report);
 
  private:
+  static void TrimFile(const std::filesystem::path& path);
   std::filesystem::path folder_;
   std::vector<Report> reports_;
 };

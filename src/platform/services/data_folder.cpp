@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/engine/log.h"
+#include "platform/engine/templates.h"
 
 namespace fs = std::filesystem;
 
@@ -24,16 +24,20 @@ std::optional<fs::path> NonEmptyEnv(const char* name) {
   return fs::path(v);
 }
 
+// Through the content files' reader: a FIFO or device put in the folder neither blocks nor reads
+// without end, and a file past the cap is refused before it is read.
 template <typename Container>
 std::optional<Container> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  Container out{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    Log::Error("data files: reading {} failed", path.string());
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  try {
+    std::string text = ReadRegularFile(path, kMaxDataFileBytes, "a data file");
+    if constexpr (std::is_same_v<Container, std::string>) return text;
+    else return Container(text.begin(), text.end());
+  } catch (const LoadError& e) {
+    Log::Error("data files: {}", e.what());
     return std::nullopt;
   }
-  return out;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -51,26 +55,37 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-fs::path ResolveDataFolder(const std::optional<std::string>& dataDirArg) {
+fs::path ResolveXdgFolder(XdgKind kind, const std::optional<std::string>& chosen) {
+  struct Rule {
+    const char* variable;
+    const char* underHome;
+    const char* what;
+  };
+  static constexpr Rule kRules[] = {{"XDG_DATA_HOME", ".local/share", "data folder"},
+                                    {"XDG_CONFIG_HOME", ".config", "config folder"},
+                                    {"XDG_STATE_HOME", ".local/state", "state folder"}};
+  const Rule& rule = kRules[int(kind)];
   fs::path folder;
-  if (dataDirArg && !dataDirArg->empty()) {
-    folder = *dataDirArg;
-  } else if (auto xdg = NonEmptyEnv("XDG_DATA_HOME"); xdg && xdg->is_absolute()) {
-    // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+  if (chosen && !chosen->empty()) {
+    folder = *chosen;
+  } else if (auto xdg = NonEmptyEnv(rule.variable); xdg && xdg->is_absolute()) {
+    // A relative XDG_*_HOME is invalid by the XDG rules and is ignored.
     folder = *xdg / "servicebay";
   } else if (auto home = NonEmptyEnv("HOME")) {
-    folder = *home / ".local" / "share" / "servicebay";
+    folder = *home / rule.underHome / "servicebay";
   } else {
-    folder = "servicebay-data";
-    Log::Warning("data folder: neither XDG_DATA_HOME nor HOME is set; using {}", fs::absolute(folder).string());
+    folder = std::string("servicebay-") + (kind == XdgKind::Data ? "data" : kind == XdgKind::Config ? "config" : "state");
+    Log::Warning("{}: neither {} nor HOME is set; using {}", rule.what, rule.variable, fs::absolute(folder).string());
   }
 
   std::error_code ec;
   folder = fs::absolute(folder, ec);
   fs::create_directories(folder, ec);
-  if (ec) Log::Error("data folder: cannot create {}: {}", folder.string(), ec.message());
+  if (ec) Log::Error("{}: cannot create {}: {}", rule.what, folder.string(), ec.message());
   return folder;
 }
+
+fs::path ResolveDataFolder(const std::optional<std::string>& dataDirArg) { return ResolveXdgFolder(XdgKind::Data, dataDirArg); }
 
 DataFiles::DataFiles(fs::path folder) : folder_(std::move(folder)) {}
 

@@ -17,6 +17,14 @@ namespace platform {
 // $HOME/.local/share/servicebay. The folder is created when missing; the result is absolute.
 std::filesystem::path ResolveDataFolder(const std::optional<std::string>& dataDirArg);
 
+// The largest file the folder reads back: as large as a download may be by default.
+inline constexpr std::uintmax_t kMaxDataFileBytes = 8u << 20;
+
+// The same rule for the other XDG base folders: `chosen` when given, else $XDG_<KIND>_HOME/servicebay,
+// else $HOME/.config/servicebay or $HOME/.local/state/servicebay.
+enum class XdgKind { Data, Config, State };
+std::filesystem::path ResolveXdgFolder(XdgKind kind, const std::optional<std::string>& chosen = std::nullopt);
+
 // Files inside one folder, addressed by relative names ("a.json", "icons/a.png"). A name that is
 // empty, absolute or has a ".." segment is refused: the call logs an Error and fails.
 class DataFiles {

@@ -81,9 +81,32 @@ class Device {
   void SetSafeArea(ScreenRect area) { safeArea_ = area; }
   bool keepAwake() const { return keepAwake_; }
   void SetKeepAwake(bool on) { keepAwake_ = on; }
+  // A tilt sensor (accelerometer) to steer with; a desktop has none unless its backend finds one.
+  bool hasTiltSensor() const { return hasTiltSensor_; }
+  void SetHasTiltSensor(bool on) { hasTiltSensor_ = on; }
   // -1: the platform's default rate.
   int targetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+  // --- desktop facts ---
+  // The level controller's developer keys (P, O, M) work only when asked for (--developer,
+  // and in automation scripts unless they turn them off).
+  bool developerKeys() const { return developerKeys_; }
+  void SetDeveloperKeys(bool on) { developerKeys_ = on; }
+  // Whether the game's window has the keyboard focus; every loss counts, so a frame that reads
+  // the counter sees a loss even when focus came back within the same frame.
+  bool focused() const { return focused_; }
+  int focusLosses() const { return focusLosses_; }
+  void SetFocused(bool focused) {
+    if (focused_ && !focused) ++focusLosses_;
+    focused_ = focused;
+  }
+  // Display settings of the settings panel, applied and kept by the windowed backend: vsync, and
+  // a frame cap (0: none beyond the game's own rate).
+  bool vsync() const { return vsync_; }
+  void SetVsync(bool on) { vsync_ = on; }
+  int frameCap() const { return frameCap_; }
+  void SetFrameCap(int fps) { frameCap_ = fps < 0 ? 0 : fps; }
 
   // Clears the recorded links, toasts and vibrations and their counters.
   void ResetRecords();
@@ -113,11 +136,17 @@ class Device {
   std::function<void(int)> hapticListener_;
 
   std::string packageId_ = "com.servicebay.game";
+  bool developerKeys_ = false;
+  bool focused_ = true;
+  int focusLosses_ = 0;
+  bool vsync_ = false;
+  int frameCap_ = 0;
   bool quitRequested_ = false;
   int qualityLevel_ = 3;
   ScreenSize screen_{1280, 720};
   ScreenRect safeArea_{0, 0, 1280, 720};
   bool keepAwake_ = false;
+  bool hasTiltSensor_ = false;
   int targetFrameRate_ = -1;
 };
 

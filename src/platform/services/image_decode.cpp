@@ -13,7 +13,7 @@
 
 namespace platform {
 
-std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::string* error) {
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::string* error, int64_t maxPixels) {
   auto fail = [&](std::string why) -> std::optional<DecodedImage> {
     if (error) *error = "cannot decode image: " + why;
     return std::nullopt;
@@ -22,6 +22,13 @@ std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::str
   if (bytes.size() > std::size_t(INT_MAX)) return fail("file too large");
 
   int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels)) {
+    const char* reason = stbi_failure_reason();
+    return fail(reason ? reason : "unknown format");
+  }
+  if (width <= 0 || height <= 0 || int64_t(width) * height > maxPixels)
+    return fail(std::to_string(width) + "x" + std::to_string(height) + " pixels; at most " + std::to_string(maxPixels) +
+                " are read");
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
   if (!pixels) {
     const char* reason = stbi_failure_reason();

@@ -16,7 +16,15 @@ struct DecodedImage {
   std::vector<uint8_t> rgba;  // width * height * 4 bytes
 };
 
-// nullopt for bytes that are not an image it can read; *error (when given) then says why.
-std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::string* error);
+// The most pixels an image may have: its size is read from the header and a larger image is
+// refused before any pixel is decoded, as a small file can declare gigabytes of pixels.
+inline constexpr int64_t kMaxImagePixels = int64_t(4096) * 4096;
+// Downloaded icons are shown small.
+inline constexpr int64_t kMaxIconPixels = int64_t(2048) * 2048;
+
+// nullopt for bytes that are not an image it can read, or one of more than `maxPixels` pixels;
+// *error (when given) then says why.
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::string* error,
+                                        int64_t maxPixels = kMaxImagePixels);
 
 }  // namespace platform

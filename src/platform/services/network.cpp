@@ -45,6 +45,11 @@ std::shared_ptr<PingRequest> Network::Ping(std::string ipv4, int timeoutMs) {
     Complete(p, std::nullopt);
     return request;
   }
+  // Held back (the player has not agreed to anything leaving the machine): no echo goes out.
+  if (p.mode == PingMode::Real && allowed_ && !allowed_()) {
+    Complete(p, std::nullopt);
+    return request;
+  }
   if (p.mode == PingMode::Real && !StartEcho(p, address.s_addr)) {
     Complete(p, std::nullopt);
     return request;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ class Network {
 
   void Poll();
 
+  // While `allowed` returns false a real ping sends nothing and fails at once. Null allows all.
+  void HoldUntil(std::function<bool()> allowed) { allowed_ = std::move(allowed); }
+
   // Pings started and not yet done.
   std::size_t pending() const { return pending_.size(); }
 
@@ -84,6 +88,7 @@ class Network {
   std::optional<bool> reachableOverride_;
   PingMode pingMode_ = PingMode::Real;
   int pingReplyMs_ = 0;
+  std::function<bool()> allowed_;
   uint16_t nextSequence_ = 1;
   std::vector<Pending> pending_;
 };

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -45,6 +46,16 @@ std::string FileUri(const fs::path& file) {
   }
   return uri;
 }
+
+// Failures that a full disk gives (no room to grow the journal or the shared-memory file): the
+// file can be read, and writing may work again once there is room.
+bool IsOutOfRoom(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR;
+}
+
+// A store that could not be written at open is tried again once in so many commits.
+constexpr int kReopenEveryCommits = 120;
 
 bool IsNotADatabase(int rc) {
   const int primary = rc & 0xff;
@@ -106,10 +117,36 @@ bool PrefsStore::Open(const fs::path& file) {
       return true;
     }
   }
+  if (result == OpenResult::Failed && IsOutOfRoom(openRc_)) {
+    // A full disk: the saved profile is still read, and what this run earns is kept in memory and
+    // written as soon as the file can be written again.
+    reopenForWrites_ = true;
+    std::string readWhy;
+    const bool read = OpenReadOnly(readWhy);
+    Log::Error("prefs store: {} cannot be written ({}); {}progress cannot be saved for now, and writing is tried again",
+               file_.string(), why, read ? "the saved profile is read, but " : "");
+    return read;
+  }
   if (result != OpenResult::Ok) {
     Log::Error("prefs store: cannot open {}: {}; changes of this run are kept in memory only", file_.string(), why);
     return false;
   }
+  return true;
+}
+
+bool PrefsStore::ReopenForWrites() {
+  if (!reopenForWrites_ || ++commitsSinceReopen_ < kReopenEveryCommits) return false;
+  commitsSinceReopen_ = 0;
+  // What the game holds now (the saved profile and this run's changes) is what counts: opening
+  // must not replace it with the file's rows.
+  KeyMap<Value> held = std::move(cache_);
+  std::string why;
+  const OpenResult result = TryOpen(why);
+  cache_ = std::move(held);
+  if (result != OpenResult::Ok) return false;
+  reopenForWrites_ = false;
+  readOnly_ = false;
+  Log::Info("prefs store: {} can be written again", file_.string());
   return true;
 }
 
@@ -140,6 +177,12 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& why) {
     return IsNotADatabase(rc) ? OpenResult::NotADatabase : OpenResult::Failed;
   };
 
+  // A store that is not there yet (first launch) holds nothing that a crash could lose.
+  std::error_code sizeError;
+  std::filesystem::path wal = file_;
+  wal += "-wal";
+  const bool fresh = (!std::filesystem::exists(file_, sizeError) || std::filesystem::file_size(file_, sizeError) == 0) &&
+                     !std::filesystem::exists(wal, sizeError);
   int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) return fail(rc);
@@ -164,6 +207,10 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& why) {
   // NORMAL in WAL mode syncs only at checkpoints: a commit per frame stays cheap, and a crash can
   // lose the last commits but never corrupts the file.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // The switch of a new, empty file to WAL goes through a rollback journal: with its syncs (four
+  // of them with the directory's) a first launch paid for nothing. A crash in the switch leaves
+  // an empty store at worst. The table is then made in one synced WAL transaction.
+  if (fresh && (rc = Run(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
   if ((rc = Run(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
   if ((rc = Run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
   if ((rc = Run(db_, kSchema)) != SQLITE_OK) return fail(rc);
@@ -199,9 +246,18 @@ int PrefsStore::LoadRows() {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
     std::string key(k ? k : "", size_t(sqlite3_column_bytes(select, 0)));
     switch (sqlite3_column_int(select, 1)) {
-      case int(PrefType::Int):
-        cache_.emplace(std::move(key), Value(std::in_place_type<int32_t>, sqlite3_column_int(select, 2)));
+      case int(PrefType::Int): {
+        // A value written by something else may not fit: it reads as the nearest one that does,
+        // never as the low bits that happen to be left (2^63-1 as -1, 2^32+500 as 500).
+        const sqlite3_int64 wide = sqlite3_column_int64(select, 2);
+        const auto fitted = int32_t(std::clamp<sqlite3_int64>(wide, std::numeric_limits<int32_t>::min(),
+                                                                std::numeric_limits<int32_t>::max()));
+        if (fitted != wide)
+          Log::Warning("prefs store: key \"{}\" in {} holds {}, beyond a 32-bit integer; read as {}", key, file_.string(),
+                       wide, fitted);
+        cache_.emplace(std::move(key), Value(std::in_place_type<int32_t>, fitted));
         break;
+      }
       case int(PrefType::Float): {
         // SQLite keeps a NaN as NULL.
         const float f = sqlite3_column_type(select, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
@@ -273,6 +329,8 @@ void PrefsStore::Abandon() {
   wipe_ = false;
   commitFailing_ = false;
   readOnly_ = false;
+  reopenForWrites_ = false;
+  commitsSinceReopen_ = 0;
 }
 
 template <typename T>
@@ -341,7 +399,7 @@ void PrefsStore::DeleteAll() {
 
 bool PrefsStore::Commit() {
   if (!HasPending()) return true;
-  if (!db_) return false;
+  if (!db_ && !ReopenForWrites()) return false;
 
   const auto fail = [&](const char* step) {
     const std::string why = sqlite3_errmsg(db_);

@@ -31,8 +31,10 @@ class PrefsStore {
   // Opens (or creates) the store file and loads it. A file that is not a readable database is
   // moved aside to "<name>.corrupt-<YYYYMMDD-HHMMSS>" and a fresh store starts. A file that can be
   // read but not written (a read-only folder) is read, and the log says that changes will not be
-  // kept. False when no file could be opened at all; the store then still works, in memory only,
-  // and logs why.
+  // kept. A file that cannot be written for want of room (a full disk) is read the same way, and
+  // the store keeps trying to open it for writing, so that this run's changes reach it once there
+  // is room. False when no file could be opened at all; the store then still works, in memory
+  // only, and logs why.
   bool Open(const std::filesystem::path& file);
   // Commits what is pending, then closes.
   void Close();
@@ -41,6 +43,9 @@ class PrefsStore {
   bool IsOpen() const { return db_ != nullptr; }
   // Read from a file that cannot be written: nothing of this run reaches the file.
   bool IsReadOnly() const { return readOnly_; }
+  // Changes reach the file (now, or at the next commit that succeeds); false while they are kept
+  // in memory only.
+  bool CanSave() const { return db_ != nullptr; }
   const std::filesystem::path& File() const { return file_; }
 
   // A key that is absent or holds another type reads as the default.
@@ -74,6 +79,8 @@ class PrefsStore {
 
   OpenResult TryOpen(std::string& why);
   bool OpenReadOnly(std::string& why);
+  // Tries, once in a while, to open for writing a store that a full disk kept read-only.
+  bool ReopenForWrites();
   // Reads the whole table into the cache; an SQLite result code.
   int LoadRows();
   bool MoveAside(const std::string& why);
@@ -99,6 +106,8 @@ class PrefsStore {
   // A failing commit is retried every frame; it is logged once until one succeeds again.
   bool commitFailing_ = false;
   bool readOnly_ = false;
+  bool reopenForWrites_ = false;
+  int commitsSinceReopen_ = 0;
   int openRc_ = 0;  // the result code of the last failed open step
 };
 

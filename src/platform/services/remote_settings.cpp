@@ -2,12 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 
 #include "platform/engine/log.h"
+#include "platform/engine/templates.h"
 
 namespace platform {
 namespace {
@@ -15,19 +14,19 @@ namespace {
 using Values = std::map<std::string, int, std::less<>>;
 
 std::optional<Values> ReadValues(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("remote settings: cannot read {}", file.string());
+  std::string text;
+  try {
+    text = ReadRegularFile(file, kMaxContentFileBytes, "a settings file");
+  } catch (const LoadError& e) {
+    Log::Error("remote settings: cannot read {}", e.what());
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
 
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::exception& e) {
-    Log::Error("remote settings: {} is not valid JSON ({}); ignored", file.string(), e.what());
+    doc = ParseLimitedJson(text, /*allowComments=*/true);
+  } catch (const LoadError& e) {
+    Log::Error("remote settings: {} is {}; ignored", file.string(), e.what());
     return std::nullopt;
   }
   if (!doc.is_object()) {

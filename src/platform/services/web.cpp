@@ -2,18 +2,22 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/fetch.h>
+
+#include "platform/services/browser.h"
 #else
 #include <curl/curl.h>
 #endif
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cctype>
-#include <fstream>
+#include <cstring>
 #include <iterator>
 #include <system_error>
 #include <utility>
+
+#include "platform/engine/templates.h"
+#include "platform/engine/version.h"
 
 namespace platform {
 namespace {
@@ -114,13 +118,25 @@ std::shared_ptr<WebRequest> WebClient::Get(std::string url, WebOptions opts) {
   };
 
   if (std::string error = CheckAddress(request->url_); !error.empty()) return failNow(std::move(error));
+  if (Holding()) {
+    held_.emplace_back(request, opts);
+    return request;
+  }
+  Start(request, opts);
+  return request;
+}
 
+void WebClient::Start(std::shared_ptr<WebRequest> request, const WebOptions& opts) {
+  auto failNow = [&](std::string error) {
+    Finish(*request, 0, {}, std::move(error));
+    callbacks_.push_back(request);
+  };
   const Served* best = nullptr;
   for (const auto& s : served_)
     if (request->url_.starts_with(s.prefix) && (!best || s.prefix.size() > best->prefix.size())) best = &s;
   if (best) {
     servedQueue_.push_back({request, best->folder, request->url_.substr(best->prefix.size()), opts.maxBytes});
-    return request;
+    return;
   }
 
 #ifdef __EMSCRIPTEN__
@@ -151,7 +167,6 @@ std::shared_ptr<WebRequest> WebClient::Get(std::string url, WebOptions opts) {
   emscripten_fetch_t* fetch = emscripten_fetch(&attr, request->url_.c_str());
   if (!fetch) return failNow("web client could not start");
   running_.emplace_back(fetch, request);
-  return request;
 #else
   if (!multi_) return failNow("web client could not start");
   CURL* easy = curl_easy_init();
@@ -172,7 +187,8 @@ std::shared_ptr<WebRequest> WebClient::Get(std::string url, WebOptions opts) {
   // A transfer still resolving its host when the game ends must not hold the exit up until the
   // lookup times out.
   curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "servicebay/0.1");
+  static const std::string userAgent = std::string("servicebay/") + GameVersion();
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->curlError_.data());
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
   curl_easy_setopt(
@@ -192,9 +208,12 @@ std::shared_ptr<WebRequest> WebClient::Get(std::string url, WebOptions opts) {
     return failNow(curl_multi_strerror(mc));
   }
   running_.emplace_back(easy, request);
-  return request;
 #endif
 }
+
+void WebClient::HoldUntil(std::function<bool()> allowed) { allowed_ = std::move(allowed); }
+
+bool WebClient::FirstOfflineNotice() { return !std::exchange(offlineNoted_, true); }
 
 #ifdef __EMSCRIPTEN__
 void WebClient::FinishTransfer(void* handle, int) {
@@ -212,7 +231,10 @@ void WebClient::FinishTransfer(void* handle, int) {
     error = OversizeError(r.cap_);
   else if (status == 0)
     error = r.curlError_.empty() || r.curlError_ == "the request failed" ? "could not connect" : r.curlError_;
+  // No answer at all while the browser knows it has no network: offline, as an unresolved name is.
+  const bool offline = status == 0 && !browser::Online();
   Finish(r, status, std::move(r.body_), std::move(error));
+  r.offline_ = offline;
   callbacks_.push_back(std::move(request));
 }
 #else
@@ -243,9 +265,15 @@ void WebClient::FinishTransfer(void* easy, int resultCode) {
   else if (code != CURLE_OK)
     error = r.curlError_.c_str()[0] ? std::string(r.curlError_.c_str()) : std::string(curl_easy_strerror(code));
 
+  // Offline: the name did not resolve, or the time ran out before it did (no resolver answers).
+  char* ip = nullptr;
+  const bool neverResolved = curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && (!ip || !*ip);
+  const bool offline = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
+                       (code == CURLE_OPERATION_TIMEDOUT && neverResolved);
   curl_multi_remove_handle(multi_, easy);
   curl_easy_cleanup(easy);
   Finish(r, status, std::move(r.body_), std::move(error));
+  r.offline_ = offline;
   callbacks_.push_back(std::move(request));
 }
 #endif
@@ -271,14 +299,19 @@ void WebClient::Answer(ServedAnswer& a) {
   if (ec) return Finish(r, 404, {}, "HTTP 404");
   if (size > a.maxBytes) return Finish(r, 200, {}, OversizeError(a.maxBytes));
 
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Finish(r, 500, {}, "HTTP 500");
-  if (body.size() > a.maxBytes) return Finish(r, 200, {}, OversizeError(a.maxBytes));
-  Finish(r, 200, std::move(body), {});
+  std::string text;
+  try {
+    text = ReadRegularFile(file, a.maxBytes, "a download");
+  } catch (const LoadError&) {
+    // Swapped for a FIFO, or grown past the cap, since the checks above.
+    return Finish(r, 500, {}, "HTTP 500");
+  }
+  Finish(r, 200, std::vector<uint8_t>(text.begin(), text.end()), {});
 }
 
 void WebClient::Poll() {
+  if (!held_.empty() && !Holding())
+    for (auto& [request, opts] : std::exchange(held_, {})) Start(std::move(request), opts);
 #ifdef __EMSCRIPTEN__
   std::vector<void*> finished;
   for (auto& [fetch, request] : running_)
@@ -327,6 +360,8 @@ void WebClient::Serve(std::string urlPrefix, std::filesystem::path folder) {
 
 void WebClient::ClearServed() { served_.clear(); }
 
-std::size_t WebClient::pending() const { return running_.size() + servedQueue_.size() + callbacks_.size(); }
+std::size_t WebClient::pending() const {
+  return held_.size() + running_.size() + servedQueue_.size() + callbacks_.size();
+}
 
 }  // namespace platform

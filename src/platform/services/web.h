@@ -31,6 +31,8 @@ class WebRequest {
   // The body of a successful request; empty on failure (no partial data is kept).
   const std::vector<uint8_t>& bytes() const { return body_; }
   std::string error() const { return error_; }
+  // The failure was the host's name not resolving: the machine is most likely offline.
+  bool offline() const { return offline_; }
 
   // Called from WebClient::Poll once the request is done, also for requests that failed at once.
   std::function<void(WebRequest&)> onDone;
@@ -44,6 +46,7 @@ class WebRequest {
   long status_ = 0;
   std::vector<uint8_t> body_;
   std::string error_;
+  bool offline_ = false;
 
   // Transfer state, used only while libcurl runs the request.
   std::size_t cap_ = 0;
@@ -65,6 +68,15 @@ class WebClient {
 
   // Advances running transfers, finishes completed ones and calls their onDone. Never waits.
   void Poll();
+
+  // While `allowed` returns false, GETs are held on the machine (nothing is sent, served answers
+  // included); the first Poll that finds it true starts them in order. Null lets everything go.
+  void HoldUntil(std::function<bool()> allowed);
+  std::size_t held() const { return held_.size(); }
+
+  // True once per client, for the first request that found the machine offline: one note in
+  // the log is enough, not one per download.
+  bool FirstOfflineNotice();
 
   // Answers GETs whose URL starts with urlPrefix from files under folder (the rest of the URL is the
   // relative file path), delivered on the next Poll. Serving the same prefix again replaces it; the
@@ -88,6 +100,8 @@ class WebClient {
   };
 
   static void Finish(WebRequest& r, long status, std::vector<uint8_t> body, std::string error);
+  void Start(std::shared_ptr<WebRequest> request, const WebOptions& opts);
+  bool Holding() const { return allowed_ && !allowed_(); }
   void Answer(ServedAnswer& a);
   void FinishTransfer(void* easy, int code);
 
@@ -96,6 +110,9 @@ class WebClient {
   std::vector<ServedAnswer> servedQueue_;
   std::vector<std::shared_ptr<WebRequest>> callbacks_;
   std::vector<Served> served_;
+  std::function<bool()> allowed_;
+  std::vector<std::pair<std::shared_ptr<WebRequest>, WebOptions>> held_;
+  bool offlineNoted_ = false;
 };
 
 }  // namespace platform

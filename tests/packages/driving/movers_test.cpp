@@ -98,6 +98,36 @@ TEST_F(SplineTest, ReachedEndReachesSceneBindings) {
   EXPECT_EQ(sink->calls, 1);
 }
 
+// ---- FollowCamera ---------------------------------------------------------------------------
+
+// Behind the car's back end, higher than its roof, looking ahead of it; a wall in the way pulls
+// the camera in front of it, and it goes back out once the wall is gone.
+TEST_F(DrivingTest, FollowCameraFramesTheCarAndPullsInBeforeAWall) {
+  Ground();
+  VehicleController* car = Car({0, 0.45f, 0});
+  SceneObject* cam = engine.CreateObject("Cam");
+  auto* follow = cam->AddComponent<FollowCamera>();
+  follow->target = &car->transform();
+  Seconds(1);
+  Vec3 local = car->transform().InverseTransformPoint(cam->transform().position());
+  EXPECT_NEAR(local.z, -(2.1f + follow->distance), 0.2f);
+  EXPECT_NEAR(local.y, 1.4f + follow->height, 0.2f);
+  EXPECT_NEAR(follow->targetMax().z - follow->targetMin().z, 4.2f, 1e-3f);
+  // The car is in view, below the middle of the picture, and so is the road ahead.
+  Vec3 toCar = glm::normalize(car->transform().position() - cam->transform().position());
+  EXPECT_GT(glm::dot(toCar, cam->transform().forward()), 0.95f);
+  EXPECT_LT(glm::dot(toCar, cam->transform().up()), 0);
+
+  SceneObject* wall = Wall("Wall", {0, 2, -4.5f}, {10, 4, 0.5f});
+  Seconds(0.2f);
+  EXPECT_GT(cam->transform().position().z, -4.25f) << "behind the wall";
+  EXPECT_LT(cam->transform().position().z, -2.1f) << "inside the car";
+  engine.Destroy(wall);
+  Seconds(3);
+  local = car->transform().InverseTransformPoint(cam->transform().position());
+  EXPECT_NEAR(local.z, -(2.1f + follow->distance), 0.2f);
+}
+
 // ---- CameraShake ----------------------------------------------------------------------------
 
 TEST_F(DrivingTest, CameraShakeFadesAndPutsTheCameraBack) {

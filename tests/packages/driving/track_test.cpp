@@ -95,7 +95,9 @@ TEST_F(TrackTest, FollowCameraChasesBehindTheVan) {
   // A target far away is joined at once.
   van->transform().SetPosition({150, 0.45f, 150});
   Frames(1);
-  EXPECT_LT(glm::length(cam->transform().position() - van->transform().position()), cam->distance + cam->height + 1);
+  const Vec3 size = cam->targetMax() - cam->targetMin();
+  EXPECT_LT(glm::length(cam->transform().position() - van->transform().position()),
+            cam->distance + cam->height + size.y + size.z);
 }
 
 // ---- the on-screen panel --------------------------------------------------------------------

@@ -85,5 +85,44 @@ TEST_F(TrailerTest, FrozenItRidesWithTheCarAndResetsToItsStartPose) {
   EXPECT_LT(HitchGap(), 0.1f);
 }
 
+// A short trailer close behind (a quad's): a full-lock turn swings it to its limit, where it is
+// dragged round without touching the car, and it straightens again, forwards and after reversing.
+TEST_F(DrivingTest, AShortTrailerSwingsToItsLimitWithoutLockingAndStraightensAgain) {
+  Ground();
+  VehicleController* car = Car({0, 0.45f, 0});
+  auto* probe = car->gameObject().AddComponent<ContactProbe>();
+  SceneObject* t = engine.CreateObject("Trailer", &car->transform());
+  t->transform().SetLocalPosition({0, 0, -3.1f});
+  t->AddComponent<Rigidbody>()->mass = 300;
+  auto* box = t->AddComponent<BoxCollider>();
+  box->size = {1.6f, 0.8f, 1.6f};
+  box->center = {0, 0.8f, 0};
+  auto* trailer = t->AddComponent<Trailer>();
+  trailer->hitchPoint = {0, 0, 1.1f};  // 0.3 m of bar in front of its box
+  Seconds(0.5f);
+
+  for (const char* pedal : {"W", "S"}) {
+    Key(pedal, true);
+    Key("D", true);
+    float widest = 0;
+    for (int i = 0; i < 50 * 6; ++i) {
+      Frames(1);
+      widest = std::max(widest, std::abs(trailer->hitchAngle()));
+    }
+    EXPECT_LE(widest, trailer->maxHitchAngle + 0.5f) << pedal;
+    EXPECT_GT(car->speedKmh(), 4) << pedal << ": the car is held up";
+    Key("D", false);
+    Key(pedal, false);
+    Key("W", true);
+    Seconds(6);
+    Key("W", false);
+    EXPECT_NEAR(trailer->hitchAngle(), 0, 5) << pedal;
+    Key("S", true);
+    Seconds(2);
+    Key("S", false);
+  }
+  for (const std::string& name : probe->names) EXPECT_NE(name, "Trailer");
+}
+
 }  // namespace
 }  // namespace driving_test

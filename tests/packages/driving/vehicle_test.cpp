@@ -50,6 +50,50 @@ TEST_F(VehicleTest, DrivesForwardOnTheThrottleAndStopsOnTheBrake) {
   EXPECT_LT(glm::length(car->transform().position() - stopped), 0.1f);
 }
 
+// From the speed 2.5 s of full throttle gives: letting go rolls it to a stop, the brake stops it
+// within a few metres (before it would reverse), the handbrake locks the rear wheels.
+struct StopCase {
+  const char* what;
+  const char* key;  // held after the throttle; none: the pedal released
+  float deceleration;  // m/s² at least, on average
+  bool squeals;
+};
+
+class StoppingTest : public VehicleTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppingTest, StopsFromTheSpeedOfAShortSprint) {
+  const StopCase& c = GetParam();
+  VehicleController* car = Car({0, 0.45f, 0});
+  Seconds(0.5f);
+  Key("W", true);
+  Seconds(2.5f);
+  Key("W", false);
+  ASSERT_GT(car->forwardSpeed(), 8);
+  const Vec3 from = car->transform().position();
+  const float v = car->forwardSpeed();
+  if (*c.key) Key(c.key, true);
+  float squeal = 0;
+  int frames = 0;
+  while (car->forwardSpeed() > 0.05f && frames < 50 * 30) {
+    Frames(1);
+    ++frames;
+    squeal = std::max(squeal, car->skid());
+    if (*c.key) {
+      EXPECT_FALSE(car->reversing());
+    }
+  }
+  EXPECT_LT(Forward(car, from), v * v / (2 * c.deceleration)) << "from " << v << " m/s";
+  EXPECT_LT(frames, 50 * 12) << "still rolling";
+  EXPECT_EQ(squeal > 0.3f, c.squeals);
+  if (*c.key) Key(c.key, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pedals, StoppingTest,
+                         ::testing::Values(StopCase{"released", "", 1.5f, false}, StopCase{"brake", "S", 8, true},
+                                           StopCase{"downArrow", "Down", 8, true},
+                                           StopCase{"handbrake", "Space", 4, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(VehicleTest, ArrowsAndAxesDriveItToo) {
   VehicleController* car = Car({0, 0.45f, 0});
   Seconds(0.5f);

@@ -130,6 +130,28 @@ TEST_F(AudioTest, MixAddsVoicesClipsAndStopsAtTheClipEnd) {
   EXPECT_FLOAT_EQ(out[19], 0.7f) << "the 10-sample clip has run out";
 }
 
+// Pitch plays the clip faster and higher: a second-long clip at pitch 2 ends after half a second,
+// and the mix reads its samples twice as fast; the source's pitch is read while it plays.
+TEST_F(AudioTest, PitchSpeedsTheClipUpWhileItPlays) {
+  std::vector<float> ramp(AudioClip::kSampleRate);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i) / float(ramp.size());
+  source->clip = AudioClip::Create("ramp", ramp);
+  source->pitch = 2;
+  source->Play();
+  std::vector<float> out(4);
+  mixer().MixInto(out.data(), 4, AudioClip::kSampleRate);
+  EXPECT_NEAR(out[3], 6 / float(ramp.size()), 1e-6f);
+  Frames(27);  // 0.45 s
+  EXPECT_TRUE(source->isPlaying());
+  Frames(4);
+  EXPECT_FALSE(source->isPlaying());
+  // A pitch that is not a number plays the clip as recorded.
+  source->pitch = std::nanf("");
+  source->Play();
+  Frames(55);
+  EXPECT_TRUE(source->isPlaying());
+}
+
 TEST_F(AudioTest, PlayCountsCountEveryStartPerClipName) {
   auto ring = Tone("phone_ring", 0.1);
   source->PlayOneShot(ring);

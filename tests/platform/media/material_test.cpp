@@ -38,7 +38,7 @@ TEST_F(MaterialTest, NamedFileReadsEveryPropertyKind) {
       // guide arrows that scroll along the ground
       "shader": "unlit", "color": "#ff8000", "texture": {"size": [8, 8], "pattern": "checker"},
       "offset": [0.25, 0], "scale": [2, 1], "colors": {"_ReflectColor": [0, 0, 0, 1]},
-      "floats": {"_Glossiness": 0.5}, "renderQueue": 2500})");
+      "floats": {"_Glossiness": 0.5}, "renderQueue": 2500, "surface": "asphalt"})");
   auto m = Load<Material>("props/arrows");
   ASSERT_TRUE(m);
   EXPECT_EQ(m->shader(), "unlit");
@@ -51,6 +51,8 @@ TEST_F(MaterialTest, NamedFileReadsEveryPropertyKind) {
   EXPECT_FLOAT_EQ(m->GetFloat("_Glossiness"), 0.5f);
   EXPECT_EQ(m->renderQueue, 2500);
   EXPECT_FALSE(m->transparent);
+  EXPECT_EQ(m->surface, Surface::Asphalt);
+  EXPECT_EQ(m->Clone()->surface, Surface::Asphalt);
 }
 
 TEST_F(MaterialTest, InlineDescriptionsAreNotShared) {
@@ -73,6 +75,7 @@ TEST_F(MaterialTest, BadDescriptionsSayWhatIsWrong) {
       {{{"color", "#12345"}}, "\"color\": expected a colour"},
       {{{"color", {1, 2}}}, "\"color\""},
       {{{"shader", "glass"}}, "unknown shader \"glass\""},
+      {{{"surface", "gravel"}}, "unknown surface \"gravel\""},
       {{{"colour", {1, 1, 1}}}, "unknown material key \"colour\""},
       {{{"offset", {1}}}, "\"offset\" must be a list of 2 numbers"},
       {{{"texture", "nowhere"}}, "no texture \"nowhere\""},

@@ -10,6 +10,7 @@
 
 #include "common/content_dir.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_builder.h"
 #include "platform/media/media.h"
 
 namespace media_test {
@@ -43,6 +44,24 @@ class MediaTest : public ::testing::Test {
     auto a = platform::Assets::Load<A>(desc, ctx, &error);
     EXPECT_TRUE(a) << error;
     return a;
+  }
+  // Builds object descriptions as a scene file would: the roots, adopted and running, or none
+  // with the load errors in `errors`.
+  std::vector<platform::SceneObject*> Build(const platform::Json& objects, std::vector<std::string>& errors) {
+    platform::LoadContext ctx;
+    ctx.file = "test";
+    platform::SceneBuilder b(*engine_, ctx);
+    std::vector<platform::SceneObject*> roots;
+    for (auto& o : objects)
+      if (platform::SceneObject* r = b.Build(o, nullptr)) roots.push_back(r);
+    b.ResolveRefs(roots);
+    errors = ctx.errors;
+    if (!errors.empty()) {
+      for (auto* r : roots) platform::SceneBuilder::Discard(r);
+      return {};
+    }
+    engine_->Activate(roots);
+    return roots;
   }
   template <typename A>
   std::string LoadError(const platform::Json& desc) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "media_fixture.h"
 
 using namespace platform;
@@ -91,6 +94,78 @@ TEST_F(ParticleTest, FrozenTimeFreezesParticles) {
   Frames(30);
   ASSERT_EQ(ps->particleCount(), before.size());
   EXPECT_EQ(ps->particles()[0].age, before[0].age);
+}
+
+// A particle grows or shrinks to its end size and turns to its end colour over its life, and its
+// alpha fades out towards the end.
+TEST_F(ParticleTest, SizeAndColourFollowTheLife) {
+  Particle p;
+  p.lifetime = 2;
+  p.size = 0.2f, p.endSize = 1.0f;
+  p.color = {1, 0, 0, 1}, p.endColor = {0, 0, 1, 1};
+  struct Row {
+    float age, size, red, alpha;
+  } rows[] = {{0, 0.2f, 1, 1}, {1, 0.6f, 0.5f, 0.75f}, {2, 1.0f, 0, 0}, {5, 1.0f, 0, 0}};
+  for (const Row& r : rows) {
+    p.age = r.age;
+    EXPECT_NEAR(p.sizeNow(), r.size, 1e-5) << r.age;
+    EXPECT_NEAR(p.colorNow().r, r.red, 1e-5) << r.age;
+    EXPECT_NEAR(p.colorNow().a, r.alpha, 1e-5) << r.age;
+  }
+}
+
+// Speeds spread around the start speed, particles start within the emission ball, and drag slows
+// them down.
+TEST_F(ParticleTest, SpreadRadiusAndDrag) {
+  auto* ps = System();
+  ps->transform().SetPosition({5, 1, 0});
+  ps->startSpeed = 4;
+  ps->speedSpread = 0.5f;
+  ps->emitRadius = 0.5f;
+  ps->Emit(200);
+  float slowest = 1e9f, fastest = 0;
+  for (const Particle& p : ps->particles()) {
+    float v = glm::length(p.velocity);
+    slowest = std::min(slowest, v), fastest = std::max(fastest, v);
+    EXPECT_LE(glm::distance(p.position, Vec3(5, 1, 0)), 0.5f + 1e-4f);
+  }
+  EXPECT_GE(slowest, 2 - 1e-3f);
+  EXPECT_LE(fastest, 6 + 1e-3f);
+  EXPECT_LT(slowest, 2.5f);
+  EXPECT_GT(fastest, 5.5f);
+
+  ps->Clear();
+  ps->speedSpread = 0, ps->emitRadius = 0, ps->drag = 2;
+  ps->Emit(1);
+  ps->Simulate(0.5f);
+  EXPECT_NEAR(glm::length(ps->particles()[0].velocity), 4 * std::exp(-1.f), 1e-3);
+}
+
+// The ready-made looks: none starts by itself; the pickup sparkle is one burst that dies out, the
+// others keep emitting while played.
+TEST_F(ParticleTest, EffectsStartOnlyWhenPlayed) {
+  auto* root = engine().CreateObject("Car");
+  for (ParticleEffect e : {ParticleEffect::Spray, ParticleEffect::Foam, ParticleEffect::Sparks, ParticleEffect::Dust,
+                           ParticleEffect::Exhaust, ParticleEffect::Sparkle}) {
+    SCOPED_TRACE(int(e));
+    ParticleSystem* ps = AddParticleEffect(root->transform(), e, "Effect", {0, 1, 0});
+    ASSERT_EQ(ps->transform().parent(), &root->transform());
+    Frames(10);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_EQ(ps->particleCount(), 0u);
+    ps->Play();
+    Frames(30);
+    if (e == ParticleEffect::Sparkle) {
+      EXPECT_FALSE(ps->isEmitting());
+      Frames(60);
+      EXPECT_EQ(ps->particleCount(), 0u) << "the burst has died out";
+      EXPECT_FALSE(ps->isPlaying());
+    } else {
+      EXPECT_TRUE(ps->isEmitting());
+      EXPECT_GT(ps->particleCount(), 0u);
+      EXPECT_LE(int(ps->particleCount()), ps->maxParticles);
+    }
+  }
 }
 
 }  // namespace

@@ -73,6 +73,33 @@ TEST_F(FontTest, SplitsAWordWiderThanTheLineAndKeepsHardBreaks) {
   EXPECT_EQ(Line(l, 2), "ok");
 }
 
+// What the renderer reports as cut: a text its box cannot hold, by width, by height, or by a word
+// that had to be split between letters.
+TEST_F(FontTest, ALayoutFitsOnlyABoxThatHoldsItWhole) {
+  const float px = 20;
+  const float w = font->Advance(U'w', px) * 5;  // one word
+  const float line = font->LineHeight(px);
+  struct Case {
+    const char* text;
+    float wrapWidth;  // 0: no wrapping
+    Vec2 box;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"wwwww wwwww", w * 2.2f, {w * 2.2f, line}, true},
+      {"wwwww wwwww", w * 1.5f, {w * 1.5f, 2 * line}, true},          // wraps at the blank, two lines fit
+      {"wwwww wwwww", w * 1.5f, {w * 1.5f, 1.5f * line}, false},      // the second line spills below
+      {"wwwww wwwww", 0, {w * 1.5f, 3 * line}, false},                // no wrapping: wider than the box
+      {"wwwwwwwwww", w * 1.5f, {w * 1.5f, 3 * line}, false},          // one word split between letters
+      {"wwwww\nwwwww", w * 1.2f, {w * 1.2f, 2 * line}, true},         // a hard break is no split
+      {"", w, {w, line}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(LayoutFits(LayoutText(*font, c.text, px, c.wrapWidth), c.box), c.fits);
+  }
+}
+
 TEST_F(FontTest, NoWidthMeansNoWrapping) {
   TextLayout l = LayoutText(*font, "a long line that runs on", 20, 0);
   EXPECT_EQ(l.lines.size(), 1u);

@@ -106,7 +106,16 @@ TEST_F(FramePlanTest, StretchedCopiesBatchWithTheirScale) {
       {"sphere squashed", Mesh::Sphere(0.5f, 12), nullptr, false},
       {"cylinder made oval", Mesh::Cylinder(0.5f, 2, 16), nullptr, false},
       {"other topology", Mesh::Box({1, 1, 1}), Mesh::Box({2, 2, 2}, 2), false},
+      // Vertex colours are part of the geometry a batch draws: models painted apart stay apart.
+      {"other vertex colours", Mesh::Box({1, 1, 1}), nullptr, false},
+      {"the same vertex colours", Mesh::Box({1, 1, 1}), nullptr, true},
   };
+  cases[8].first->colors.assign(cases[8].first->vertexCount(), Color{1, 1, 1, 1});
+  cases[8].other = cases[8].first->Clone();
+  cases[8].other->colors.assign(cases[8].other->vertexCount(), Color{1, 0, 0, 1});
+  cases[9].first->colors.assign(cases[9].first->vertexCount(), Color{0, 0.5f, 1, 1});
+  cases[9].other = Mesh::Box({2, 3, 1});
+  cases[9].other->colors = cases[9].first->colors;
   // A stretch along x only: sphere normals and cylinder side normals would turn.
   cases[5].other = cases[5].first->Clone();
   cases[6].other = cases[6].first->Clone();
@@ -193,6 +202,7 @@ TEST_F(FramePlanTest, LayerSlotsDrawOverTheBodyFarthestFirst) {
 }
 
 TEST_F(FramePlanTest, BodiesGetABlobUnderTheirWholeShape) {
+  builder.SetQuality(1);  // low quality keeps the blobs
   MeshRenderer* van = Body("Van", {0, 1, 0}, {paint}, Mesh::Box({2, 2, 4}));
   van->gameObject().AddComponent(TypeRegistry::Find("Rigidbody"));
   Body("Wheel", {0, 0.3f, 2.4f}, {paint}, Mesh::Box({0.6f, 0.6f, 0.6f}), &van->transform());
@@ -205,6 +215,88 @@ TEST_F(FramePlanTest, BodiesGetABlobUnderTheirWholeShape) {
   // The wheel sticks out in front, so the blob reaches past the body's 2 m half length.
   EXPECT_GT(glm::length(b.axisZ), 2.5f);
   EXPECT_NEAR(glm::length(b.axisX), 1.15f, 1e-3);
+}
+
+// What each graphics quality asks of the frame: blob shadows or a shadow map, and how far the view
+// reaches. Levels outside 1..3 are taken as the nearest one.
+TEST_F(FramePlanTest, QualityChoosesShadowsAndDrawDistance) {
+  MeshRenderer* van = Body("Van", {0, 1, 0}, {paint}, Mesh::Box({2, 2, 4}));
+  van->gameObject().AddComponent(TypeRegistry::Find("Rigidbody"));
+  Body("Far", {0, 1, 300}, {paint});  // 310 m ahead of the eye
+  struct Case {
+    int level;
+    bool shadowMap;
+    bool farSeen;
+  } cases[] = {{1, false, false}, {2, true, false}, {3, true, true}, {0, false, false}, {7, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    builder.SetQuality(c.level);
+    FramePlan plan = Build();
+    EXPECT_EQ(plan.quality.shadowMap, c.shadowMap);
+    EXPECT_EQ(plan.shadows.size(), c.shadowMap ? 0u : 1u);  // the blob only without the map
+    EXPECT_EQ(!plan.casters.empty(), c.shadowMap);
+    bool farSeen = std::any_of(plan.opaque.begin(), plan.opaque.end(),
+                               [](const MeshDraw& d) { return d.model[3].z > 250; });
+    EXPECT_EQ(farSeen, c.farSeen);
+    EXPECT_GT(plan.quality.samples, c.level >= 3 ? 2 : 0);
+  }
+}
+
+// The shadow map takes what can throw a shadow into the view, seen or not, and leaves out what
+// only receives (flat ground) or lies far off; its matrix maps the ground ahead into the map.
+TEST_F(FramePlanTest, ShadowMapCastersAndCoverage) {
+  builder.SetQuality(2);
+  SceneObject* sun = engine.CreateObject("Sun");
+  sun->transform().SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+  MeshRenderer* seen = Body("Seen", {0, 1, 5}, {paint});
+  MeshRenderer* behind = Body("Behind", {0, 3, -13}, {paint}, Mesh::Box({2, 6, 2}));  // behind the eye
+  MeshRenderer* ground = Body("Ground", {0, 0, 0}, {paint}, Mesh::Plane(200, 200, 1));
+  MeshRenderer* far = Body("FarAway", {600, 1, 600}, {paint});
+  MeshRenderer* noShadow = Body("NoShadow", {3, 1, 5}, {paint});
+  noShadow->castShadows = false;
+  FramePlan plan = Build();
+  auto casts = [&](MeshRenderer* r) {
+    Mat4 m = r->transform().localToWorld();
+    return std::any_of(plan.casters.begin(), plan.casters.end(), [&](const MeshDraw& d) { return d.model == m; });
+  };
+  EXPECT_TRUE(casts(seen));
+  EXPECT_TRUE(casts(behind));
+  EXPECT_FALSE(casts(ground));
+  EXPECT_FALSE(casts(far));
+  EXPECT_FALSE(casts(noShadow));
+  EXPECT_TRUE(std::none_of(plan.opaque.begin(), plan.opaque.end(), [&](const MeshDraw& d) {
+    return d.model == behind->transform().localToWorld();
+  }));
+  for (Vec3 p : {Vec3(0, 0, 5), Vec3(10, 0, 20), Vec3(0, 1, 5)}) {
+    glm::vec4 t = plan.sun.shadowMatrix * glm::vec4(p, 1);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GT(t[k] / t.w, 0.f) << p.x << "," << p.z << " axis " << k;
+      EXPECT_LT(t[k] / t.w, 1.f) << p.x << "," << p.z << " axis " << k;
+    }
+  }
+  // Lower in the sun's view means nearer the sun: the top of a body lies before the ground under it.
+  glm::vec4 top = plan.sun.shadowMatrix * glm::vec4(0, 2, 5, 1), under = plan.sun.shadowMatrix * glm::vec4(0, 0, 5, 1);
+  EXPECT_LT(top.z, under.z);
+}
+
+// The map's window moves in whole texels as the eye moves, so its edges stay put on the ground.
+TEST_F(FramePlanTest, ShadowMapMovesInWholeTexels) {
+  builder.SetQuality(3);
+  SceneObject* sun = engine.CreateObject("Sun");
+  sun->transform().SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+  Camera* cam = Camera::main();
+  FramePlan a = Build();
+  cam->transform().SetPosition({0.37f, 2, -9.21f});
+  FramePlan b = Build();
+  // A ground point's place in the map changes by a whole number of texels.
+  glm::vec4 pa = a.sun.shadowMatrix * glm::vec4(3, 0, 7, 1), pb = b.sun.shadowMatrix * glm::vec4(3, 0, 7, 1);
+  float texels = float(a.quality.shadowSize);
+  for (int k = 0; k < 2; ++k) {
+    float moved = (pb[k] - pa[k]) * texels;
+    EXPECT_NEAR(moved, std::round(moved), 0.02f) << "axis " << k;
+  }
 }
 
 TEST_F(FramePlanTest, SunComesFromTheFirstDirectionalLight) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/content_dir.h"
 #include "platform/media/media.h"
 #include "platform/pointer/overlay_layout.h"
 #include "platform/render/backend.h"
@@ -44,11 +45,21 @@ class WindowTest : public ::testing::Test {
     o.width = kW;
     o.height = kH;
     o.hidden = true;
+    // A mapping of the player's own, and a folder without one.
+    mappings_ = new testing_support::TempDir();
+    o.padMappings = {mappings_->path() / "none" / "gamecontrollerdb.txt",
+                     mappings_->Write("gamecontrollerdb.txt", std::string(kPadGuid) + kPadMapping)};
     window_ = WindowedBackend::Open(o, &openError_).release();
   }
+  static constexpr const char* kPadGuid = "03000000aaaa0000bbbb000000000000";
+  static constexpr const char* kPadMapping =
+      ",Servicebay Test Pad,a:b0,b:b1,back:b6,start:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,platform:Linux,\n";
+  static inline testing_support::TempDir* mappings_ = nullptr;
   static void TearDownTestSuite() {
     delete window_;
     window_ = nullptr;
+    delete mappings_;
+    mappings_ = nullptr;
   }
 
   void SetUp() override {
@@ -481,6 +492,39 @@ TEST_F(WindowTest, ScreenshotTakerNumbersItsFilesFromTheStore) {
   std::filesystem::remove_all(dir);
 }
 
+// Without the numbering component, F12 shots are named by the second they were taken in: shots of
+// one second once overwrote each other.
+TEST_F(WindowTest, F12ShotsOfOneSecondEachKeepTheirOwnFile) {
+  auto dir = std::filesystem::temp_directory_path() / ("sb-f12-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  PlatformServices services;
+  services.dataFolder = dir;
+  services.device = &device;
+  SetServices(&services);
+  const auto shots = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename().string().starts_with("screenshot-") && e.path().extension() == ".png") ++n;
+    return n;
+  };
+  // Three presses in one frame, then two more in the next: all within a second or two.
+  for (int press : {3, 2}) {
+    for (int i = 0; i < press; ++i) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.state = SDL_PRESSED;
+      e.key.keysym.sym = SDLK_F12;
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    Frame();
+  }
+  Frame();
+  EXPECT_EQ(shots(), 5);
+  SetServices(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(WindowTest, ScreenshotWritesThePictureOnScreen) {
   Box({Flat({0, 0, 1, 1})});
   Frame();
@@ -530,6 +574,13 @@ TEST_F(WindowTest, MixerIsHeardThroughTheSoundDevice) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_GT(loud, 1000u);
+}
+
+TEST_F(WindowTest, GamepadMappingsComeFromTheGivenFiles) {
+  char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(kPadGuid));
+  ASSERT_TRUE(mapping);
+  EXPECT_NE(std::string(mapping).find("Servicebay Test Pad"), std::string::npos) << mapping;
+  SDL_free(mapping);
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{R"({"thirdnet": {"defaultPlacement": "x"}})", "thirdnet.defaultPlacement: \"x\" is not one of"},
                       BadCase{R"({"thirdnet": {"placements": {"v": "banner"}}})", "thirdnet.placements.v: must be"},
                       BadCase{R"({"admob": {"native": {"images": "a"}}})", "admob.native.images: must be a list"},
-                      BadCase{R"({"admob": )", "ads.json: [json.exception.parse_error"},
-                      BadCase{R"({"admob": {"interstitial": {"fill": 1e400}}})", "ads.json: [json.exception.out_of_range"}));
+                      BadCase{R"({"admob": )", "ads.json: not valid JSON: [json.exception.parse_error"},
+                      BadCase{R"({"admob": {"interstitial": {"fill": 1e400}}})", "ads.json: not valid JSON: [json.exception.out_of_range"}));
 
 TEST(AdsConfigTest, MissingFileIsAnError) {
   EXPECT_THROW(AdsConfig::LoadFile("/nonexistent/ads.json"), AdsConfigError);

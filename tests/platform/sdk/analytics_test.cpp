@@ -78,6 +78,25 @@ TEST_F(AnalyticsTest, InvalidTextDoesNotLoseTheLine) {
   EXPECT_EQ(nlohmann::json::parse(lines[0])["event"], "purchase_Item");
 }
 
+// The file does not grow without bound: past its cap the oldest lines go, whole lines only,
+// and the newest report is always the last line.
+TEST_F(AnalyticsTest, TheFileKeepsTheNewestLinesUnderItsCap) {
+  const std::string filler(900, 'x');
+  const auto file = folder / Analytics::kFileName;
+  // About three caps' worth of reports.
+  const int n = int(3 * Analytics::kMaxFileBytes / 900);
+  for (int i = 0; i < n; ++i) analytics.ReportEvent("filler", {{"n", i}, {"text", filler}});
+  EXPECT_LE(std::filesystem::file_size(file), Analytics::kMaxFileBytes);
+  const auto lines = FileLines();
+  ASSERT_FALSE(lines.empty());
+  for (const auto& line : lines) ASSERT_TRUE(nlohmann::json::accept(line)) << line.substr(0, 80);
+  EXPECT_EQ(nlohmann::json::parse(lines.back())["params"]["n"], n - 1);
+  const int first = nlohmann::json::parse(lines.front())["params"]["n"];
+  EXPECT_GT(first, 0);  // the oldest went
+  EXPECT_EQ(int(lines.size()), n - first);  // and nothing in between
+  EXPECT_EQ(analytics.count("filler"), n);  // the run's own record is not the file's
+}
+
 TEST(AnalyticsNoFolder, ReportsAreKeptInMemoryOnly) {
   Analytics a;
   a.ReportEvent("level_restart", {{"level_no", 4}});

@@ -71,4 +71,39 @@ TEST(DecodeImageTest, BytesThatAreNoImageGiveAReason) {
   EXPECT_FALSE(DecodeImage(std::vector<uint8_t>{1, 2, 3}, nullptr));
 }
 
+// A PNG whose header declares other dimensions than its pixels: a small file can claim gigabytes.
+std::vector<uint8_t> DeclaringSize(std::vector<uint8_t> png, uint32_t w, uint32_t h) {
+  // The IHDR chunk's width and height follow the 8-byte signature, the chunk's length and its type.
+  for (int i = 0; i < 4; ++i) {
+    png[16 + size_t(i)] = uint8_t(w >> (24 - 8 * i));
+    png[20 + size_t(i)] = uint8_t(h >> (24 - 8 * i));
+  }
+  return png;
+}
+
+TEST(DecodeImageTest, ImagesAboveThePixelLimitAreRefusedFromTheirHeader) {
+  const auto small = Png(1, 1, 3, {1, 2, 3});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int64_t maxPixels;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"an icon at the limit", Png(2048, 2048, 1, std::vector<uint8_t>(2048 * 2048, 7)), platform::kMaxIconPixels, true},
+      {"an icon one row past it", Png(2048, 2049, 1, std::vector<uint8_t>(2048 * 2049, 7)), platform::kMaxIconPixels, false},
+      {"16000 x 16000 declared in a few bytes", DeclaringSize(small, 16000, 16000), platform::kMaxIconPixels, false},
+      {"the same past the general limit", DeclaringSize(small, 16000, 16000), platform::kMaxImagePixels, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto image = DecodeImage(c.bytes, &error, c.maxPixels);
+    EXPECT_EQ(bool(image), c.decodes) << error;
+    if (!c.decodes) {
+      EXPECT_NE(error.find("pixels; at most"), std::string::npos) << error;
+    }
+  }
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/services/remote_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "common/content_dir.h"
 #include "platform/engine/log.h"
@@ -54,6 +57,30 @@ TEST_F(RemoteSettingsTest, UnreadableDataFileIsLoggedAndTreatedAsAbsent) {
     EXPECT_EQ(settings.GetInt("AdPriority0", 0), 2);
     ASSERT_FALSE(Log::Lines().empty());
     EXPECT_EQ(Log::Lines().front().level, platform::LogLevel::Error);
+  }
+}
+
+// A FIFO in the data folder once blocked the game's start for ever; a huge file was read whole.
+TEST_F(RemoteSettingsTest, DataFileThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+  defaults.Write("remote-settings.json", R"({ "AdPriority0": 2 })");
+  const auto file = data.path() / "remote-settings.json";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+      {"past the cap", [&] { data.Write("remote-settings.json", std::string(9u << 20, ' ')); }, "holds at most"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Log::Clear();
+    std::filesystem::remove(file);
+    c.make();
+    Load();
+    EXPECT_EQ(settings.GetInt("AdPriority0", 0), 2);
+    EXPECT_TRUE(Log::Contains(c.logged));
   }
 }
 

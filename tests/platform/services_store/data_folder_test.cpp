@@ -1,6 +1,7 @@
 #include "platform/services/data_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,6 +51,21 @@ TEST_F(DataFilesTest, TextAndBytesRoundTrip) {
   for (const auto& e : fs::recursive_directory_iterator(root_)) names.push_back(fs::relative(e.path(), root_));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Marlix_SelfCrossPromo.json", "icons", "icons/SelfCrossPromo_0.png"}));
+}
+
+// Cached descriptors and icons are read back through the content files' reader.
+TEST_F(DataFilesTest, ReadsRefuseWhatIsNoRegularFileOrTooLarge) {
+  DataFiles files(root_);
+  ASSERT_EQ(mkfifo((root_ / "pipe.json").c_str(), 0600), 0);
+  WriteFile(root_ / "huge.png", std::string(platform::kMaxDataFileBytes + 1, 'x'));
+  fs::create_directory(root_ / "folder.json");
+  for (const char* name : {"pipe.json", "huge.png", "folder.json"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files.ReadText(name), std::nullopt);
+    EXPECT_EQ(files.ReadBytes(name), std::nullopt);
+  }
+  WriteFile(root_ / "at_cap.png", std::string(platform::kMaxDataFileBytes, 'x'));
+  EXPECT_EQ(files.ReadBytes("at_cap.png")->size(), platform::kMaxDataFileBytes);
 }
 
 TEST_F(DataFilesTest, FailedWriteKeepsNoTemporary) {

@@ -75,6 +75,41 @@ TEST_F(PrefsFaultTest, FullDiskIsLoggedOnceAndTheNextCommitStoresTheCurrentValue
   EXPECT_EQ(ReopenedCoins(file_), 5);
 }
 
+// A disk already full at launch: the saved profile is read, the log says progress cannot be
+// saved, and what is earned meanwhile is written once there is room again.
+TEST_F(PrefsFaultTest, FullDiskAtLaunchReadsTheProfileAndWritesOnceThereIsRoom) {
+  for (bool saved : {true, false}) {
+    SCOPED_TRACE(saved ? "a saved profile" : "first launch");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (saved) {
+      PrefsStore store;
+      ASSERT_TRUE(store.Open(file_));
+      store.SetInt("coins", 77);
+    }
+    sbtest::FaultVfs faults;
+    sbtest::FaultVfs::diskFull = true;
+    platform::Log::Clear();
+    PrefsStore store;
+    EXPECT_EQ(store.Open(file_), saved);
+    EXPECT_FALSE(store.CanSave());
+    EXPECT_EQ(store.GetInt("coins", -1), saved ? 77 : -1);
+    EXPECT_TRUE(LoggedError("progress cannot be saved"));
+    store.SetInt("coins", 80);
+    for (int frame = 0; frame < 300; ++frame) EXPECT_FALSE(store.Commit());
+    EXPECT_EQ(store.GetInt("coins"), 80);
+
+    sbtest::FaultVfs::diskFull = false;
+    bool written = false;
+    for (int frame = 0; frame < 1000 && !written; ++frame) written = store.Commit();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(store.CanSave());
+    EXPECT_EQ(store.GetInt("coins"), 80);
+    store.Close();
+    EXPECT_EQ(ReopenedCoins(file_), 80);
+  }
+}
+
 TEST_F(PrefsFaultTest, ReadOnlyFolderReadsTheSavedProfileAndSaysChangesWillNotBeKept) {
   {
     PrefsStore store;

@@ -118,6 +118,34 @@ TEST_F(PrefsStoreTest, NanFloatSurvivesReopen) {
   EXPECT_TRUE(std::isnan(store.GetFloat("k", 1)));
 }
 
+// Integers written by something else that do not fit 32 bits read as the nearest value that does.
+TEST_F(PrefsStoreTest, StoredIntegersBeyondThirtyTwoBitsReadAsTheNearestValue) {
+  { PrefsStore store; ASSERT_TRUE(store.Open(file_)); }
+  struct Case {
+    const char* key;
+    const char* stored;
+    int expected;
+  } cases[] = {{"top", "9223372036854775807", std::numeric_limits<int>::max()},
+               {"wrapsTo500", "4294967796", std::numeric_limits<int>::max()},
+               {"bottom", "-9223372036854775808", std::numeric_limits<int>::min()},
+               {"justOver", "2147483648", std::numeric_limits<int>::max()},
+               {"fits", "-2147483648", std::numeric_limits<int>::min()}};
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  for (const Case& c : cases) {
+    const std::string sql = std::string("INSERT INTO prefs VALUES ('") + c.key + "', 0, " + c.stored + ")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  }
+  sqlite3_close(db);
+  platform::Log::Clear();
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(file_));
+  for (const Case& c : cases) EXPECT_EQ(store.GetInt(c.key), c.expected) << c.key << " = " << c.stored;
+  int warnings = 0;
+  for (const auto& l : platform::Log::Lines()) warnings += l.text.find("beyond a 32-bit integer") != std::string::npos;
+  EXPECT_EQ(warnings, 4);
+}
+
 TEST_F(PrefsStoreTest, DeletesAreCommittedLikeWrites) {
   PrefsStore store;
   ASSERT_TRUE(store.Open(file_));

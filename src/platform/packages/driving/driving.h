@@ -14,10 +14,11 @@
 #include "platform/packages/driving/trailer.h"
 #include "platform/packages/driving/trigger_counter.h"
 #include "platform/packages/driving/vehicle_controller.h"
+#include "platform/packages/driving/vehicle_effects.h"
 
 namespace platform {
 
-// Registers VehicleController, Trailer, FollowCamera, CameraShake, DrivingPanel, SteeringWheel,
+// Registers VehicleController, VehicleEffects, Trailer, FollowCamera, CameraShake, DrivingPanel, SteeringWheel,
 // TrafficLane, TrafficController, TrafficSpawner, TrafficVehicle, CharacterController3P,
 // ThirdPersonCamera, SplineMover and TriggerCounter (and the DriveWheels enum's names).
 void RegisterDrivingTypes();

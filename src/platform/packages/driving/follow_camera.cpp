@@ -1,7 +1,14 @@
 #include "platform/packages/driving/follow_camera.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "platform/media/mesh.h"
+#include "platform/media/mesh_filter.h"
 #include "platform/packages/driving/camera_shake.h"
 #include "platform/packages/driving/driving_math.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 
 namespace platform {
 
@@ -15,8 +22,11 @@ void FollowCamera::Describe(TypeInfo<FollowCamera>& t) {
       .field("distance", &FollowCamera::distance)
       .field("height", &FollowCamera::height)
       .field("lookHeight", &FollowCamera::lookHeight)
+      .field("lookAhead", &FollowCamera::lookAhead)
       .field("smoothing", &FollowCamera::smoothing)
       .field("rotationSmoothing", &FollowCamera::rotationSmoothing)
+      .field("clearance", &FollowCamera::clearance)
+      .field("nearest", &FollowCamera::nearest)
       .field("snapDistance", &FollowCamera::snapDistance)
       .method("Snap", &FollowCamera::Snap);
 }
@@ -25,17 +35,90 @@ void FollowCamera::OnEnable() {
   // Carry on from wherever the camera was left (a stationary task's pose, say).
   Vec3 f = Flat(transform().forward());
   if (glm::length(f) > 1e-4f) heading_ = HeadingOf(f);
+  reach_ = -1;
+}
+
+// The extent of the target's meshes in its own frame; measured again when the target or its
+// size changes (a parked truck grows).
+void FollowCamera::MeasureTarget() {
+  Transform* tg = target.get();
+  if (!tg || (tg == measured_ && tg->lossyScale() == measuredScale_)) return;
+  measured_ = tg;
+  measuredScale_ = tg->lossyScale();
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  const Mat4 toTarget = tg->worldToLocal();
+  for (MeshFilter* mf : tg->gameObject().GetComponentsInChildren<MeshFilter>()) {
+    const auto& mesh = mf->sharedMesh;
+    if (!mesh || mesh->vertices.empty()) continue;
+    const Mat4 m = toTarget * mf->transform().localToWorld();
+    const Bounds& b = mesh->bounds;
+    for (int i = 0; i < 8; ++i) {
+      Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+      Vec3 p = Vec3(m * Vec4(c, 1));
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+  }
+  if (lo.x > hi.x) return;  // nothing drawn: keep the last extent
+  // In world units along the target's axes.
+  boundsMin_ = lo * measuredScale_;
+  boundsMax_ = hi * measuredScale_;
 }
 
 Vec3 FollowCamera::Desired(float heading) const {
   Transform* tg = target.get();
-  Vec3 back = driving_detail::YawRotation(heading) * Vec3(0, 0, 1) * distance;
-  return tg->position() - back + Vec3(0, height, 0);
+  Vec3 back = driving_detail::YawRotation(heading) * Vec3(0, 0, 1) * (distance - boundsMin_.z);
+  return tg->position() - back + Vec3(0, height + boundsMax_.y, 0);
+}
+
+// What the camera keeps its line of sight from: the middle of the target's top.
+Vec3 FollowCamera::Pivot() const {
+  Transform* tg = target.get();
+  return tg->position() + Vec3(0, std::max(boundsMax_.y, lookHeight), 0);
+}
+
+Vec3 FollowCamera::Unblocked(const Vec3& want, bool snap) {
+  PhysicsWorld* world = PhysicsWorld::Current();
+  const Vec3 pivot = Pivot();
+  Vec3 dir = want - pivot;
+  const float full = glm::length(dir);
+  if (!world || full < 1e-3f) return want;
+  dir /= full;
+  // The target and whatever hangs on it (a trailer) never block the view of it.
+  Transform* tg = target.get();
+  auto own = [tg](const RaycastHit& h) {
+    for (Transform* t = h.object ? &h.object->transform() : nullptr; t; t = t->parent())
+      if (t == tg) return true;
+    return false;
+  };
+  float free = full;
+  Vec3 from = pivot;
+  float travelled = 0;
+  RaycastHit hit;
+  for (int tries = 0; tries < 6 && travelled < full; ++tries) {
+    if (!world->Raycast(from, dir, hit, full - travelled + clearance)) break;
+    if (!own(hit)) {
+      free = std::max(travelled + hit.distance - clearance, 0.f);
+      break;
+    }
+    const float step = hit.distance + 0.05f;
+    travelled += step;
+    from += dir * step;
+  }
+  free = std::min(full, std::max(free, std::min(nearest, full)));
+  // Pull in at once; ease back out once the way is clear.
+  const float dt = static_cast<float>(Time::deltaTime());
+  if (snap || reach_ < 0 || free <= reach_) reach_ = free;
+  else reach_ = std::min(free, reach_ + std::max((free - reach_) * Damp(smoothing * 0.3f, dt), 3 * dt));
+  return pivot + dir * std::min(reach_, full);
 }
 
 void FollowCamera::Place(const Vec3& pos) {
+  Transform* tg = target.get();
   transform().SetPosition(pos);
-  transform().LookAt(target->position() + Vec3(0, lookHeight, 0));
+  Vec3 ahead = Flat(tg->forward());
+  ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) * lookAhead : Vec3(0);
+  transform().LookAt(tg->position() + ahead + Vec3(0, lookHeight, 0));
   if (auto* shake = gameObject().GetComponent<CameraShake>(); shake && shake->isActiveAndEnabled())
     shake->ApplyTo(transform());
 }
@@ -43,25 +126,29 @@ void FollowCamera::Place(const Vec3& pos) {
 void FollowCamera::Snap() {
   Transform* tg = target.get();
   if (!tg) return;
+  MeasureTarget();
   Vec3 f = Flat(tg->forward());
   if (glm::length(f) > 1e-4f) heading_ = HeadingOf(f);
   placed_ = true;
-  Place(Desired(heading_));
+  Place(Unblocked(Desired(heading_), true));
 }
 
 void FollowCamera::LateUpdate() {
   Transform* tg = target.get();
   if (!tg) return;
-  if (!placed_ || glm::length(tg->position() - transform().position()) > snapDistance) {
+  if (!placed_ || tg != measured_ || glm::length(tg->position() - transform().position()) > snapDistance) {
     Snap();
     return;
   }
+  MeasureTarget();
   const float dt = static_cast<float>(Time::deltaTime());
   Vec3 f = Flat(tg->forward());
   if (glm::length(f) > 1e-4f) heading_ += DeltaAngle(heading_, HeadingOf(f)) * Damp(rotationSmoothing, dt);
+  // Ease towards the resting place, then keep the line of sight clear of what stands in it.
   const Vec3 want = Desired(heading_);
   const Vec3 cur = transform().position();
-  Place(cur + (want - cur) * Damp(smoothing, dt));
+  const Vec3 eased = cur + (want - cur) * Damp(smoothing, dt);
+  Place(Unblocked(eased, false));
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@ namespace platform {
 
 void RegisterDrivingTypes() {
   TypeRegistry::Register<VehicleController>("VehicleController");
+  TypeRegistry::Register<VehicleEffects>("VehicleEffects");
   TypeRegistry::Register<Trailer>("Trailer");
   TypeRegistry::Register<FollowCamera>("FollowCamera");
   TypeRegistry::Register<CameraShake>("CameraShake");

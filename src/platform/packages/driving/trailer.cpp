@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/packages/driving/driving_math.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace platform {
@@ -34,7 +35,20 @@ void Trailer::OnCreate() {
   startLocalRotation = transform().localRotation();
 }
 
-void Trailer::OnStart() { CaptureHitch(); }
+void Trailer::OnStart() {
+  CaptureHitch();
+  IgnoreTowCollisions();
+}
+
+// The hitch holds the two bodies at a fixed distance; if they could also collide, a tight turn
+// would wedge the trailer's front corner into the tow vehicle and lock both.
+void Trailer::IgnoreTowCollisions() {
+  Rigidbody* rb = body();
+  Rigidbody* tw = tow();
+  PhysicsWorld* world = PhysicsWorld::Current();
+  if (!rb || !tw || !world) return;
+  if (!world->GetIgnoreCollision(rb, tw)) world->IgnoreCollision(rb, tw);
+}
 
 Rigidbody* Trailer::body() const {
   if (Rigidbody* rb = body_.get()) return rb;
@@ -104,6 +118,7 @@ void Trailer::FixedUpdate() {
   Rigidbody* tw = tow();
   if (!rb || !tw || rb->isKinematic || !rb->isActiveAndEnabled()) return;
   if (!hitchCaptured_) CaptureHitch();
+  IgnoreTowCollisions();
   const float dt = static_cast<float>(Engine::Get().fixedDeltaTime());
   Transform& me = transform();
   Transform& towT = tw->transform();

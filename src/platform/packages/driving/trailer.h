@@ -20,7 +20,7 @@ class Trailer final : public Component {
   // Where the trailer swings about, trailer-local (its axle).
   Vec3 axlePoint{0, 0, 0};
   // Largest angle between the trailer and the tow vehicle, degrees.
-  float maxHitchAngle = 75;
+  float maxHitchAngle = 60;
   // Local pose at creation; ResetToStart puts it back.
   Vec3 startLocalPosition{0, 0, 0};
   Quat startLocalRotation{1, 0, 0, 0};
@@ -49,6 +49,7 @@ class Trailer final : public Component {
   Rigidbody* body() const;
   Rigidbody* tow() const;
   void CaptureHitch();
+  void IgnoreTowCollisions();
 
   Ref<Rigidbody> body_;
   Vec3 towHitchLocal_{0, 0, 0};  // the hitch in the tow vehicle's space

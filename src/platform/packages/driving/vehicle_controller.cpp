@@ -36,6 +36,8 @@ void VehicleController::Describe(TypeInfo<VehicleController>& t) {
   t.field("motorForce", &VehicleController::motorForce)
       .field("reverseForce", &VehicleController::reverseForce)
       .field("brakeForce", &VehicleController::brakeForce)
+      .field("brakeDeceleration", &VehicleController::brakeDeceleration)
+      .field("engineBraking", &VehicleController::engineBraking)
       .field("handbrakeForce", &VehicleController::handbrakeForce)
       .field("maxSpeed", &VehicleController::maxSpeed)
       .field("maxReverseSpeed", &VehicleController::maxReverseSpeed)
@@ -240,6 +242,7 @@ void VehicleController::FixedUpdate() {
 
   speed = glm::length(vel) * 3.6f;
   PhysicsWorld* world = PhysicsWorld::Current();
+  skid_ = 0;
   if (!rb || !rb->isActiveAndEnabled() || rb->isKinematic || !world) {
     for (auto& w : wheels_) w.grounded = false;
     return;
@@ -328,20 +331,28 @@ void VehicleController::FixedUpdate() {
     const float maxForce = mu * load;
 
     float lateral = -vLat * quarter / dt * kLateralStiffness;
-    float longitudinal = driven(i) ? driveTotal / drivenCount : 0.f;
-    float retard = brake_ * brakeForce * 0.25f + rollingResistance * load;
+    const bool locked = rear && handbrake_ > 0.5f;
+    float longitudinal = driven(i) && !locked ? driveTotal / drivenCount : 0.f;
+    float retard = brake_ * std::max(brakeForce * 0.25f, brakeDeceleration * quarter) + rollingResistance * load;
+    if (driven(i) && throttle_ <= 0) retard += engineBraking * mass / drivenCount;
     if (rear) retard += handbrake_ * handbrakeForce * 0.5f;
-    // Brakes stop the wheel; they never push it the other way.
+    // Brakes stop the wheel; they never push it the other way. A locked wheel slides: all the
+    // force its grip gives goes against its motion.
     const float stopForce = std::abs(vLong) * quarter / dt;
+    if (locked) retard = stopForce;
     if (retard > 0 && std::abs(vLong) > 0) longitudinal -= std::copysign(std::min(retard, stopForce), vLong);
 
     Vec3 force = wf * longitudinal + wr * lateral;
     const float magnitude = glm::length(force);
-    if (magnitude > maxForce && magnitude > 0) force *= maxForce / magnitude;
+    const bool sliding = magnitude > maxForce && magnitude > 0;
+    if (sliding) force *= maxForce / magnitude;
+    // Squeal: a wheel braked hard or locked while rolling, or one sliding sideways.
+    const float rolling = std::clamp((std::abs(vLong) - 2) / 6, 0.f, 1.f);
+    if (locked || brake_ > 0.6f) skid_ = std::max(skid_, rolling * (locked ? 1.f : brake_));
+    if (sliding) skid_ = std::max(skid_, std::clamp((std::abs(vLat) - 1) / 4, 0.f, 1.f));
     // Pushing at the wheel centre rather than the tyre patch keeps the body from rolling over.
     rb->AddForceAtPosition(force, centre);
 
-    const bool locked = rear && handbrake_ > 0.5f;
     w.spinRate = locked ? 0.f : glm::degrees(vLong / std::max(wheelRadius, 0.01f));
   }
 

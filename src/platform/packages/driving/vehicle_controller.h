@@ -33,7 +33,13 @@ class VehicleController final : public Component {
   float motorForce = 6000;         // N at the driven wheels, full throttle
   float reverseForce = 3500;       // N when reversing
   float brakeForce = 9000;         // N over all four wheels
-  float handbrakeForce = 5000;     // N on the rear wheels
+  // A full brake slows the car at least this much (m/s²), whatever it weighs; the tyres' grip
+  // is the only other limit.
+  float brakeDeceleration = 9;
+  // Drag of the engine with the throttle released, on the driven wheels (m/s²): a car left to
+  // roll slows down and stops.
+  float engineBraking = 2;
+  float handbrakeForce = 5000;     // N on the rear wheels (held fully, the rear wheels lock)
   float maxSpeed = 110;            // km/h forwards
   float maxReverseSpeed = 25;      // km/h backwards
   float steerAngle = 35;           // degrees of the front wheels at full lock
@@ -41,7 +47,7 @@ class VehicleController final : public Component {
   float steerSpeed = 4;            // full locks per second the wheels turn at
   DriveWheels driveWheels = DriveWheels::Rear;
   float grip = 1.1f;            // tyre friction coefficient
-  float handbrakeGrip = 0.45f;  // fraction of rear grip left with the handbrake on
+  float handbrakeGrip = 0.8f;  // fraction of rear grip a locked, sliding wheel keeps
   float rollingResistance = 0.015f;
   float airDrag = 0.35f;  // N per (m/s)^2
   // Reverse engages after the brake has held the car at a standstill this long.
@@ -96,6 +102,9 @@ class VehicleController final : public Component {
   float steerInput() const { return steer_; }
   float handbrakeInput() const { return handbrake_; }
   bool reversing() const { return reversing_; }
+  // How hard the tyres scrub in the last fixed step, 0..1: hard braking, a locked wheel or a
+  // sideways slide at speed (what a tyre squeal follows).
+  float skid() const { return skid_; }
 
   float speedKmh() const;      // ground speed, always >= 0
   float forwardSpeed() const;  // m/s along the body's forward axis, negative backwards
@@ -153,6 +162,7 @@ class VehicleController final : public Component {
   float codeThrottle_ = 0, codeBrake_ = 0, codeSteer_ = 0, codeHandbrake_ = 0;
   float throttle_ = 0, brake_ = 0, steer_ = 0, handbrake_ = 0;
   float steerActual_ = 0;
+  float skid_ = 0;
   bool reversing_ = false;
   float standstillBrakeTime_ = 0;
 

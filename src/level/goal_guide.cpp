@@ -1,0 +1,236 @@
+#include "level/goal_guide.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "level/game_manager.h"
+#include "menus/sound_manager.h"
+#include "platform/media/camera.h"
+#include "platform/media/particle_system.h"
+#include "platform/packages/driving/follow_camera.h"
+#include "platform/packages/driving/vehicle_controller.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "vehicles/car_controller.h"
+
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+constexpr float kPi = 3.14159265f;
+// The goal marker the bot and the player look for.
+constexpr const char* kGoalTag = "ParkingPoint";
+
+void SetActive(platform::SceneObject* o, bool on) {
+  if (o && o->activeSelf() != on) o->SetActive(on);
+}
+}  // namespace
+
+void GoalGuide::Describe(platform::TypeInfo<GoalGuide>& t) {
+  t.field("beacon", &GoalGuide::beacon)
+      .field("chevron", &GoalGuide::chevron)
+      .field("column", &GoalGuide::column)
+      .field("columnClearance", &GoalGuide::columnClearance)
+      .field("pointer", &GoalGuide::pointer)
+      .field("pointerSprites", &GoalGuide::pointerSprites)
+      .field("distanceText", &GoalGuide::distanceText)
+      .field("burst", &GoalGuide::burst)
+      .field("reachedClip", &GoalGuide::reachedClip)
+      .field("camera", &GoalGuide::camera)
+      .field("sideMargin", &GoalGuide::sideMargin)
+      .field("topMargin", &GoalGuide::topMargin)
+      .field("bottomMargin", &GoalGuide::bottomMargin)
+      .field("reachedRadius", &GoalGuide::reachedRadius)
+      .field("rescanInterval", &GoalGuide::rescanInterval)
+      .field("orbitDistance", &GoalGuide::orbitDistance)
+      .field("orbitHeight", &GoalGuide::orbitHeight)
+      .field("orbitSpeed", &GoalGuide::orbitSpeed);
+}
+
+void GoalGuide::OnCreate() {
+  if (beacon) SetActive(&beacon->gameObject(), false);
+  if (pointer) SetActive(&pointer->gameObject(), false);
+}
+
+namespace {
+bool Under(const platform::Transform* t, const platform::Transform* root) {
+  for (; t; t = t->parent())
+    if (t == root) return true;
+  return false;
+}
+}  // namespace
+
+// The goal marker of the current task (under its object for the chosen job, or the service
+// truck's marker for a wash), else the active marker nearest to the vehicle; never one the vehicle
+// carries itself.
+platform::SceneObject* GoalGuide::FindGoal(const Vec3& from) const {
+  GameManager* gm = GameManager::instance.get().get();
+  const platform::Transform* vehicle = gm ? gm->vehicleTransform.get() : nullptr;
+  const platform::Transform *taskRoot = nullptr, *truckMarker = nullptr;
+  if (gm && gm->levelObjective) {
+    const auto& tasks = gm->levelObjective->taskHandler.tasks;
+    if (gm->currentTask >= 0 && size_t(gm->currentTask) < tasks.size()) {
+      const Task& task = tasks[size_t(gm->currentTask)];
+      const auto& obj = gm->selectedJob != 0 ? task.optionalTaskObj : task.taskObj;
+      if (obj) taskRoot = &obj->transform();
+      if (task.taskType == TaskType::Wash && gm->truckTransform)
+        if (auto* car = gm->truckTransform->gameObject().GetComponent<CarController>(); car && car->parkingPoint)
+          truckMarker = &car->parkingPoint->transform();
+    }
+  }
+  platform::SceneObject* best = nullptr;
+  float bestScore = 0;
+  for (platform::SceneObject* o : platform::Engine::Get().FindAllWithTag(kGoalTag)) {
+    if (!o->activeInHierarchy() || Under(&o->transform(), vehicle)) continue;
+    // The task's own marker wins over any other, however far.
+    float score = glm::length(o->transform().position() - from);
+    if (taskRoot && Under(&o->transform(), taskRoot)) score -= 2e6f;
+    else if (truckMarker && Under(&o->transform(), truckMarker)) score -= 1e6f;
+    if (!best || score < bestScore) best = o, bestScore = score;
+  }
+  return best;
+}
+
+void GoalGuide::Reached(const Vec3& at, bool chime) {
+  ++reached_;
+  if (platform::ParticleSystem* ps = burst.get()) {
+    ps->transform().SetPosition(at + Vec3(0, 1, 0));
+    ps->Play();
+  }
+  if (SoundManager* sound = SoundManager::instance.get().get(); chime && sound && reachedClip)
+    sound->PlayOneShotClip(reachedClip);
+}
+
+void GoalGuide::Update() {
+  const float dt = float(platform::Time::deltaTime());
+  clock_ += dt;
+  GameManager* gm = GameManager::instance.get().get();
+  platform::Transform* vehicle = gm ? gm->vehicleTransform.get() : nullptr;
+  const Vec3 at = vehicle ? vehicle->position() : Vec3(0);
+
+  auto* car = vehicle ? vehicle->gameObject().GetComponent<platform::VehicleController>() : nullptr;
+  auto* body = vehicle ? vehicle->gameObject().GetComponent<platform::Rigidbody>() : nullptr;
+  driving_ = car && car->canControl && body && !body->isKinematic;
+  auto onGoal = [&] {
+    Vec3 gap = goalAt_ - at;
+    gap.y = 0;
+    return goal_ && vehicle && glm::length(gap) <= reachedRadius;
+  };
+
+  // The level is won: a burst over the vehicle (unless its goal just had one) and the camera
+  // round it.
+  const bool over = gm && gm->isGameOver;
+  if (over && !wasOver_ && gm->timeLeft >= 1 && gm->hitCounter > 0 && vehicle) {
+    if (!(goalReached_ && onGoal())) Reached(onGoal() ? goalAt_ : at, false);
+    orbiting_ = true;
+    orbitAt_ = at;
+    const Vec3 f = vehicle->forward();
+    orbitAngle_ = std::atan2(f.x, f.z) * 180 / kPi + 150;
+    if (gm->rcc_camera) gm->rcc_camera->SetEnabled(false);
+    goal_ = nullptr;
+  }
+  wasOver_ = over;
+
+  // The vehicle handed over on the goal (parked, put into the wash) has reached it.
+  if (!over && !goalReached_ && !driving_ && onGoal()) {
+    goalReached_ = true;
+    Reached(goalAt_, true);
+  }
+
+  // The goal: looked for again when the task moves on, and now and then (a marker shown later).
+  sinceScan_ += dt;
+  const int task = gm ? gm->currentTask : -1;
+  if (!over && (task != lastTask_ || sinceScan_ >= rescanInterval || (goal_ && !goal_->activeInHierarchy()))) {
+    sinceScan_ = 0;
+    platform::SceneObject* found = gm && vehicle ? FindGoal(at) : nullptr;
+    if (goal_.get() != found) {
+      // A goal that went away with the vehicle on it was reached.
+      if (!goalReached_ && onGoal()) Reached(goalAt_, true);
+      goalReached_ = false;
+    }
+    goal_ = found;
+    lastTask_ = task;
+  }
+  if (over) goal_ = nullptr;
+  if (platform::SceneObject* g = goal_.get()) {
+    goalAt_ = g->transform().position();
+    goalAt_.y = 0;
+  }
+  ShowBeacon(at);
+  ShowPointer(at);
+}
+
+void GoalGuide::ShowBeacon(const Vec3& vehicleAt) {
+  platform::Transform* b = beacon.get();
+  if (!b) return;
+  const bool show = hasGoal() && driving_;
+  SetActive(&b->gameObject(), show);
+  if (!show) return;
+  b->SetPosition(goalAt_);
+  Vec3 gap = vehicleAt - goalAt_;
+  gap.y = 0;
+  SetActive(column.get(), glm::length(gap) > columnClearance);
+  // A slow breathing of the beam and a bobbing chevron catch the eye.
+  const float breathe = 1 + 0.12f * std::sin(clock_ * 3);
+  b->SetLocalScale(Vec3(breathe, 1, breathe));
+  if (platform::Transform* c = chevron.get()) {
+    Vec3 p = c->localPosition();
+    p.y = 4.5f + 0.6f * std::sin(clock_ * 2.5f);
+    c->SetLocalPosition(p);
+    c->SetLocalRotation(glm::angleAxis(clock_ * 1.5f, Vec3(0, 1, 0)) * glm::angleAxis(kPi / 4, Vec3(0, 0, 1)));
+  }
+}
+
+void GoalGuide::ShowPointer(const Vec3& from) {
+  platform::Image* img = pointer.get();
+  if (!img) return;
+  platform::Camera* cam = camera.get() ? camera.get() : platform::Camera::main();
+  bool show = hasGoal() && driving_ && cam;
+  if (show) {
+    const Vec2 screen = platform::Camera::ScreenSize();
+    // Where the middle of the beacon lies on screen.
+    const Vec3 p = cam->WorldToScreenPoint(goalAt_ + Vec3(0, 3, 0), screen);
+    const float unit = screen.y / 720;
+    const Vec2 lo(sideMargin * unit, bottomMargin * unit), hi(screen.x - sideMargin * unit, screen.y - topMargin * unit);
+    const bool onScreen = p.z > 0 && p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y;
+    show = !onScreen;
+    if (show) {
+      const Vec2 centre = (lo + hi) * 0.5f;
+      Vec2 d = Vec2(p.x, p.y) - centre;
+      // Behind the camera the projection is mirrored through the centre; such a goal is shown
+      // at the bottom edge, on its side: turn round.
+      if (p.z <= 0) d = Vec2(-d.x, -std::abs(d.y) - screen.y);
+      if (glm::length(d) < 1e-3f) d = Vec2(0, -1);
+      const Vec2 half = glm::max((hi - lo) * 0.5f, Vec2(1));
+      const float scale = std::min(half.x / std::max(std::abs(d.x), 1e-4f), half.y / std::max(std::abs(d.y), 1e-4f));
+      auto* rt = img->gameObject().GetComponent<platform::RectTransform>();
+      if (rt) rt->SetScreenPosition(centre + d * scale);
+      if (pointerSprites.size() == 8) {
+        float angle = std::atan2(d.y, d.x);
+        int k = int(std::lround(angle / (kPi / 4))) % 8;
+        if (k < 0) k += 8;
+        img->sprite = pointerSprites[size_t(k)];
+      }
+      if (platform::Text* t = distanceText.get()) {
+        Vec3 gap = goalAt_ - from;
+        gap.y = 0;
+        t->text = fmt::format("{:.0f} m", glm::length(gap));
+      }
+    }
+  }
+  SetActive(&img->gameObject(), show);
+}
+
+void GoalGuide::LateUpdate() {
+  if (!orbiting_) return;
+  platform::Camera* cam = camera.get() ? camera.get() : platform::Camera::main();
+  if (!cam) return;
+  // After every other camera: the win is shown from a slow turn round the vehicle.
+  orbitAngle_ += orbitSpeed * float(platform::Time::deltaTime());
+  const float a = orbitAngle_ * kPi / 180;
+  platform::Transform& t = cam->transform();
+  t.SetPosition(orbitAt_ + Vec3(std::sin(a) * orbitDistance, orbitHeight, std::cos(a) * orbitDistance));
+  t.LookAt(orbitAt_ + Vec3(0, 1, 0));
+}

@@ -1,0 +1,75 @@
+// GoalGuide: shows a new player where the current goal is and when it has been reached. Over the
+// goal (the parking marker the current task has shown) stands a tall glowing beacon that can be
+// seen from across the town; while the goal is off screen an arrow at the edge of the screen
+// points the way, with the distance. Reaching a goal bursts, chimes and, when it wins the level,
+// brings the camera round the vehicle. It reads the level; it changes nothing the level relies on.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/media/audio_clip.h"
+#include "platform/media/texture.h"
+
+namespace platform {
+class Camera;
+class ParticleSystem;
+class RectTransform;
+class Text;
+class Image;
+}  // namespace platform
+
+class GoalGuide final : public platform::Component {
+ public:
+  platform::Ref<platform::Transform> beacon;   // moved over the goal; hidden without one
+  platform::Ref<platform::Transform> chevron;  // a part of the beacon that bobs up and down
+  // The tall part of the beacon; hidden while the vehicle stands on the goal, so as not to veil it.
+  platform::Ref<platform::SceneObject> column;
+  float columnClearance = 4.5f;  // metres from the goal within which the column hides
+  platform::Ref<platform::Image> pointer;      // the arrow at the screen edge
+  // Eight arrows, pointing right first and turning anticlockwise by 45 degrees.
+  std::vector<std::shared_ptr<platform::Sprite>> pointerSprites;
+  platform::Ref<platform::Text> distanceText;  // "42 m", beside the arrow
+  platform::Ref<platform::ParticleSystem> burst;
+  std::shared_ptr<platform::AudioClip> reachedClip;
+  platform::Ref<platform::Camera> camera;  // unset: the main camera
+  // Where the arrow may stand: inside the screen less these margins (pixels of a 720-line
+  // screen, scaled with it), clear of the HUD's rows and the driving buttons.
+  float sideMargin = 170, topMargin = 190, bottomMargin = 200;
+  float reachedRadius = 8;   // metres: a goal that goes away with the vehicle this near was reached
+  float rescanInterval = 0.25f;
+  float orbitDistance = 10, orbitHeight = 4.5f, orbitSpeed = 25;  // the camera round a win
+
+  static void Describe(platform::TypeInfo<GoalGuide>& t);
+
+  bool hasGoal() const { return goal_.get() != nullptr; }
+  platform::Vec3 goalPosition() const { return goalAt_; }
+  int reachedCount() const { return reached_; }
+  bool orbiting() const { return orbiting_; }
+
+ protected:
+  void OnCreate() override;
+  void Update() override;
+  void LateUpdate() override;
+
+ private:
+  platform::SceneObject* FindGoal(const platform::Vec3& from) const;
+  void Reached(const platform::Vec3& at, bool chime);
+  void ShowBeacon(const platform::Vec3& vehicleAt);
+  void ShowPointer(const platform::Vec3& from);
+
+  platform::Ref<platform::SceneObject> goal_;
+  bool goalReached_ = false;  // the current goal has had its moment
+  bool driving_ = false;      // the player has the vehicle (not parked, washed or in a cut scene)
+  platform::Vec3 goalAt_{0, 0, 0};
+  int lastTask_ = -1;
+  float sinceScan_ = 0;
+  float clock_ = 0;
+  int reached_ = 0;
+  bool wasOver_ = false;
+  bool orbiting_ = false;
+  platform::Vec3 orbitAt_{0, 0, 0};
+  float orbitAngle_ = 0;
+};
