@@ -14,6 +14,12 @@ foreach(dir glm nlohmann fmt CLI stb)
   endif()
   file(CREATE_LINK /usr/include/${dir} ${sb_web_headers}/${dir} SYMBOLIC)
 endforeach()
+# tinygltf's header sits in /usr/include itself: a folder of its own holds the link.
+if(NOT EXISTS /usr/include/tiny_gltf.h)
+  message(FATAL_ERROR "/usr/include/tiny_gltf.h is missing (scripts/bootstrap installs libtinygltf-dev)")
+endif()
+file(MAKE_DIRECTORY ${sb_web_headers}/tinygltf)
+file(CREATE_LINK /usr/include/tiny_gltf.h ${sb_web_headers}/tinygltf/tiny_gltf.h SYMBOLIC)
 
 function(sb_web_interface name)
   add_library(${name} INTERFACE IMPORTED GLOBAL)
@@ -50,3 +56,11 @@ add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
 # The compiler's coroutine support still lives under std::experimental here (see include/coroutine).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# The glTF reader: header-only here, its implementation compiled once. The options that change
+# what the header declares are the interface's, so every file that includes it agrees.
+add_library(sb_web_tinygltf STATIC ${CMAKE_CURRENT_LIST_DIR}/tiny_gltf.cpp)
+target_include_directories(sb_web_tinygltf SYSTEM PUBLIC ${sb_web_headers}/tinygltf)
+target_compile_definitions(sb_web_tinygltf PUBLIC TINYGLTF_NO_STB_IMAGE TINYGLTF_NO_STB_IMAGE_WRITE)
+target_link_libraries(sb_web_tinygltf PUBLIC nlohmann_json::nlohmann_json)
+add_library(TinyGLTF::TinyGLTF ALIAS sb_web_tinygltf)

@@ -32,7 +32,8 @@ EMSCRIPTEN_KEEPALIVE int sb_web_run_script(const char* script, int windowed, dou
   options.launch.seed = seed;
   options.launch.dataFolder = platform::ResolveDataFolder(std::optional<std::string>(dataDir));
   if (windowed) {
-    if (!gWindow) gWindow = app::WindowBackend::Open(false);
+    // The canvas's own size: a script's window keeps no settings of the player's.
+    if (!gWindow) gWindow = app::WindowBackend::Open(app::WindowRequest{});
     if (!gWindow) {
       gOutput = "the canvas has no WebGL 2\n";
       return 2;

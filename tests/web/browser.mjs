@@ -61,8 +61,10 @@ export async function launch() {
 }
 
 // Opens the page at a size; the page's console and errors go to our output.
-export async function openPage(browser, url, width, height, { mobile = false } = {}) {
+// `requests`, when given, collects every request the page makes from its start ("METHOD url").
+export async function openPage(browser, url, width, height, { mobile = false, requests = null } = {}) {
   const page = await browser.newPage();
+  if (requests) page.on('request', (r) => requests.push(`${r.method()} ${r.url()}`));
   await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: mobile, hasTouch: mobile });
   page.on('console', (m) => { if (process.env.SB_WEB_VERBOSE) console.log(`  page: ${m.text()}`); });
   page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));

@@ -203,8 +203,22 @@ quit
   // ---- touch: a phone-sized page of a fresh profile, two fingers, one on the privacy panel's Accept ----
   {
     const context = await browser.createBrowserContext();
-    const phone = await openPage(context, url, 390, 844, { mobile: true });
+    const requests = [];
+    const phone = await openPage(context, url, 390, 844, { mobile: true, requests });
     await phone.waitForFunction(() => window.sbScene === 'home', { timeout: 120_000, polling: 50 });
+    // Until the player accepts, nothing but the page's own files is asked for: no ping, no
+    // cross-promotion, no ad (the menu has had 180 of its frames to try).
+    await phone.evaluate(() => new Promise((resolve) => {
+      let left = 180;
+      const tick = () => (--left > 0 ? requestAnimationFrame(tick) : resolve());
+      requestAnimationFrame(tick);
+    }));
+    const own = new Set(['', 'index.html', 'servicebay.js', 'servicebay.wasm', 'servicebay.data', 'favicon.ico']);
+    const beforeConsent = requests.filter((r) => {
+      const [method, u] = r.split(' ');
+      return !(method === 'GET' && u.startsWith(url) && own.has(new URL(u).pathname.slice(1)));
+    });
+    check('nothing is requested before the privacy panel is accepted', beforeConsent.length === 0, beforeConsent.join(' '));
     const cdp = await phone.target().createCDPSession();
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     // Where the panel's Accept and an empty stretch of the menu are at this size.
@@ -291,6 +305,43 @@ quit
       check('touch: holding the on-screen accelerator and steering moves the vehicle', moved);
     }
     await context.close();
+  }
+  // ---- pictures for people (--shots): home and level 0 while driving, at a phone's size and a desktop's ----
+  if (shots) {
+    for (const [w, h] of [[390, 844], [1280, 720]]) {
+      const context = await browser.createBrowserContext();
+      const page = await openPage(context, url + '?driver', w, h, { mobile: w < h });
+      await driverReady(page);
+      const r = await run(page, `
+ads admob interstitial empty
+ads applovin interstitial empty
+ads thirdnet interstitial empty
+start
+until scene home within 30
+until active /MenuCanvas/SafeArea/PolicyPanel true within 10
+click /MenuCanvas/SafeArea/PolicyPanel/Window/AcceptButton
+seconds 1.5
+screenshot /data/home.png
+prefs set Mode int 1
+prefs set CurrentLevel int 0
+load game
+seconds 3.5
+tap GameManager.NextConversation
+tap GameManager.NextConversation
+seconds 0.5
+key W down
+seconds 2.5
+screenshot /data/driving.png
+key W up
+quit
+`, { windowed: true });
+      check(`pictures at ${w}x${h}`, r.code === 0, r.code ? r.output : '');
+      for (const name of ['home', 'driving']) {
+        const bytes = await page.evaluate((f) => FS.analyzePath(f).exists ? Array.from(FS.readFile(f)) : null, `/data/${name}.png`);
+        if (bytes) fs.writeFileSync(path.join(shots, `web-${name === 'home' ? 'home-menu' : 'level0-driving'}-${w}x${h}.png`), Buffer.from(bytes));
+      }
+      await context.close();
+    }
   }
 } finally {
   await close();
