@@ -152,7 +152,7 @@ try {
   // ---- the driver: level 0 won, drawn into the canvas ----
   const page = await openPage(browser, url + '?driver', 1280, 720);
   await driverReady(page);
-  const played = await run(page, level0('/data/level0.png'), { windowed: true });
+  const played = await run(page, level0('level0.png'), { windowed: true });
   check('level 0 played to its win (windowed driver)', played.code === 0, played.code ? played.output : '');
   const shot = await pngVariety(page, '/data/level0.png').catch((e) => ({ error: String(e) }));
   check('the game scene screenshot is not blank', !shot.error && shot.differ > 0.05 && shot.colours > 20,
@@ -265,7 +265,9 @@ quit
         await tap(...at);
         await page.waitForFunction(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))));
       }
-      check(`touch: ${name}`, false, 'the screen never showed it');
+      const seen = path.join(shots || os.tmpdir(), `web-touch-failed-${name.replace(/\W+/g, '-')}.png`);
+      await page.screenshot({ path: seen });
+      check(`touch: ${name}`, false, `the screen never showed it (what it showed: ${seen})`);
       return false;
     };
     const px = (x, y) => pixel(page, x, y);
@@ -320,8 +322,11 @@ start
 until scene home within 30
 until active /MenuCanvas/SafeArea/PolicyPanel true within 10
 click /MenuCanvas/SafeArea/PolicyPanel/Window/AcceptButton
-seconds 1.5
-screenshot /data/home.png
+until active /MenuCanvas/SafeArea/DailyRewardPanel true within 10
+seconds 1
+click /MenuCanvas/SafeArea/DailyRewardPanel/Window/CloseButton
+seconds 1
+screenshot home.png
 prefs set Mode int 1
 prefs set CurrentLevel int 0
 load game
@@ -331,7 +336,7 @@ tap GameManager.NextConversation
 seconds 0.5
 key W down
 seconds 2.5
-screenshot /data/driving.png
+screenshot driving.png
 key W up
 quit
 `, { windowed: true });
