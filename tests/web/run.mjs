@@ -283,7 +283,7 @@ quit
       return false;
     });
     ok = ok && await tapUntil('level 0 loaded', [520, 600], () => page.evaluate(() => window.sbScene === 'game'));
-    ok = ok && await tapUntil('briefing read', [1160, 640], async () => white(await px(1180, 620)));
+    ok = ok && await tapUntil('briefing read', [1053, 610], async () => white(await px(1180, 620)));
     if (ok) {
       const before = await page.screenshot({ clip: { x: 300, y: 150, width: 680, height: 350 }, encoding: 'binary' });
       // Two fingers at once: accelerate and steer right, held until the view has changed.

@@ -26,11 +26,25 @@ EM_JS(void, sb_start_screen, (), {
 
 EM_JS(int, sb_online, (), { return navigator.onLine ? 1 : 0; });
 
+// The request behind a fetch (Emscripten's table of them): its handlers go, then the request.
+EM_JS(void, sb_fetch_detach, (unsigned id), {
+  var x = Fetch.xhrs[id - 1];
+  if (!x) return;
+  x.onload = x.onerror = x.onprogress = x.onreadystatechange = x.ontimeout = null;
+  x.abort();
+});
+
 EM_JS(char*, sb_ping_address, (), {
   var a = (Module.sbPingAddress || location.origin + "/");
   return allocateUTF8(a);
 });
 }  // namespace
+
+void CloseFetch(emscripten_fetch_t* fetch) {
+  if (!fetch) return;
+  if (fetch->readyState != 4) sb_fetch_detach(fetch->id);  // 4: done
+  emscripten_fetch_close(fetch);
+}
 
 void PersistDataFolder() { sb_persist(); }
 void OpenInNewTab(const std::string& url) { sb_open_tab(url.c_str()); }

@@ -4,9 +4,15 @@
 
 #ifdef __EMSCRIPTEN__
 
+#include <emscripten/fetch.h>
+
 #include <string>
 
 namespace platform::browser {
+
+// Ends a fetch and frees it. One still under way is cut off first: emscripten_fetch_close alone
+// leaves the browser's request running, whose answer would then be written into freed memory.
+void CloseFetch(emscripten_fetch_t* fetch);
 
 // Writes the data folder's file system to the browser's IndexedDB. Called after each commit of
 // the profile; a write asked for while one runs starts again when it ends, so the last one wins.

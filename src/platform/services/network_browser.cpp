@@ -36,7 +36,7 @@ void Answered(emscripten_fetch_t* f, bool answered) {
 void Close(void*& transfer) {
   auto* t = static_cast<Transfer*>(transfer);
   if (!t) return;
-  if (t->fetch) emscripten_fetch_close(t->fetch);
+  browser::CloseFetch(t->fetch);
   delete t;
   transfer = nullptr;
 }

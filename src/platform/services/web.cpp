@@ -78,8 +78,8 @@ WebClient::WebClient() = default;
 
 WebClient::~WebClient() {
   (void)multi_;  // libcurl's, unused here
-  // Closing a running fetch aborts it; its callbacks are not called afterwards.
-  for (auto& [fetch, request] : running_) emscripten_fetch_close(static_cast<emscripten_fetch_t*>(fetch));
+  // Closing a running fetch reports it failed (the request is still held here), then cuts it off.
+  for (auto& [fetch, request] : running_) browser::CloseFetch(static_cast<emscripten_fetch_t*>(fetch));
 }
 #else
 WebClient::WebClient() {
@@ -221,7 +221,7 @@ void WebClient::FinishTransfer(void* handle, int) {
   if (it == running_.end()) return;
   std::shared_ptr<WebRequest> request = std::move(it->second);
   running_.erase(it);
-  emscripten_fetch_close(static_cast<emscripten_fetch_t*>(handle));
+  browser::CloseFetch(static_cast<emscripten_fetch_t*>(handle));
   WebRequest& r = *request;
   const long status = long(r.transferStatus_);
   std::string error;
