@@ -61,13 +61,19 @@ export async function launch() {
 }
 
 // Opens the page at a size; the page's console and errors go to our output.
+// Every uncaught error of every page opened (a fault of the program, e.g. a trap of the WebAssembly).
+export const pageErrors = [];
+
 // `requests`, when given, collects every request the page makes from its start ("METHOD url").
 export async function openPage(browser, url, width, height, { mobile = false, requests = null } = {}) {
   const page = await browser.newPage();
   if (requests) page.on('request', (r) => requests.push(`${r.method()} ${r.url()}`));
   await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: mobile, hasTouch: mobile });
   page.on('console', (m) => { if (process.env.SB_WEB_VERBOSE) console.log(`  page: ${m.text()}`); });
-  page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));
+  page.on('pageerror', (e) => {
+    pageErrors.push(e.message);
+    console.log(`  page error: ${e.message}`);
+  });
   await page.goto(url, { waitUntil: 'load' });
   return page;
 }

@@ -13,7 +13,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
-import { serve, launch, openPage } from './browser.mjs';
+import { serve, launch, openPage, pageErrors } from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const argv = process.argv.slice(2);
@@ -352,6 +352,7 @@ quit
   await close();
   server.close();
 }
+check('no page raised an uncaught error', pageErrors.length === 0, [...new Set(pageErrors)].join('; '));
 
 // ---- what a server sends: the program and the content, compressed ----
 let bytes = 0;

@@ -58,6 +58,36 @@ std::shared_ptr<PingRequest> Network::Ping(std::string ipv4, int timeoutMs) {
   return request;
 }
 
+void Network::Complete(Pending& p, std::optional<int> replyMs) {
+  PingRequest& r = *p.request;
+  r.done_ = true;
+  r.ok_ = replyMs.has_value();
+  r.timeMs_ = replyMs.value_or(-1);
+  ReleaseEcho(p);
+}
+
+void Network::Poll() {
+  const auto now = Clock::now();
+  for (auto& p : pending_) {
+    switch (p.mode) {
+      case PingMode::FixedReply: Complete(p, p.replyMs); break;
+      case PingMode::NoReply:
+        if (now >= p.deadline) Complete(p, std::nullopt);
+        break;
+      case PingMode::Real: {
+        // The kernel stamps a reply when it arrives, so reading the socket a millisecond apart
+        // changes no reply time; headless runs go through thousands of frames a second, and each
+        // read is a system call. The last look before giving up is never skipped.
+        const bool look = now - p.lastLook >= std::chrono::milliseconds(1) || now >= p.deadline;
+        if (look) p.lastLook = now;
+        if (!(look && Receive(p)) && now >= p.deadline) Complete(p, std::nullopt);
+        break;
+      }
+    }
+  }
+  std::erase_if(pending_, [](const Pending& p) { return p.request->done_; });
+}
+
 #ifndef __EMSCRIPTEN__  // a browser has no ICMP: see network_browser.cpp
 
 namespace {
@@ -209,35 +239,9 @@ bool Network::Receive(Pending& p) {
   }
 }
 
-void Network::Complete(Pending& p, std::optional<int> replyMs) {
-  PingRequest& r = *p.request;
-  r.done_ = true;
-  r.ok_ = replyMs.has_value();
-  r.timeMs_ = replyMs.value_or(-1);
+void Network::ReleaseEcho(Pending& p) {
   if (p.fd >= 0) ::close(p.fd);
   p.fd = -1;
-}
-
-void Network::Poll() {
-  const auto now = Clock::now();
-  for (auto& p : pending_) {
-    switch (p.mode) {
-      case PingMode::FixedReply: Complete(p, p.replyMs); break;
-      case PingMode::NoReply:
-        if (now >= p.deadline) Complete(p, std::nullopt);
-        break;
-      case PingMode::Real: {
-        // The kernel stamps a reply when it arrives, so reading the socket a millisecond apart
-        // changes no reply time; headless runs go through thousands of frames a second, and each
-        // read is a system call. The last look before giving up is never skipped.
-        const bool look = now - p.lastLook >= std::chrono::milliseconds(1) || now >= p.deadline;
-        if (look) p.lastLook = now;
-        if (!(look && Receive(p)) && now >= p.deadline) Complete(p, std::nullopt);
-        break;
-      }
-    }
-  }
-  std::erase_if(pending_, [](const Pending& p) { return p.request->done_; });
 }
 
 #endif

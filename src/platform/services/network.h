@@ -81,6 +81,8 @@ class Network {
   };
 
   static void Complete(Pending& p, std::optional<int> replyMs);
+  // Frees what the echo held (its socket, or the browser's request standing in for it).
+  static void ReleaseEcho(Pending& p);
   bool StartEcho(Pending& p, uint32_t address);
   // True when the socket gave our reply (the request is then complete).
   bool Receive(Pending& p);

@@ -85,29 +85,7 @@ bool Network::Receive(Pending& p) {
   return true;
 }
 
-void Network::Complete(Pending& p, std::optional<int> replyMs) {
-  PingRequest& r = *p.request;
-  r.done_ = true;
-  r.ok_ = replyMs.has_value();
-  r.timeMs_ = replyMs.value_or(-1);
-  Close(p.transfer);
-}
-
-void Network::Poll() {
-  const auto now = Clock::now();
-  for (auto& p : pending_) {
-    switch (p.mode) {
-      case PingMode::FixedReply: Complete(p, p.replyMs); break;
-      case PingMode::NoReply:
-        if (now >= p.deadline) Complete(p, std::nullopt);
-        break;
-      case PingMode::Real:
-        if (!Receive(p) && now >= p.deadline) Complete(p, std::nullopt);
-        break;
-    }
-  }
-  std::erase_if(pending_, [](const Pending& p) { return p.request->done_; });
-}
+void Network::ReleaseEcho(Pending& p) { Close(p.transfer); }
 
 }  // namespace platform
 
