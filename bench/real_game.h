@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/driver.h"
+#include "common/build_paths.h"
 #include "platform/engine/log.h"
 
 namespace bench {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/registered_field.h"
 #include "level/game_manager.h"
 #include "platform/input/input.h"
 #include "platform/packages/driving/character_controller_3p.h"
@@ -27,6 +28,10 @@ using platform::Vec3;
 namespace {
 
 bool Shown(const platform::Ref<SceneObject>& o) { return o.get() && o.get()->activeInHierarchy(); }
+// A panel or button of the controller, by the name scene data gives it (as the driver finds it).
+const GameManager::ObjectRef& SceneObjectOf(const GameManager& gm, std::string_view field) {
+  return RegisteredField<GameManager::ObjectRef>(gm, field);
+}
 
 SceneObject* ButtonCalling(const char* method, const std::string* arg = nullptr) {
   auto* ui = platform::UiSystem::Current();
@@ -173,8 +178,8 @@ void LevelBot::Tick(float dt) {
     // Over: the result panel that comes up a moment later tells which way (the rating prompt
     // comes before the results of a win).
     ReleaseInputs();
-    if (Shown(gm->missionCompletePanel) || Shown(gm->rateUsPanel)) outcome_ = Outcome::Won;
-    else if (Shown(gm->missionFailPanel)) outcome_ = Outcome::Lost;
+    if (Shown(SceneObjectOf(*gm, "missionCompletePanel")) || Shown(SceneObjectOf(*gm, "rateUsPanel"))) outcome_ = Outcome::Won;
+    else if (Shown(SceneObjectOf(*gm, "missionFailPanel"))) outcome_ = Outcome::Lost;
     return;
   }
   tapCooldown_ -= dt;
@@ -187,11 +192,11 @@ void LevelBot::Tick(float dt) {
     Briefing(*gm);
     return;
   }
-  if (Shown(gm->payButton)) {
+  if (Shown(SceneObjectOf(*gm, "payButton"))) {
     Say("paying at a toll barrier");
     SetDrive({0, 0, true});
-    if (tapCooldown_ <= 0 && hands_.Tap(*gm->payButton.get())) tapCooldown_ = 0.5f;
-    if (Shown(gm->notEnoughCoinsPanel)) Say("stopped at a toll barrier without the coins to pay");
+    if (tapCooldown_ <= 0 && hands_.Tap(*SceneObjectOf(*gm, "payButton").get())) tapCooldown_ = 0.5f;
+    if (Shown(SceneObjectOf(*gm, "notEnoughCoinsPanel"))) Say("stopped at a toll barrier without the coins to pay");
     return;
   }
 
@@ -261,13 +266,13 @@ void LevelBot::Say(std::string what) {
 void LevelBot::Briefing(GameManager& gm) {
   Say("reading the briefing");
   if (tapCooldown_ > 0) return;
-  if (Shown(gm.jobsPanel) && gm.canClickJob) {
+  if (Shown(SceneObjectOf(gm, "jobsPanel")) && gm.canClickJob) {
     std::string arg = std::to_string(job_);
     if (SceneObject* b = ButtonCalling("SelectJob", &arg); b && hands_.Tap(*b)) tapCooldown_ = 0.3f;
     return;
   }
-  if (Shown(gm.nextConversationButton) && !Shown(gm.jobsPanel)) {
-    if (hands_.Tap(*gm.nextConversationButton.get())) tapCooldown_ = 0.3f;
+  if (Shown(SceneObjectOf(gm, "nextConversationButton")) && !Shown(SceneObjectOf(gm, "jobsPanel"))) {
+    if (hands_.Tap(*SceneObjectOf(gm, "nextConversationButton").get())) tapCooldown_ = 0.3f;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/level_data.h"
+#include "level/task_kind.h"
 #include "platform/engine/engine.h"
 #include "platform/media/material.h"
 #include "platform/media/texture.h"
@@ -53,7 +54,6 @@ class GameManager final : public platform::Component {
   int startCoins = 0;
   int hitCounter = 2;
   bool isGameOver = false;
-  std::string colonText = " : ";
   TransformRef vehicleTransform;
   TransformRef truckTransform, quadTransform, vanTransform;
   platform::RoutineHandle conversationCoroutine, timerCoroutine;
@@ -61,17 +61,9 @@ class GameManager final : public platform::Component {
   // ---- scene references: start and briefing ----
   std::vector<platform::Template> levelsPrefabs;
   std::vector<platform::Template> trucksPrefabs, quadPrefabs, vanPrefabs;
-  platform::Template freeModePrefab;
-  TransformRef freeModePos;
   platform::Ref<platform::FollowCamera> rcc_camera;
-  platform::Ref<platform::TrafficController> aiContoller;
   std::shared_ptr<platform::Material> dirtMat;
-  ObjectRef conversationPanel, jobsPanel, staticConversationPopup, nextConversationButton, callGirl, job1Tick, job2Tick;
-  TextRef conversationText;
-  ObjectRef gameplayPanel, rccControlPanel, objectivePanel;
-  TextRef coinsTextGameplay, cashTextGameplay, hitText, timerText, currentTaskText;
-  TransformRef energyBar;
-  std::shared_ptr<platform::Sprite> energyBarUp;
+  ObjectRef gameplayPanel, rccControlPanel;
   std::shared_ptr<platform::Material> soapMat;
   ImageRef blackScreen;
   int lastSavedEnergyPoints = 0;
@@ -87,9 +79,6 @@ class GameManager final : public platform::Component {
   void StartGame();
 
   // ---- task chain ----
-  ObjectRef taskSuccessPanel;
-  TextRef taskSuccessText;
-  ObjectRef adsCallerTaskSuccess;
   int adsCounterTaskSuccess = 0;
   ObjectRef resetButton;
   ObjectRef repairButton;
@@ -110,13 +99,8 @@ class GameManager final : public platform::Component {
   bool isPainting = false;
   ObjectRef repairVehicle, polishVehicle, paintVehicle;
   platform::Ref<DentingVehicle> dentingVehicle;
-  ObjectRef paintPanel;
-  ObjectRef damageObj;
   ImageRef parkingFillImage;
-  std::shared_ptr<platform::Material> arrowsMat;
   platform::Vec2 arrowsOffset{0, 0};
-  std::shared_ptr<platform::Material> groundArrowMat;
-  std::shared_ptr<platform::Texture> groundArrowRedTexture, groundArrowGreenTexture;
   float arrowTime = 0;
   bool arrowFlag = false;
 
@@ -142,15 +126,43 @@ class GameManager final : public platform::Component {
   void EnableCar();
   void DisableAdsCallerTaskSuccess();
 
+  // ---- steps the task kinds share (task_*.cpp) ----
+  const Task& CurrentTask() const { return levelObjective->taskHandler.tasks.at(size_t(currentTask)); }
+  platform::SceneObject* Spawn(const platform::Template& t);
+  platform::SceneObject* Spawn(const platform::Template& t, const platform::Transform& pose);
+  // The task's vehicleToDrive at its startPos (at the template's own pose without one).
+  platform::SceneObject* SpawnForTask(const Task& task);
+  // Makes `vehicle` the one the level revolves around, and the traffic's player.
+  void UseVehicle(platform::SceneObject* vehicle);
+  // ---- the driving HUD (game_manager_hud.cpp) ----
+  // The gameplay panel (coins, cash, hits, timer, caption) and the driving controls, together.
+  void ShowDrivingHud(bool on);
+  void SetCaption(const GameText& text);
+  void MoveCameraTo(const TransformRef& pose);
+  void SetFollowCameraEnabled(bool on);
+  platform::Rigidbody* VehicleBody() const;
+  CarController* VehicleCar() const;
+  void FreezeVehicle(bool frozen);
+  // Freezes or releases the trailer of a quad or truck; other vehicles have none.
+  void FreezeVehicleTrailer(bool frozen);
+  void SetVehicleControl(bool on);
+  // Puts the vehicle at the task's endPos, where it stands once parked (nothing without one).
+  void SnapVehicleToEnd(const Task& task);
+  // A trailer back at the pose it had on its vehicle when that was made, and frozen.
+  static void PutTrailerBack(CarController& car);
+  // A truck parked for good: kinematic, its rig in the parked state, its trailer put back, and
+  // 1.35 times its template's size, however often it parks.
+  void ParkTruck(platform::SceneObject& truck);
+  // A hand wash's service truck: its crew steps off to work at the wash site (it stays there), and
+  // the shared dirt and soap overlays are left to the vehicle being washed.
+  void PrepareServiceTruck(platform::SceneObject& truck);
+  // The service truck of the wash before leaves the scene: the truck the player takes on next is
+  // spawned in its place, not beside it.
+  void RemoveServiceTruck();
+
   // ---- countdown and outcome ----
   bool isRevived = false;
   int coinsEarned = 0;
-  ObjectRef missionCompletePanel, missionFailPanel, notEnoughCoinsPanel, rateUsPanel;
-  TextRef coinsEarnedTextGameComplete, cashEarnedTextGameComplete, totalCoinsTextGameComplete, totalCashTextGameComplete;
-  TextRef coinsTextGameover, cashTextGameover;
-  platform::Ref<platform::Button> continueButtonFail;
-  TextRef continueTextFail;
-  ImageRef continueFillImage;
 
   platform::Routine TimerCoroutine();
   void MissionComplete();
@@ -160,16 +172,9 @@ class GameManager final : public platform::Component {
   platform::Routine MissionFailCoroutine();
 
   // ---- pickups, collisions and tickets ----
-  std::vector<ObjectRef> coinAnims;
   int coinsAnimCounter = 0;
-  ObjectRef coinsGiftAnim;
-  platform::Ref<platform::ParticleSystem> coinsPS;
   TransformRef camPos;
   platform::Ref<platform::Animator> parkingAnim;
-  ObjectRef payButton;
-  ObjectRef coinCutAnim;
-  ObjectRef crossButtonNotEnough;
-  TextRef infoText;
   float resetTime = 0;
 
   void CoinPick();
@@ -190,20 +195,8 @@ class GameManager final : public platform::Component {
   // ---- pause, navigation and rewarded bonuses ----
   bool isPaused = false;
   platform::Vec3 velocity{0, 0, 0};
-  ObjectRef pausePanel, loadingPanel;
-  ObjectRef adsCallerEnd;
-  ObjectRef energyBarPanel;
-  std::shared_ptr<platform::Sprite> energyBarDown;
-  TextRef energyText;
-  ObjectRef energyAnim1, energyAnim4;
   int currentReward = 0;
-  ObjectRef doubleRewardButton;
-  ObjectRef freeStickerPanel;
   int currentSticker = 0;
-  std::vector<platform::Ref<platform::StickerButton>> p3DButtons;
-  platform::Ref<platform::Button> rateNowButton;
-  std::vector<ImageRef> starsImage;
-  std::shared_ptr<platform::Sprite> yellowStar, grayStar;
   int rateStars = 5;
 
   void Pause();
@@ -237,41 +230,81 @@ class GameManager final : public platform::Component {
   void OnDestroy() override;
 
  private:
+  // ---- scene references: set by scene data only, registered by Describe ----
+  // shared state
+  std::string colonText = " : ";
+  // start and briefing
+  platform::Template freeModePrefab;
+  TransformRef freeModePos;
+  platform::Ref<platform::TrafficController> aiContoller;
+  ObjectRef conversationPanel, jobsPanel, staticConversationPopup, nextConversationButton, callGirl, job1Tick, job2Tick;
+  TextRef conversationText;
+  ObjectRef objectivePanel;
+  TextRef coinsTextGameplay, cashTextGameplay, hitText, timerText, currentTaskText;
+  TransformRef energyBar;
+  std::shared_ptr<platform::Sprite> energyBarUp;
+  // task chain
+  ObjectRef taskSuccessPanel;
+  TextRef taskSuccessText;
+  ObjectRef adsCallerTaskSuccess;
+  ObjectRef paintPanel;
+  ObjectRef damageObj;
+  std::shared_ptr<platform::Material> arrowsMat;
+  std::shared_ptr<platform::Material> groundArrowMat;
+  std::shared_ptr<platform::Texture> groundArrowRedTexture, groundArrowGreenTexture;
+  // countdown and outcome
+  ObjectRef missionCompletePanel, missionFailPanel, notEnoughCoinsPanel, rateUsPanel;
+  TextRef coinsEarnedTextGameComplete, cashEarnedTextGameComplete, totalCoinsTextGameComplete, totalCashTextGameComplete;
+  TextRef coinsTextGameover, cashTextGameover;
+  platform::Ref<platform::Button> continueButtonFail;
+  TextRef continueTextFail;
+  ImageRef continueFillImage;
+  // pickups, collisions and tickets
+  std::vector<ObjectRef> coinAnims;
+  ObjectRef coinsGiftAnim;
+  platform::Ref<platform::ParticleSystem> coinsPS;
+  ObjectRef payButton;
+  ObjectRef coinCutAnim;
+  ObjectRef crossButtonNotEnough;
+  TextRef infoText;
+  // pause, navigation and rewarded bonuses
+  ObjectRef pausePanel, loadingPanel;
+  ObjectRef adsCallerEnd;
+  ObjectRef energyBarPanel;
+  std::shared_ptr<platform::Sprite> energyBarDown;
+  TextRef energyText;
+  ObjectRef energyAnim1, energyAnim4;
+  ObjectRef doubleRewardButton;
+  ObjectRef freeStickerPanel;
+  std::vector<platform::Ref<platform::StickerButton>> p3DButtons;
+  platform::Ref<platform::Button> rateNowButton;
+  std::vector<ImageRef> starsImage;
+  std::shared_ptr<platform::Sprite> yellowStar, grayStar;
+
+  // The HUD's texts and the energy bar (game_manager_hud.cpp).
   void ShowTime();
+  void ShowCoins(int coins);
+  void ShowHits();
+  void LightEnergySegments(int count);
+  void EnergyDisplay();
   // A level or vehicle index outside its list (an old or damaged profile) falls back to 0.
   int CheckedIndex(int index, size_t size, const char* what);
-  platform::SceneObject* Spawn(const platform::Template& t);
-  platform::SceneObject* Spawn(const platform::Template& t, const platform::Transform& pose);
   platform::SceneObject* SpawnVehicle(VehicleType type);
-  // A parked service truck stands at 1.35 times its template's size, however often it parks.
-  void ScaleParkedTruck(platform::SceneObject& truck);
-  // A hand wash's service truck: its crew steps off to work at the wash site (it stays there), and
-  // the shared dirt and soap overlays are left to the vehicle being washed.
-  void PrepareServiceTruck(platform::SceneObject& truck);
   void StripWashOverlays(platform::SceneObject& vehicle) const;
   // Both overlays clear: a level starts, and the menu shows, with clean vehicles.
   void ClearWashOverlays();
   platform::Ref<platform::SceneObject> serviceTruck_;
   // The result panel the energy panel stands in for while it is open.
   platform::Ref<platform::SceneObject> panelUnderEnergy_;
-  const Task& CurrentTask() const { return levelObjective->taskHandler.tasks.at(size_t(currentTask)); }
 
   // Task chain helpers.
-  void SetUpTask(const Task& task);
+  // The kind of the current task; none without a level or with currentTask outside the chain.
+  const TaskKind* CurrentKind() const;
+  // Hands a control of the current task to its kind.
+  void HandToTask(TaskControl control);
   void ApplyControlType(ControlType type);
-  platform::SceneObject* SpawnForTask(const Task& task);
-  void MoveCameraTo(const TransformRef& pose);
-  void SetFollowCameraEnabled(bool on);
-  platform::Rigidbody* VehicleBody() const;
-  CarController* VehicleCar() const;
-  void FreezeVehicle(bool frozen);
-  // Freezes or releases the trailer of a quad or truck; other vehicles have none.
-  void FreezeVehicleTrailer(bool frozen);
-  void SetVehicleControl(bool on);
-  void WaterStep();
   void DeveloperKeys();
   int focusLossesSeen_ = 0;  // the window's focus losses already answered with a pause
-  void PaintCheck();
 
   // Outcome helpers.
   int JobReward() const { return selectedJob == 1 ? 5000 : 3000; }
@@ -285,7 +318,6 @@ class GameManager final : public platform::Component {
   platform::Routine HideAfter(ObjectRef effect, double seconds);
   platform::Routine CameraSwing();
   platform::Routine OpenBarrier();
-  void ShowCoins(int coins);
 
   // Lost and not continued since: the only time a continue grant acts.
   bool levelLost_ = false;
@@ -297,6 +329,4 @@ class GameManager final : public platform::Component {
   // Navigation helpers.
   bool RewardedAvailable() const;
   void ReportRewardedVideo(const char* placement, const char* reward);
-  void LightEnergySegments(int count);
-  void EnergyDisplay();
 };

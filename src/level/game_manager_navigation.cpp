@@ -33,7 +33,6 @@ void PlayClick() {
 }
 EnergyRefill* Energy() { return EnergyRefill::instance.get().get(); }
 int EnergyPoints() { return Energy() ? Energy()->energyPoints : 0; }
-std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 }  // namespace
 
 // ---- pause ----
@@ -125,27 +124,6 @@ void GameManager::CloseEnergyBarPanel() {
   Show(energyBarPanel, false);
   if (panelUnderEnergy_) Show(panelUnderEnergy_, true);
   panelUnderEnergy_ = nullptr;
-}
-
-void GameManager::LightEnergySegments(int count) {
-  if (!energyBar) return;
-  for (int i = 0; i < count && size_t(i) < energyBar->childCount(); ++i)
-    if (auto* img = energyBar->GetChild(size_t(i))->gameObject().GetComponent<platform::Image>()) img->sprite = energyBarUp;
-}
-
-void GameManager::EnergyDisplay() {
-  EnergyRefill* energy = Energy();
-  if (!energy) return;
-  int e = energy->energyPoints;
-  if (e > 9) return;
-  // Only lights: segments above the points keep the unlit look the scene gives them.
-  if (e != lastSavedEnergyPoints) {
-    lastSavedEnergyPoints = e;
-    LightEnergySegments(e);
-  }
-  int s = energy->secondsForNextRefill;
-  if (energyText)
-    energyText->text = Localize(game_text::NextRefillIn, {{"time", std::to_string(s / 60) + StaticObjects::colonText + TwoDigits(s % 60)}});
 }
 
 void GameManager::EnergyWithVideo() {
@@ -254,7 +232,7 @@ void GameManager::RewardUser() {
       SetFollowCameraEnabled(true);
       if (timeLeft < 60) timeLeft = 60;
       hitCounter = 2;
-      if (hitText) hitText->text = std::to_string(hitCounter) + " / 2";
+      ShowHits();
       if (vehicleTransform) vehicleTransform->gameObject().SetActive(true);
       timerCoroutine = StartRoutine(TimerCoroutine());
       break;

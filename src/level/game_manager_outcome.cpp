@@ -36,10 +36,6 @@ platform::Text* FailTitle(const platform::Ref<platform::SceneObject>& panel) {
 }
 }  // namespace
 
-void GameManager::ShowTime() {
-  if (timerText) timerText->text = std::to_string(timeLeft / 60) + colonText + (timeLeft % 60 < 10 ? "0" : "") + std::to_string(timeLeft % 60);
-}
-
 platform::Routine GameManager::TimerCoroutine() {
   ShowTime();
   co_await platform::Seconds{1};

@@ -28,10 +28,6 @@ namespace {
 SoundManager* Sound() { return SoundManager::instance.get().get(); }
 }  // namespace
 
-void GameManager::ShowCoins(int coins) {
-  if (coinsTextGameplay) coinsTextGameplay->text = FormatMoney(coins);
-}
-
 platform::Routine GameManager::HideAfter(ObjectRef effect, double seconds) {
   co_await platform::Seconds{seconds};
   Show(effect, false);
@@ -69,7 +65,7 @@ void GameManager::CarHit() {
   if (SoundManager* sound = Sound()) sound->PlayOneShotClip(sound->carHitClip);
   // 2-3: the counter keeps going down after the loss; the loss itself happens once.
   if (hitCounter > std::numeric_limits<int>::min()) --hitCounter;
-  if (hitText) hitText->text = std::to_string(hitCounter) + " / 2";
+  ShowHits();
   if (hitCounter <= 0) MissionFail(0);
 }
 
@@ -163,13 +159,8 @@ void GameManager::ResetVehicle() {
   }
   // 3-4
   resetTime = float(now);
-  if (CarController* car = VehicleCar(); car && (car->vehicleType == VehicleType::Quad || car->vehicleType == VehicleType::Truck)) {
-    if (car->truckTrailer) {
-      car->truckTrailer->SetLocalPosition(car->trailerStartPos);
-      car->truckTrailer->SetLocalRotation(car->trailerStartRot);
-    }
-    car->FreezeTrailer(true);
-  }
+  if (CarController* car = VehicleCar(); car && (car->vehicleType == VehicleType::Quad || car->vehicleType == VehicleType::Truck))
+    PutTrailerBack(*car);
   // 5
   Invoke("DisableKinematic", 0.5);
 }

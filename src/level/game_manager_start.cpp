@@ -71,9 +71,9 @@ void GameManager::OnCreate() {
   ClearWashOverlays();
 
   // 4-5
-  if (coinsTextGameplay) coinsTextGameplay->text = FormatMoney(db.GetCoins());
+  ShowCoins(db.GetCoins());
   if (cashTextGameplay) cashTextGameplay->text = FormatMoney(db.GetCash());
-  if (hitText) hitText->text = std::to_string(hitCounter) + " / 2";
+  ShowHits();
 
   if (currentMode == 1) {
     // 6
@@ -113,8 +113,7 @@ void GameManager::OnCreate() {
     }
     Show(objectivePanel, false);
     Show(callGirl, false);
-    Show(gameplayPanel, true);
-    Show(rccControlPanel, true);
+    ShowDrivingHud(true);
     if (aiContoller) {
       aiContoller->gameObject().SetActive(true);
       aiContoller->player = vehicleTransform;
@@ -129,9 +128,7 @@ void GameManager::OnCreate() {
   // 9: every load of the level scene costs one point, without a check.
   if (EnergyRefill* energy = EnergyRefill::instance.get().get()) {
     int e = energy->energyPoints;
-    if (energyBar)
-      for (int i = 0; i < e && size_t(i) < energyBar->childCount(); ++i)
-        if (auto* img = energyBar->GetChild(size_t(i))->gameObject().GetComponent<platform::Image>()) img->sprite = energyBarUp;
+    LightEnergySegments(e);
     lastSavedEnergyPoints = e;
     energy->energyPoints -= 1;
     // Stored now: a crash must not give the point back.
@@ -237,40 +234,14 @@ void GameManager::StartGame() {
   // 1
   if (sound) sound->StartBgMusic();
   Show(callGirl, false);
-  if (currentTaskText) currentTaskText->text = Localize(game_text::CaptionPark);
+  SetCaption(game_text::CaptionPark);
   if (auto* cut = CameraComponent<CutSceneCamera>(rcc_camera)) cut->SetEnabled(false);
   // 2
   Show(selectedJob != 0 ? first.optionalTaskObj : first.taskObj, true);
   // 3
-  SceneObject* vehicle = SpawnVehicle(h.startingVehicleType);
-  // 4
-  if (first.taskType == TaskType::Wash) {
-    SceneObject* truck = first.truckPos ? Spawn(trucksPrefabs.at(size_t(currentTruck)), *first.truckPos) : nullptr;
-    if (truck) {
-      truckTransform = &truck->transform();
-      if (auto* body = truck->GetComponent<platform::Rigidbody>()) body->isKinematic = true;
-      if (auto* car = truck->GetComponent<CarController>()) {
-        if (car->truckAnimator) car->truckAnimator->SetInteger("state", 1);
-        car->FreezeTrailer(true);
-      }
-      ScaleParkedTruck(*truck);
-      PrepareServiceTruck(*truck);
-    }
-    const Task& task = CurrentTask();
-    vehicle = task.startPos ? Spawn(task.vehicleToDrive, *task.startPos) : Spawn(task.vehicleToDrive);
-    if (vehicle) {
-      if (auto* vc = vehicle->GetComponent<platform::VehicleController>()) vc->canControl = true;
-      if (auto* body = vehicle->GetComponent<platform::Rigidbody>()) body->isKinematic = false;
-    }
-    if (dirtMat) {
-      platform::Color c = dirtMat->GetColor("_Color");
-      c.a = 1;
-      dirtMat->SetColor("_Color", c);
-    }
-    if (currentTaskText) currentTaskText->text = Localize(game_text::CaptionWash);
-  }
-  // 5
-  vehicleTransform = vehicle ? &vehicle->transform() : nullptr;
+  UseVehicle(SpawnVehicle(h.startingVehicleType));
+  // 4-5: a first task may bring its own vehicle (a wash brings the dirty one and the service truck).
+  TaskKindOf(first.taskType).BeginChain(*this, first);
   // 6
   if (aiContoller) {
     aiContoller->gameObject().SetActive(true);
@@ -288,8 +259,7 @@ void GameManager::StartGame() {
   // 9
   ShowBox(timerText, true);
   timeLeft = h.levelTime;
-  Show(gameplayPanel, true);
-  Show(rccControlPanel, true);
+  ShowDrivingHud(true);
   Show(conversationPanel, false);
   Show(objectivePanel, false);
   // 10

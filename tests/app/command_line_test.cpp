@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/build_paths.h"
 #include "common/content_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)

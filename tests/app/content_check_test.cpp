@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/build_paths.h"
 #include "common/content_dir.h"
 
 namespace fs = std::filesystem;

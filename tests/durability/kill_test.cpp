@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/build_paths.h"
 #include "platform/services/prefs_store.h"
 
 namespace fs = std::filesystem;

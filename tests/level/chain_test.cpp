@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "level/level_fixture.h"
+#include "level/task_kind.h"
 #include "platform/media/animator.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/packages/painting/change_counter_text.h"
@@ -24,9 +26,9 @@ class ChainTest : public LevelFixture {
  protected:
   void SetUp() override {
     LevelFixture::SetUp();
-    gm->taskSuccessPanel = Panel("TaskSuccessPanel");
-    gm->taskSuccessText = BoxedText("TaskSuccessText", true);
-    gm->adsCallerTaskSuccess = Panel("AdsCallerTaskSuccess");
+    Field<ObjectRef>("taskSuccessPanel") = Panel("TaskSuccessPanel");
+    Field<TextRef>("taskSuccessText") = BoxedText("TaskSuccessText", true);
+    Field<ObjectRef>("adsCallerTaskSuccess") = Panel("AdsCallerTaskSuccess");
     gm->resetButton = Panel("ResetButton", true);
   }
   // What CarController reports when the parking fill completes, and the second it takes to move on.
@@ -49,14 +51,14 @@ TEST_F(ChainTest, InterstitialsComeWithTheFirstAndThirdSuccessPopup) {
     SCOPED_TRACE(i);
     Park();
     EXPECT_EQ(gm->currentTask, i + 1);
-    EXPECT_EQ(gm->taskSuccessText->text, steps[i].popup);
-    EXPECT_EQ(Active(gm->adsCallerTaskSuccess), steps[i].interstitial);
+    EXPECT_EQ(Field<TextRef>("taskSuccessText")->text, steps[i].popup);
+    EXPECT_EQ(Active(Field<ObjectRef>("adsCallerTaskSuccess")), steps[i].interstitial);
     EXPECT_EQ(gm->adsCounterTaskSuccess, steps[i].counter);
     // The placement object goes again 3 s after it was shown.
     Seconds(3);
-    EXPECT_FALSE(Active(gm->adsCallerTaskSuccess));
+    EXPECT_FALSE(Active(Field<ObjectRef>("adsCallerTaskSuccess")));
   }
-  EXPECT_TRUE(Active(gm->taskSuccessPanel));
+  EXPECT_TRUE(Active(Field<ObjectRef>("taskSuccessPanel")));
 }
 
 TEST_F(ChainTest, TwoSpawnTasksInARowEndAtOnce) {
@@ -67,13 +69,13 @@ TEST_F(ChainTest, TwoSpawnTasksInARowEndAtOnce) {
   EXPECT_EQ(gm->currentTask, 3);
   // Both popups were shown in turn; the second replaced the first.
   EXPECT_TRUE(platform::Log::Contains("Van ready"));
-  EXPECT_EQ(gm->taskSuccessText->text, "Truck ready");
+  EXPECT_EQ(Field<TextRef>("taskSuccessText")->text, "Truck ready");
   EXPECT_EQ(gm->adsCounterTaskSuccess, 3);
   ASSERT_TRUE(gm->vehicleTransform);
   EXPECT_NE(gm->vehicleTransform.get(), first);
   EXPECT_EQ(gm->vehicleTransform->gameObject().name(), "Truck0");
   EXPECT_EQ(gm->vehicleTransform->position(), TaskAt(2).startPos->position());
-  EXPECT_EQ(gm->currentTaskText->text, "Park Vehicle at Parking Point");
+  EXPECT_EQ(Field<TextRef>("currentTaskText")->text, "Park Vehicle at Parking Point");
   EXPECT_FALSE(Body()->isKinematic);
   EXPECT_TRUE(Active(TaskAt(3).taskObj));
   EXPECT_FALSE(Active(TaskAt(1).taskObj));
@@ -90,7 +92,7 @@ TEST_F(ChainTest, WaterFillIsKeptAcrossReleases) {
   UseChain({MakeTask(TaskType::Park), water, MakeTask(TaskType::Park)});
   Park();
   ASSERT_EQ(gm->currentTask, 1);
-  EXPECT_EQ(gm->currentTaskText->text, "Fill Water Tank");
+  EXPECT_EQ(Field<TextRef>("currentTaskText")->text, "Fill Water Tank");
   EXPECT_TRUE(Active(gm->waterSupplyButton));
   EXPECT_TRUE(BoxActive(gm->waterFillBar));
   EXPECT_FALSE(Active(gm->resetButton));
@@ -119,7 +121,7 @@ TEST_F(ChainTest, WaterFillIsKeptAcrossReleases) {
   EXPECT_FALSE(BoxActive(gm->waterFillBar));
   EXPECT_TRUE(Active(gm->resetButton));
   EXPECT_FALSE(driver->GetBool("fill"));
-  EXPECT_EQ(gm->taskSuccessText->text, "Tank full");
+  EXPECT_EQ(Field<TextRef>("taskSuccessText")->text, "Tank full");
 }
 
 struct PolishCase {
@@ -224,7 +226,7 @@ TEST_P(PaintTest, CoveragePercentRoundsBeforeItIsTested) {
   UseChain({MakeTask(TaskType::Park), paint, MakeTask(TaskType::Park)});
   Park();
   ASSERT_EQ(gm->currentTask, 1);
-  EXPECT_EQ(gm->currentTaskText->text, "Paint Vehicle");
+  EXPECT_EQ(Field<TextRef>("currentTaskText")->text, "Paint Vehicle");
   EXPECT_FLOAT_EQ(gm->p3dChangeCounterText->meshUtilization, 0.5f);
   EXPECT_TRUE(counterBox->activeSelf());
   EXPECT_TRUE(gm->isPainting);
@@ -246,7 +248,7 @@ TEST_P(PaintTest, CoveragePercentRoundsBeforeItIsTested) {
   if (c.finished) {
     EXPECT_FALSE(gm->isPainting);
     EXPECT_FALSE(counterBox->activeSelf());
-    EXPECT_EQ(gm->taskSuccessText->text, "Painted");
+    EXPECT_EQ(Field<TextRef>("taskSuccessText")->text, "Painted");
   }
 }
 
@@ -262,7 +264,7 @@ TEST_P(NoCompletionTest, AReportedFinishLeavesTheChainWhereItIs) {
   UseChain({MakeTask(TaskType::Park), MakeTask(GetParam()), MakeTask(TaskType::Park)});
   Park();
   ASSERT_EQ(gm->currentTask, 1);
-  EXPECT_EQ(gm->currentTaskText->text, GetParam() == TaskType::Fuel ? "Fuel" : "Brush Vehicle");
+  EXPECT_EQ(Field<TextRef>("currentTaskText")->text, GetParam() == TaskType::Fuel ? "Fuel" : "Brush Vehicle");
   gm->TaskCompleted();
   Seconds(2);
   EXPECT_EQ(gm->currentTask, 1);
@@ -270,6 +272,32 @@ TEST_P(NoCompletionTest, AReportedFinishLeavesTheChainWhereItIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, NoCompletionTest, ::testing::Values(TaskType::Fuel, TaskType::Brush));
+
+// Each task type a level can name runs a kind of its own; a type added without its kind would fall
+// to the kind that does nothing.
+TEST_F(ChainTest, EveryTaskTypeRunsAKindOfItsOwn) {
+  const TaskKind* none = &TaskKindOf(static_cast<TaskType>(-1));
+  std::set<const TaskKind*> kinds;
+  for (const auto& [name, value] : DescribeEnum(static_cast<TaskType*>(nullptr)).values) {
+    const TaskKind* kind = &TaskKindOf(static_cast<TaskType>(value));
+    EXPECT_NE(kind, none) << name;
+    EXPECT_TRUE(kinds.insert(kind).second) << name << " shares its kind with another type";
+  }
+}
+
+// A task type outside the list (damaged level data) sets nothing up, and a finish reported for it
+// leaves the chain where it is.
+TEST_F(ChainTest, ATaskOfAnUnknownTypeHoldsTheChain) {
+  UseChain({MakeTask(TaskType::Park), MakeTask(static_cast<TaskType>(42)), MakeTask(TaskType::Park)});
+  Park();
+  ASSERT_EQ(gm->currentTask, 1);
+  EXPECT_EQ(Field<TextRef>("currentTaskText")->text, "");
+  gm->TaskCompleted();
+  gm->VehicleParked();
+  Seconds(2);
+  EXPECT_EQ(gm->currentTask, 1);
+  EXPECT_FALSE(gm->isGameOver);
+}
 
 TEST_F(ChainTest, FinishingTheLastTaskCompletesTheLevel) {
   UseChain({MakeTask(TaskType::Park), MakeTask(TaskType::Brush)});
@@ -328,7 +356,7 @@ TEST_F(ChainTest, AWashTaskBringsTheNextVehicleToTheServiceTruck) {
   platform::Transform* first = gm->vehicleTransform.get();
   Park();
   ASSERT_EQ(gm->currentTask, 1);
-  EXPECT_EQ(gm->currentTaskText->text, "Wash Your Vehicle");
+  EXPECT_EQ(Field<TextRef>("currentTaskText")->text, "Wash Your Vehicle");
   EXPECT_TRUE(Active(truckCar->parkingPoint));
   EXPECT_EQ(gm->vehicleTransform->gameObject().name(), "Car0");
   EXPECT_EQ(gm->vehicleTransform->position(), wash.startPos->position());
@@ -353,7 +381,7 @@ TEST_F(ChainTest, AWashTaskBringsTheNextVehicleToTheServiceTruck) {
   EXPECT_FALSE(washed);
   EXPECT_EQ(gm->currentTask, 3);
   EXPECT_EQ(gm->vehicleTransform->gameObject().name(), "Truck0");
-  EXPECT_EQ(gm->taskSuccessText->text, "Clean");
+  EXPECT_EQ(Field<TextRef>("taskSuccessText")->text, "Clean");
 }
 
 TEST_F(ChainTest, TheRepairControlHoldsTheRepair) {
@@ -366,7 +394,7 @@ TEST_F(ChainTest, TheRepairControlHoldsTheRepair) {
   ASSERT_TRUE(gm->dentingVehicle);
   auto* worker = engine().CreateObject("Worker")->AddComponent<platform::Animator>();
   gm->dentingVehicle->workerAnimator = worker;
-  EXPECT_EQ(gm->currentTaskText->text, "Repair Vehicle");
+  EXPECT_EQ(Field<TextRef>("currentTaskText")->text, "Repair Vehicle");
   EXPECT_TRUE(Active(gm->repairButton));
   EXPECT_FALSE(camera->enabled());
   EXPECT_EQ(camera->transform().position(), repair.cameraPos->position());
@@ -385,10 +413,10 @@ TEST_F(ChainTest, TheRepairControlHoldsTheRepair) {
 }
 
 TEST_F(ChainTest, TheMakeoverEndsTheLevelThreeSecondsAfterItIsDone) {
-  gm->paintPanel = Panel("PaintPanel", true);
+  Field<ObjectRef>("paintPanel") = Panel("PaintPanel", true);
   UseChain({MakeTask(TaskType::Park), MakeTask(TaskType::Fuel)});
   gm->DoneMakeover();
-  EXPECT_FALSE(Active(gm->paintPanel));
+  EXPECT_FALSE(Active(Field<ObjectRef>("paintPanel")));
   Seconds(2.95);
   EXPECT_FALSE(gm->isGameOver);
   Seconds(0.1);
@@ -396,13 +424,13 @@ TEST_F(ChainTest, TheMakeoverEndsTheLevelThreeSecondsAfterItIsDone) {
 }
 
 TEST_F(ChainTest, EnablingTheCarReleasesItWithoutDamage) {
-  gm->damageObj = Panel("Damage", true);
+  Field<ObjectRef>("damageObj") = Panel("Damage", true);
   UseChain({MakeTask(TaskType::Park)});
   auto* vc = gm->vehicleTransform->gameObject().AddComponent<platform::VehicleController>();
   Body()->isKinematic = true;
   gm->EnableCar();
   EXPECT_FALSE(Body()->isKinematic);
-  EXPECT_FALSE(Active(gm->damageObj));
+  EXPECT_FALSE(Active(Field<ObjectRef>("damageObj")));
   EXPECT_FALSE(vc->useDamage);
 }
 

@@ -13,6 +13,7 @@
 #include "ads/data_vorn.h"
 #include "ads/rewarded_ads_controller.h"
 #include "common/game_fixture.h"
+#include "core/registered_field.h"
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
 #include "level/game_manager.h"
@@ -45,6 +46,11 @@ inline const std::filesystem::path& LevelContentDir() {
 
 class LevelFixture : public GameFixture {
  protected:
+  using ObjectRef = GameManager::ObjectRef;
+  using TextRef = GameManager::TextRef;
+  using ImageRef = GameManager::ImageRef;
+  using TransformRef = GameManager::TransformRef;
+
   void SetUp() override {
     GameFixture::SetUp();
     // Mode 2 is neither career nor free mode: the controller reads the profile and leaves the rest.
@@ -164,8 +170,14 @@ class LevelFixture : public GameFixture {
     if (!start) start = gm->vanPrefabs.at(0);
     platform::SceneObject* v = engine().Instantiate(start);
     gm->vehicleTransform = &v->transform();
-    gm->currentTaskText = BoxedText("CurrentTaskText", true);
+    Field<TextRef>("currentTaskText") = BoxedText("CurrentTaskText", true);
   }
+  // A field of the controller as scene data writes it (its scene references are its own).
+  template <typename T>
+  T& Field(std::string_view name) {
+    return RegisteredField<T>(*gm, name);
+  }
+
   const Task& TaskAt(int i) { return gm->levelObjective->taskHandler.tasks.at(size_t(i)); }
   platform::Rigidbody* Body() { return gm->vehicleTransform->gameObject().GetComponent<platform::Rigidbody>(); }
 

@@ -27,25 +27,25 @@ class NavigationTest : public LevelFixture {
   void SetUp() override {
     LevelFixture::SetUp();
     gm->gameplayPanel = Panel("GameplayPanel", true);
-    gm->pausePanel = Panel("PausePanel");
-    gm->loadingPanel = Panel("LoadingPanel");
-    gm->adsCallerEnd = Panel("AdsCallerEnd");
-    gm->energyBarPanel = Panel("EnergyBarPanel");
-    gm->timerText = BoxedText("TimerText", true);
-    gm->coinsTextGameplay = BoxedText("CoinsText", true);
-    gm->energyText = BoxedText("EnergyText", true);
-    gm->energyAnim1 = Panel("EnergyAnim1");
-    gm->energyAnim4 = Panel("EnergyAnim4");
-    gm->energyBarUp = std::make_shared<platform::Sprite>();
-    gm->energyBarDown = std::make_shared<platform::Sprite>();
+    Field<ObjectRef>("pausePanel") = Panel("PausePanel");
+    Field<ObjectRef>("loadingPanel") = Panel("LoadingPanel");
+    Field<ObjectRef>("adsCallerEnd") = Panel("AdsCallerEnd");
+    Field<ObjectRef>("energyBarPanel") = Panel("EnergyBarPanel");
+    Field<TextRef>("timerText") = BoxedText("TimerText", true);
+    Field<TextRef>("coinsTextGameplay") = BoxedText("CoinsText", true);
+    Field<TextRef>("energyText") = BoxedText("EnergyText", true);
+    Field<ObjectRef>("energyAnim1") = Panel("EnergyAnim1");
+    Field<ObjectRef>("energyAnim4") = Panel("EnergyAnim4");
+    Field<std::shared_ptr<platform::Sprite>>("energyBarUp") = std::make_shared<platform::Sprite>();
+    Field<std::shared_ptr<platform::Sprite>>("energyBarDown") = std::make_shared<platform::Sprite>();
     auto* bar = engine().CreateObject("EnergyBar");
     for (int i = 0; i < 10; ++i)
-      engine().CreateObject("Segment" + std::to_string(i), &bar->transform())->AddComponent<platform::Image>()->sprite = gm->energyBarDown;
-    gm->energyBar = &bar->transform();
+      engine().CreateObject("Segment" + std::to_string(i), &bar->transform())->AddComponent<platform::Image>()->sprite = Field<std::shared_ptr<platform::Sprite>>("energyBarDown");
+    Field<TransformRef>("energyBar") = &bar->transform();
     gm->levelsPrefabs = {platform::Template(), platform::Template(), platform::Template()};
     UseChain({MakeTask(TaskType::Park)});
   }
-  bool Lit(int segment) { return gm->energyBar->GetChild(size_t(segment))->gameObject().GetComponent<platform::Image>()->sprite == gm->energyBarUp; }
+  bool Lit(int segment) { return Field<TransformRef>("energyBar")->GetChild(size_t(segment))->gameObject().GetComponent<platform::Image>()->sprite == Field<std::shared_ptr<platform::Sprite>>("energyBarUp"); }
   // Ads of every network are made ready (or empty) the way the SDKs are started in the game.
   void StartNetworks() {
     sdk::VideoAds::Initialize("test-game", false);
@@ -115,7 +115,7 @@ TEST_F(NavigationTest, PauseHoldsTheCountdownAndTheVehicle) {
   platform::Vec3 saved = Body()->velocity();
   gm->Pause();
   EXPECT_EQ(engine().timeScale(), 0);
-  EXPECT_TRUE(Active(gm->pausePanel));
+  EXPECT_TRUE(Active(Field<ObjectRef>("pausePanel")));
   EXPECT_FALSE(Active(gm->gameplayPanel));
   EXPECT_FALSE(gm->vehicleTransform->gameObject().activeSelf());
   int held = gm->timeLeft;
@@ -144,17 +144,17 @@ TEST_F(NavigationTest, FocusLossAndThePadsBackButtonPauseOnlyAPlayedLevel) {
   for (const Case& c : cases) {
     gm->isGameOver = false;
     c.leave();
-    EXPECT_TRUE(Active(gm->pausePanel)) << c.what;
+    EXPECT_TRUE(Active(Field<ObjectRef>("pausePanel"))) << c.what;
     EXPECT_EQ(engine().timeScale(), 0) << c.what;
     // Back again does not resume: only the pause panel's own buttons and Escape do.
     Key("Pause");
-    EXPECT_TRUE(Active(gm->pausePanel)) << c.what;
+    EXPECT_TRUE(Active(Field<ObjectRef>("pausePanel"))) << c.what;
     gm->Resume();
     Frames(1);
     // Over, the level stays on its result.
     gm->isGameOver = true;
     c.leave();
-    EXPECT_FALSE(Active(gm->pausePanel)) << c.what << " after the end";
+    EXPECT_FALSE(Active(Field<ObjectRef>("pausePanel"))) << c.what << " after the end";
   }
 }
 
@@ -171,8 +171,8 @@ TEST_F(NavigationTest, RestartWithoutEnergyOpensTheEnergyPanel) {
   energy->energyPoints = 0;
   gm->Restart();
   gm->Next();
-  EXPECT_TRUE(Active(gm->energyBarPanel));
-  EXPECT_FALSE(Active(gm->loadingPanel));
+  EXPECT_TRUE(Active(Field<ObjectRef>("energyBarPanel")));
+  EXPECT_FALSE(Active(Field<ObjectRef>("loadingPanel")));
   EXPECT_EQ(Events("level_restart"), 0);
   Seconds(3);
   EXPECT_TRUE(GameManager::instance.get());
@@ -182,17 +182,17 @@ TEST_F(NavigationTest, RestartWithoutEnergyOpensTheEnergyPanel) {
 TEST_F(NavigationTest, TheEnergyPanelStandsInForTheResultPanelItWasOpenedFrom) {
   for (bool won : {true, false}) {
     SCOPED_TRACE(won ? "complete panel" : "fail panel");
-    gm->missionCompletePanel = Panel("MissionCompletePanel", won);
-    gm->missionFailPanel = Panel("MissionFailPanel", !won);
-    const auto& result = won ? gm->missionCompletePanel : gm->missionFailPanel;
+    Field<ObjectRef>("missionCompletePanel") = Panel("MissionCompletePanel", won);
+    Field<ObjectRef>("missionFailPanel") = Panel("MissionFailPanel", !won);
+    const auto& result = won ? Field<ObjectRef>("missionCompletePanel") : Field<ObjectRef>("missionFailPanel");
     energy->energyPoints = 0;
     won ? gm->Next() : gm->Restart();
-    EXPECT_TRUE(Active(gm->energyBarPanel));
+    EXPECT_TRUE(Active(Field<ObjectRef>("energyBarPanel")));
     EXPECT_FALSE(Active(result));
     gm->CloseEnergyBarPanel();
-    EXPECT_FALSE(Active(gm->energyBarPanel));
+    EXPECT_FALSE(Active(Field<ObjectRef>("energyBarPanel")));
     EXPECT_TRUE(Active(result));
-    EXPECT_FALSE(Active(won ? gm->missionFailPanel : gm->missionCompletePanel));
+    EXPECT_FALSE(Active(won ? Field<ObjectRef>("missionFailPanel") : Field<ObjectRef>("missionCompletePanel")));
   }
 }
 
@@ -200,10 +200,10 @@ TEST_F(NavigationTest, RestartShowsTheLoadingPanelAndAnInterstitialFirst) {
   gm->currentLevel = 2;
   gm->Restart();
   EXPECT_EQ(std::get<int>(LastEvent("level_restart")["level_no"]), 2);
-  EXPECT_TRUE(Active(gm->loadingPanel));
-  EXPECT_FALSE(Active(gm->adsCallerEnd));
+  EXPECT_TRUE(Active(Field<ObjectRef>("loadingPanel")));
+  EXPECT_FALSE(Active(Field<ObjectRef>("adsCallerEnd")));
   Seconds(1.05);
-  EXPECT_TRUE(Active(gm->adsCallerEnd));
+  EXPECT_TRUE(Active(Field<ObjectRef>("adsCallerEnd")));
   Seconds(1);
   EXPECT_FALSE(GameManager::instance.get());
   EXPECT_EQ(engine().activeScene(), "home");
@@ -255,8 +255,8 @@ class EnergyCoinsTest : public NavigationTest, public ::testing::WithParamInterf
 
 TEST_P(EnergyCoinsTest, EnergyForAHundredCoins) {
   const EnergyCoinsCase c = GetParam();
-  gm->coinsTextGameover = BoxedText("CoinsGameover", true);
-  gm->totalCoinsTextGameComplete = BoxedText("TotalCoins", true);
+  Field<TextRef>("coinsTextGameover") = BoxedText("CoinsGameover", true);
+  Field<TextRef>("totalCoinsTextGameComplete") = BoxedText("TotalCoins", true);
   profile->AddCoins(c.coins);
   energy->energyPoints = c.points;
   int toasts = game->device().toastCount();
@@ -270,15 +270,15 @@ TEST_P(EnergyCoinsTest, EnergyForAHundredCoins) {
   EXPECT_EQ(game->device().toastCount(), toasts);
   EXPECT_EQ(profile->GetCoins(), c.coins - 100);
   EXPECT_EQ(energy->energyPoints, c.points + 1);
-  EXPECT_EQ(gm->coinsTextGameover->text, "Coins : " + FormatMoney(c.coins - 100));
-  EXPECT_EQ(gm->totalCoinsTextGameComplete->text, "Total Coins: " + FormatMoney(c.coins - 100));
-  EXPECT_TRUE(Active(gm->energyAnim1));
+  EXPECT_EQ(Field<TextRef>("coinsTextGameover")->text, "Coins : " + FormatMoney(c.coins - 100));
+  EXPECT_EQ(Field<TextRef>("totalCoinsTextGameComplete")->text, "Total Coins: " + FormatMoney(c.coins - 100));
+  EXPECT_TRUE(Active(Field<ObjectRef>("energyAnim1")));
   if (c.points + 1 == 10) {
     EXPECT_TRUE(Lit(9));
-    EXPECT_EQ(gm->energyText->text, "Energy Full");
+    EXPECT_EQ(Field<TextRef>("energyText")->text, "Energy Full");
   }
   Seconds(1.05);
-  EXPECT_FALSE(Active(gm->energyAnim1));
+  EXPECT_FALSE(Active(Field<ObjectRef>("energyAnim1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Balances, EnergyCoinsTest,
@@ -294,7 +294,7 @@ TEST_F(NavigationTest, TheEnergyBarLightsUpAndCountsDownToTheNextPoint) {
   EXPECT_EQ(gm->lastSavedEnergyPoints, 6);
   energy->secondsForNextRefill = 65;
   Frames(1);
-  EXPECT_EQ(gm->energyText->text, "Next Refill In  1 : 05");
+  EXPECT_EQ(Field<TextRef>("energyText")->text, "Next Refill In  1 : 05");
   // Points lost are not unlit here.
   energy->energyPoints = 4;
   Frames(1);
@@ -315,10 +315,10 @@ TEST_F(NavigationTest, EnergyByVideoStopsAtTen) {
   gm->RewardUser();
   EXPECT_EQ(energy->energyPoints, 10);
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(Lit(i)) << i;
-  EXPECT_EQ(gm->energyText->text, "");
-  EXPECT_TRUE(Active(gm->energyAnim4));
+  EXPECT_EQ(Field<TextRef>("energyText")->text, "");
+  EXPECT_TRUE(Active(Field<ObjectRef>("energyAnim4")));
   Seconds(1.55);
-  EXPECT_FALSE(Active(gm->energyAnim4));
+  EXPECT_FALSE(Active(Field<ObjectRef>("energyAnim4")));
 }
 
 struct BonusCase {
@@ -371,7 +371,7 @@ TEST_F(NavigationTest, AWatchedVideoPaysTheBonusAskedFor) {
   gm->RewardCoinPack();
   Seconds(16);
   EXPECT_EQ(profile->GetCoins(), 1000);
-  EXPECT_EQ(gm->coinsTextGameplay->text, "1,000");
+  EXPECT_EQ(Field<TextRef>("coinsTextGameplay")->text, "1,000");
   EXPECT_EQ(LastToast(), "Reward has added");
   // The code stays: a second grant pays the same bonus again.
   gm->RewardUser();
@@ -379,12 +379,12 @@ TEST_F(NavigationTest, AWatchedVideoPaysTheBonusAskedFor) {
 }
 
 TEST_F(NavigationTest, TheDoubleRewardPaysTheJobsRewardOnceMore) {
-  gm->coinsEarnedTextGameComplete = BoxedText("CoinsEarned", true);
-  gm->cashEarnedTextGameComplete = BoxedText("CashEarned", true);
-  gm->totalCoinsTextGameComplete = BoxedText("TotalCoins", true);
-  gm->totalCashTextGameComplete = BoxedText("TotalCash", true);
+  Field<TextRef>("coinsEarnedTextGameComplete") = BoxedText("CoinsEarned", true);
+  Field<TextRef>("cashEarnedTextGameComplete") = BoxedText("CashEarned", true);
+  Field<TextRef>("totalCoinsTextGameComplete") = BoxedText("TotalCoins", true);
+  Field<TextRef>("totalCashTextGameComplete") = BoxedText("TotalCash", true);
   auto button = ButtonObject("DoubleRewardButton");
-  gm->doubleRewardButton = &button->gameObject();
+  Field<ObjectRef>("doubleRewardButton") = &button->gameObject();
   gm->selectedJob = 1;
   gm->currentReward = 2;
   // Before the level is won (a grant that arrives early, or a button reached another way) the
@@ -397,10 +397,10 @@ TEST_F(NavigationTest, TheDoubleRewardPaysTheJobsRewardOnceMore) {
   gm->RewardUser();
   EXPECT_EQ(profile->GetCoins(), 10000);
   EXPECT_EQ(profile->GetCash(), 10000);
-  EXPECT_EQ(gm->coinsEarnedTextGameComplete->text, "Coins Reward: 10,000");
-  EXPECT_EQ(gm->cashEarnedTextGameComplete->text, "Cash Reward: 10,000");
-  EXPECT_EQ(gm->totalCoinsTextGameComplete->text, "Total Coins: 10,000");
-  EXPECT_EQ(gm->totalCashTextGameComplete->text, "Total Cash: 10,000");
+  EXPECT_EQ(Field<TextRef>("coinsEarnedTextGameComplete")->text, "Coins Reward: 10,000");
+  EXPECT_EQ(Field<TextRef>("cashEarnedTextGameComplete")->text, "Cash Reward: 10,000");
+  EXPECT_EQ(Field<TextRef>("totalCoinsTextGameComplete")->text, "Total Coins: 10,000");
+  EXPECT_EQ(Field<TextRef>("totalCashTextGameComplete")->text, "Total Cash: 10,000");
   EXPECT_FALSE(button->interactable);
   // A second grant finds the offer used up.
   gm->RewardUser();
@@ -410,7 +410,7 @@ TEST_F(NavigationTest, TheDoubleRewardPaysTheJobsRewardOnceMore) {
 
 TEST_F(NavigationTest, ALostLevelPaysNoDoubleReward) {
   auto button = ButtonObject("DoubleRewardButton");
-  gm->doubleRewardButton = &button->gameObject();
+  Field<ObjectRef>("doubleRewardButton") = &button->gameObject();
   gm->MissionFail(0);
   gm->currentReward = 2;
   gm->RewardUser();
@@ -419,50 +419,50 @@ TEST_F(NavigationTest, ALostLevelPaysNoDoubleReward) {
 }
 
 TEST_F(NavigationTest, AFreeStickerIsUnlocked) {
-  gm->freeStickerPanel = Panel("FreeStickerPanel");
+  Field<ObjectRef>("freeStickerPanel") = Panel("FreeStickerPanel");
   for (int i = 0; i < 3; ++i) {
     auto* o = engine().CreateObject("Sticker" + std::to_string(i));
     engine().CreateObject("Lock", &o->transform());
     auto* sticker = o->AddComponent<platform::StickerButton>();
     sticker->SetEnabled(false);
     o->AddComponent<platform::Button>();
-    gm->p3DButtons.push_back(sticker);
+    Field<std::vector<platform::Ref<platform::StickerButton>>>("p3DButtons").push_back(sticker);
   }
   gm->OpenStickerPanel(1);
-  EXPECT_TRUE(Active(gm->freeStickerPanel));
+  EXPECT_TRUE(Active(Field<ObjectRef>("freeStickerPanel")));
   gm->CloseStickerPanel();
-  EXPECT_FALSE(Active(gm->freeStickerPanel));
+  EXPECT_FALSE(Active(Field<ObjectRef>("freeStickerPanel")));
   gm->OpenStickerPanel(1);
   gm->currentReward = 3;
   gm->RewardUser();
   Frames(1);
-  platform::StickerButton& unlocked = *gm->p3DButtons[1];
+  platform::StickerButton& unlocked = *Field<std::vector<platform::Ref<platform::StickerButton>>>("p3DButtons")[1];
   EXPECT_TRUE(unlocked.enabled());
   EXPECT_FALSE(unlocked.transform().GetChild(0)->gameObject().activeSelf());
   EXPECT_EQ(unlocked.gameObject().GetComponent<platform::Button>(), nullptr);
-  EXPECT_FALSE(Active(gm->freeStickerPanel));
-  EXPECT_FALSE(gm->p3DButtons[0]->enabled());
-  EXPECT_NE(gm->p3DButtons[0]->gameObject().GetComponent<platform::Button>(), nullptr);
+  EXPECT_FALSE(Active(Field<ObjectRef>("freeStickerPanel")));
+  EXPECT_FALSE(Field<std::vector<platform::Ref<platform::StickerButton>>>("p3DButtons")[0]->enabled());
+  EXPECT_NE(Field<std::vector<platform::Ref<platform::StickerButton>>>("p3DButtons")[0]->gameObject().GetComponent<platform::Button>(), nullptr);
 }
 
 class RatingTest : public NavigationTest {
  protected:
   void SetUp() override {
     NavigationTest::SetUp();
-    gm->rateUsPanel = Panel("RateUsPanel", true);
-    gm->missionCompletePanel = Panel("MissionCompletePanel");
-    gm->rateNowButton = ButtonObject("RateNowButton");
-    gm->rateNowButton->interactable = false;
-    gm->yellowStar = std::make_shared<platform::Sprite>();
-    gm->grayStar = std::make_shared<platform::Sprite>();
-    for (int i = 0; i < 5; ++i) gm->starsImage.push_back(engine().CreateObject("Star" + std::to_string(i))->AddComponent<platform::Image>());
+    Field<ObjectRef>("rateUsPanel") = Panel("RateUsPanel", true);
+    Field<ObjectRef>("missionCompletePanel") = Panel("MissionCompletePanel");
+    Field<platform::Ref<platform::Button>>("rateNowButton") = ButtonObject("RateNowButton");
+    Field<platform::Ref<platform::Button>>("rateNowButton")->interactable = false;
+    Field<std::shared_ptr<platform::Sprite>>("yellowStar") = std::make_shared<platform::Sprite>();
+    Field<std::shared_ptr<platform::Sprite>>("grayStar") = std::make_shared<platform::Sprite>();
+    for (int i = 0; i < 5; ++i) Field<std::vector<ImageRef>>("starsImage").push_back(engine().CreateObject("Star" + std::to_string(i))->AddComponent<platform::Image>());
   }
 };
 
 TEST_F(RatingTest, StarsLightUpToTheChoice) {
   gm->RateStars(3);
-  EXPECT_TRUE(gm->rateNowButton->interactable);
-  for (int j = 0; j < 5; ++j) EXPECT_EQ(gm->starsImage[size_t(j)]->sprite, j < 3 ? gm->yellowStar : gm->grayStar) << j;
+  EXPECT_TRUE(Field<platform::Ref<platform::Button>>("rateNowButton")->interactable);
+  for (int j = 0; j < 5; ++j) EXPECT_EQ(Field<std::vector<ImageRef>>("starsImage")[size_t(j)]->sprite, j < 3 ? Field<std::shared_ptr<platform::Sprite>>("yellowStar") : Field<std::shared_ptr<platform::Sprite>>("grayStar")) << j;
 }
 
 struct RateCase {
@@ -480,25 +480,25 @@ TEST_P(RateNowTest, RatingIsStoredWhateverTheStarsAndOnlyGoodOnesOpenTheStore) {
     EXPECT_EQ(game->device().lastOpened(), "market://details?id=" + game->device().packageId());
   }
   EXPECT_EQ(prefs().GetInt("IsRated"), 1);
-  EXPECT_FALSE(Active(gm->rateUsPanel));
+  EXPECT_FALSE(Active(Field<ObjectRef>("rateUsPanel")));
   auto e = LastEvent("rate_us");
   EXPECT_EQ(std::get<bool>(e["action"]), true);
   EXPECT_EQ(std::get<int>(e["rate_result"]), GetParam().stars);
   Seconds(2.1);
-  EXPECT_TRUE(Active(gm->missionCompletePanel));
+  EXPECT_TRUE(Active(Field<ObjectRef>("missionCompletePanel")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stars, RateNowTest, ::testing::Values(RateCase{3, false}, RateCase{4, true}, RateCase{5, true}));
 
 TEST_F(RatingTest, LaterShowsTheResultsAndAsksAgainAnotherTime) {
   gm->RateLater();
-  EXPECT_FALSE(Active(gm->rateUsPanel));
+  EXPECT_FALSE(Active(Field<ObjectRef>("rateUsPanel")));
   EXPECT_EQ(prefs().GetInt("IsRated"), 0);
   auto e = LastEvent("rate_us");
   EXPECT_EQ(std::get<bool>(e["action"]), false);
   EXPECT_EQ(std::get<int>(e["rate_result"]), 0);
   Seconds(2.1);
-  EXPECT_TRUE(Active(gm->missionCompletePanel));
+  EXPECT_TRUE(Active(Field<ObjectRef>("missionCompletePanel")));
 }
 
 }  // namespace

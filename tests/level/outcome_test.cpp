@@ -18,27 +18,27 @@ class OutcomeTest : public LevelFixture {
  protected:
   void SetUp() override {
     LevelFixture::SetUp();
-    gm->timerText = BoxedText("TimerText", true);
+    Field<TextRef>("timerText") = BoxedText("TimerText", true);
     gm->gameplayPanel = Panel("GameplayPanel", true);
-    gm->missionCompletePanel = Panel("MissionCompletePanel");
-    gm->rateUsPanel = Panel("RateUsPanel");
-    gm->notEnoughCoinsPanel = Panel("NotEnoughCoinsPanel", true);
+    Field<ObjectRef>("missionCompletePanel") = Panel("MissionCompletePanel");
+    Field<ObjectRef>("rateUsPanel") = Panel("RateUsPanel");
+    Field<ObjectRef>("notEnoughCoinsPanel") = Panel("NotEnoughCoinsPanel", true);
     // The fail panel's title is the first child of its first child.
     auto* fail = engine().CreateObject("MissionFailPanel");
     auto* titleBox = engine().CreateObject("TitleBox", &fail->transform());
     title = engine().CreateObject("Title", &titleBox->transform())->AddComponent<platform::Text>();
     title->text = "Crashed!";
     fail->SetActive(false);
-    gm->missionFailPanel = fail;
-    gm->coinsEarnedTextGameComplete = BoxedText("CoinsEarned", true);
-    gm->cashEarnedTextGameComplete = BoxedText("CashEarned", true);
-    gm->totalCoinsTextGameComplete = BoxedText("TotalCoins", true);
-    gm->totalCashTextGameComplete = BoxedText("TotalCash", true);
-    gm->coinsTextGameover = BoxedText("CoinsGameover", true);
-    gm->cashTextGameover = BoxedText("CashGameover", true);
-    gm->continueButtonFail = ButtonObject("ContinueButton");
-    gm->continueTextFail = BoxedText("ContinueText", true);
-    gm->continueFillImage = BoxedImage("ContinueFill", true);
+    Field<ObjectRef>("missionFailPanel") = fail;
+    Field<TextRef>("coinsEarnedTextGameComplete") = BoxedText("CoinsEarned", true);
+    Field<TextRef>("cashEarnedTextGameComplete") = BoxedText("CashEarned", true);
+    Field<TextRef>("totalCoinsTextGameComplete") = BoxedText("TotalCoins", true);
+    Field<TextRef>("totalCashTextGameComplete") = BoxedText("TotalCash", true);
+    Field<TextRef>("coinsTextGameover") = BoxedText("CoinsGameover", true);
+    Field<TextRef>("cashTextGameover") = BoxedText("CashGameover", true);
+    Field<platform::Ref<platform::Button>>("continueButtonFail") = ButtonObject("ContinueButton");
+    Field<TextRef>("continueTextFail") = BoxedText("ContinueText", true);
+    Field<ImageRef>("continueFillImage") = BoxedImage("ContinueFill", true);
     gm->currentMode = 1;
     UseChain({MakeTask(TaskType::Park)});
   }
@@ -57,12 +57,12 @@ TEST_F(OutcomeTest, ASixtySecondLevelShowsOneMinuteForTwoSecondsAndFailsAtSixtyO
   double failedAt = -1;
   for (int frame = 1; frame <= 62 * 60; ++frame) {
     Frames(1);
-    shown.insert(gm->timerText->text);
+    shown.insert(Field<TextRef>("timerText")->text);
     if (frame == 119) {
-      EXPECT_EQ(gm->timerText->text, "1 : 00");
+      EXPECT_EQ(Field<TextRef>("timerText")->text, "1 : 00");
     }
     if (frame == 121) {
-      EXPECT_EQ(gm->timerText->text, "0 : 59");
+      EXPECT_EQ(Field<TextRef>("timerText")->text, "0 : 59");
     }
     if (failedAt < 0 && gm->isGameOver) failedAt = frame / 60.0;
   }
@@ -78,7 +78,7 @@ TEST_F(OutcomeTest, ASixtySecondLevelShowsOneMinuteForTwoSecondsAndFailsAtSixtyO
 TEST_F(OutcomeTest, TimeIsShownAsMinutesAndTwoDigitSeconds) {
   StartCountdown(125);
   Frames(1);
-  EXPECT_EQ(gm->timerText->text, "2 : 05");
+  EXPECT_EQ(Field<TextRef>("timerText")->text, "2 : 05");
 }
 
 struct RewardCase {
@@ -101,14 +101,14 @@ TEST_P(RewardTest, TheJobDecidesTheRewardAndItsTallies) {
   EXPECT_EQ(store().GetInt("XPPoints"), 100);
   // The panel comes after 2 s; each tally then takes 50 steps.
   Seconds(1.9);
-  EXPECT_FALSE(Active(gm->missionCompletePanel));
+  EXPECT_FALSE(Active(Field<ObjectRef>("missionCompletePanel")));
   Seconds(0.2);
-  EXPECT_TRUE(Active(gm->missionCompletePanel));
+  EXPECT_TRUE(Active(Field<ObjectRef>("missionCompletePanel")));
   EXPECT_FALSE(Active(gm->gameplayPanel));
   EXPECT_FALSE(gm->vehicleTransform->gameObject().activeSelf());
   Seconds(1.2);
   // Counting up in plain steps of a fiftieth.
-  const std::string& running = gm->coinsEarnedTextGameComplete->text;
+  const std::string& running = Field<TextRef>("coinsEarnedTextGameComplete")->text;
   ASSERT_EQ(running.rfind("Coins Reward: ", 0), 0u);
   int value = std::stoi(running.substr(14));
   EXPECT_GT(value, 0);
@@ -116,10 +116,10 @@ TEST_P(RewardTest, TheJobDecidesTheRewardAndItsTallies) {
   EXPECT_EQ(value % (c.reward / 50), 0);
   Seconds(4);
   EXPECT_EQ(gm->coinsEarned, 250 + c.reward);
-  EXPECT_EQ(gm->coinsEarnedTextGameComplete->text, "Coins Reward: " + FormatMoney(c.reward));
-  EXPECT_EQ(gm->cashEarnedTextGameComplete->text, "Cash Reward: " + FormatMoney(c.reward));
-  EXPECT_EQ(gm->totalCoinsTextGameComplete->text, "Total Coins: " + FormatMoney(250 + c.reward));
-  EXPECT_EQ(gm->totalCashTextGameComplete->text, "Total Cash: " + FormatMoney(40 + c.reward));
+  EXPECT_EQ(Field<TextRef>("coinsEarnedTextGameComplete")->text, "Coins Reward: " + FormatMoney(c.reward));
+  EXPECT_EQ(Field<TextRef>("cashEarnedTextGameComplete")->text, "Cash Reward: " + FormatMoney(c.reward));
+  EXPECT_EQ(Field<TextRef>("totalCoinsTextGameComplete")->text, "Total Coins: " + FormatMoney(250 + c.reward));
+  EXPECT_EQ(Field<TextRef>("totalCashTextGameComplete")->text, "Total Cash: " + FormatMoney(40 + c.reward));
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, RewardTest, ::testing::Values(RewardCase{0, 3000}, RewardCase{1, 5000}));
@@ -170,8 +170,8 @@ TEST_F(OutcomeTest, TheRatingPromptComesWithTheFourthCountedWin) {
     gm->isGameOver = false;
     gm->MissionComplete();
     EXPECT_EQ(store().GetInt("RateUsCount"), win);
-    EXPECT_EQ(Active(gm->rateUsPanel), win == 4);
-    if (win == 4) gm->rateUsPanel->SetActive(false);
+    EXPECT_EQ(Active(Field<ObjectRef>("rateUsPanel")), win == 4);
+    if (win == 4) Field<ObjectRef>("rateUsPanel")->SetActive(false);
   }
   // Once rated the count stands still and the results always follow.
   store().SetInt("IsRated", 1);
@@ -184,8 +184,8 @@ TEST_F(OutcomeTest, ThePromptHoldsTheResultsUntilItIsAnswered) {
   store().SetInt("RateUsCount", 3);
   gm->MissionComplete();
   Seconds(4);
-  EXPECT_TRUE(Active(gm->rateUsPanel));
-  EXPECT_FALSE(Active(gm->missionCompletePanel));
+  EXPECT_TRUE(Active(Field<ObjectRef>("rateUsPanel")));
+  EXPECT_FALSE(Active(Field<ObjectRef>("missionCompletePanel")));
 }
 
 TEST_F(OutcomeTest, OnlyTheFirstOutcomeCounts) {
@@ -205,25 +205,25 @@ TEST_F(OutcomeTest, ALossOffersAContinueForFiveSeconds) {
   gm->MissionFail(0);
   EXPECT_FALSE(gm->timerCoroutine.running());
   EXPECT_FALSE(Active(gm->gameplayPanel));
-  EXPECT_FALSE(Active(gm->notEnoughCoinsPanel));
-  EXPECT_EQ(gm->coinsTextGameover->text, "Coins : 1,234");
-  EXPECT_EQ(gm->cashTextGameover->text, "Cash: 05");
+  EXPECT_FALSE(Active(Field<ObjectRef>("notEnoughCoinsPanel")));
+  EXPECT_EQ(Field<TextRef>("coinsTextGameover")->text, "Coins : 1,234");
+  EXPECT_EQ(Field<TextRef>("cashTextGameover")->text, "Cash: 05");
   auto fail = LastEvent("level_fail");
   EXPECT_EQ(std::get<std::string>(fail["reason"]), "crash");
   Seconds(0.95);
-  EXPECT_FALSE(Active(gm->missionFailPanel));
+  EXPECT_FALSE(Active(Field<ObjectRef>("missionFailPanel")));
   Seconds(0.1);
-  EXPECT_TRUE(Active(gm->missionFailPanel));
+  EXPECT_TRUE(Active(Field<ObjectRef>("missionFailPanel")));
   EXPECT_FALSE(gm->vehicleTransform->gameObject().activeSelf());
   Seconds(1.0);
   std::vector<std::string> counted;
   for (int f = 0; f < 6 * 60; ++f) {
-    if (counted.empty() || counted.back() != gm->continueTextFail->text) counted.push_back(gm->continueTextFail->text);
+    if (counted.empty() || counted.back() != Field<TextRef>("continueTextFail")->text) counted.push_back(Field<TextRef>("continueTextFail")->text);
     Frames(1);
   }
   EXPECT_EQ(counted, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
-  EXPECT_FALSE(gm->continueButtonFail->interactable);
-  EXPECT_FLOAT_EQ(gm->continueFillImage->fillAmount(), 0);
+  EXPECT_FALSE(Field<platform::Ref<platform::Button>>("continueButtonFail")->interactable);
+  EXPECT_FLOAT_EQ(Field<ImageRef>("continueFillImage")->fillAmount(), 0);
   // The timer does not fail the level later.
   Seconds(100);
   EXPECT_EQ(Events("level_fail"), 1);
@@ -237,7 +237,7 @@ struct ContinueCase {
 class ContinueTest : public OutcomeTest, public ::testing::WithParamInterface<ContinueCase> {};
 
 TEST_P(ContinueTest, AContinueRevivesWithAtLeastAMinute) {
-  gm->hitText = BoxedText("HitText", true);
+  Field<TextRef>("hitText") = BoxedText("HitText", true);
   StartCountdown(GetParam().timeLeft);
   gm->hitCounter = 0;
   gm->MissionFail(0);
@@ -248,9 +248,9 @@ TEST_P(ContinueTest, AContinueRevivesWithAtLeastAMinute) {
   EXPECT_TRUE(gm->isRevived);
   EXPECT_EQ(gm->timeLeft, GetParam().afterContinue);
   EXPECT_EQ(gm->hitCounter, 2);
-  EXPECT_EQ(gm->hitText->text, "2 / 2");
+  EXPECT_EQ(Field<TextRef>("hitText")->text, "2 / 2");
   EXPECT_TRUE(Active(gm->gameplayPanel));
-  EXPECT_FALSE(Active(gm->missionFailPanel));
+  EXPECT_FALSE(Active(Field<ObjectRef>("missionFailPanel")));
   EXPECT_TRUE(gm->vehicleTransform->gameObject().activeSelf());
   EXPECT_TRUE(camera->enabled());
   EXPECT_TRUE(gm->timerCoroutine.running());
@@ -268,7 +268,7 @@ TEST_F(OutcomeTest, AContinueGrantedBeforeTheFailPanelKeepsItAway) {
   gm->RewardUser();
   ASSERT_FALSE(gm->isGameOver);
   Seconds(3);
-  EXPECT_FALSE(Active(gm->missionFailPanel));
+  EXPECT_FALSE(Active(Field<ObjectRef>("missionFailPanel")));
   EXPECT_TRUE(Active(gm->gameplayPanel));
   EXPECT_TRUE(gm->vehicleTransform->gameObject().activeSelf());
   EXPECT_FALSE(gm->isGameOver);
@@ -305,10 +305,10 @@ TEST_F(OutcomeTest, ASecondLossOffersNoContinueAndKeepsTheTitleOfTheFirst) {
   gm->MissionFail(0);
   EXPECT_EQ(title->text, "Time's Up");
   Seconds(2.05);
-  EXPECT_TRUE(Active(gm->missionFailPanel));
-  EXPECT_EQ(gm->continueTextFail->text, "0");
-  EXPECT_FALSE(gm->continueButtonFail->interactable);
-  EXPECT_FLOAT_EQ(gm->continueFillImage->fillAmount(), 0);
+  EXPECT_TRUE(Active(Field<ObjectRef>("missionFailPanel")));
+  EXPECT_EQ(Field<TextRef>("continueTextFail")->text, "0");
+  EXPECT_FALSE(Field<platform::Ref<platform::Button>>("continueButtonFail")->interactable);
+  EXPECT_FLOAT_EQ(Field<ImageRef>("continueFillImage")->fillAmount(), 0);
   EXPECT_EQ(Events("level_fail"), 2);
 }
 
@@ -359,7 +359,7 @@ TEST_F(OutcomeTest, LossesAddTheirCoinsToTheEarningsUntilAchievementFiveIsClaime
 }
 
 TEST_F(OutcomeTest, AContinuedLevelLostAgainAddsOnlyTheCoinsSinceTheFirstLoss) {
-  gm->hitText = BoxedText("HitText", true);
+  Field<TextRef>("hitText") = BoxedText("HitText", true);
   StartCountdown(75);
   gm->startCoins = 0;
   profile->AddCoins(300);

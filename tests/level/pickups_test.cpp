@@ -17,33 +17,33 @@ class PickupsTest : public LevelFixture {
  protected:
   void SetUp() override {
     LevelFixture::SetUp();
-    gm->coinsTextGameplay = BoxedText("CoinsText", true);
+    Field<TextRef>("coinsTextGameplay") = BoxedText("CoinsText", true);
     UseChain({MakeTask(TaskType::Park)});
   }
 };
 
 TEST_F(PickupsTest, CoinEffectsAreUsedInTurn) {
-  gm->coinAnims = {Panel("Coin0"), Panel("Coin1"), Panel("Coin2")};
+  Field<std::vector<ObjectRef>>("coinAnims") = {Panel("Coin0"), Panel("Coin1"), Panel("Coin2")};
   gm->CoinPick();
   gm->CoinPick();
   gm->CoinPick();
   EXPECT_EQ(gm->coinsAnimCounter, 0);
   Seconds(1.05);
-  for (auto& effect : gm->coinAnims) EXPECT_FALSE(Active(effect));
+  for (auto& effect : Field<std::vector<ObjectRef>>("coinAnims")) EXPECT_FALSE(Active(effect));
   // The fourth coin shows the first effect again.
   gm->CoinPick();
-  EXPECT_TRUE(Active(gm->coinAnims[0]));
-  EXPECT_FALSE(Active(gm->coinAnims[1]));
+  EXPECT_TRUE(Active(Field<std::vector<ObjectRef>>("coinAnims")[0]));
+  EXPECT_FALSE(Active(Field<std::vector<ObjectRef>>("coinAnims")[1]));
   EXPECT_EQ(gm->coinsAnimCounter, 1);
   EXPECT_EQ(profile->GetCoins(), 400);
-  EXPECT_EQ(gm->coinsTextGameplay->text, "400");
+  EXPECT_EQ(Field<TextRef>("coinsTextGameplay")->text, "400");
 }
 
 // `set` can write any number into these counters: the operations that index with them stay in
 // range (the sanitizer build once reported reads past the lists and a signed overflow).
 TEST_F(PickupsTest, CountersHoldingAnyNumberKeepTheirOperationsInRange) {
-  gm->coinAnims = {Panel("Coin0"), Panel("Coin1"), Panel("Coin2")};
-  gm->hitText = BoxedText("HitText", true);
+  Field<std::vector<ObjectRef>>("coinAnims") = {Panel("Coin0"), Panel("Coin1"), Panel("Coin2")};
+  Field<TextRef>("hitText") = BoxedText("HitText", true);
   gm->currentMode = 1;
   gm->levelObjective->taskHandler.conversatoin = {"one", "two"};
   const int values[] = {-1, -7, 3, 1000000, INT_MAX, INT_MIN};
@@ -62,31 +62,31 @@ TEST_F(PickupsTest, CountersHoldingAnyNumberKeepTheirOperationsInRange) {
   gm->hitCounter = INT_MIN;
   gm->CarHit();
   EXPECT_EQ(gm->hitCounter, INT_MIN);
-  EXPECT_EQ(gm->hitText->text, std::to_string(INT_MIN) + " / 2");
+  EXPECT_EQ(Field<TextRef>("hitText")->text, std::to_string(INT_MIN) + " / 2");
 }
 
 TEST_F(PickupsTest, AGiftPaysAThousand) {
-  gm->coinsGiftAnim = Panel("GiftAnim");
+  Field<ObjectRef>("coinsGiftAnim") = Panel("GiftAnim");
   gm->GiftPick();
-  EXPECT_EQ(gm->coinsTextGameplay->text, "1,000");
-  EXPECT_TRUE(Active(gm->coinsGiftAnim));
+  EXPECT_EQ(Field<TextRef>("coinsTextGameplay")->text, "1,000");
+  EXPECT_TRUE(Active(Field<ObjectRef>("coinsGiftAnim")));
   Seconds(1.65);
-  EXPECT_TRUE(Active(gm->coinsGiftAnim));
+  EXPECT_TRUE(Active(Field<ObjectRef>("coinsGiftAnim")));
   Seconds(0.1);
-  EXPECT_FALSE(Active(gm->coinsGiftAnim));
+  EXPECT_FALSE(Active(Field<ObjectRef>("coinsGiftAnim")));
 }
 
 TEST_F(PickupsTest, TheSecondHitLosesTheLevelOnce) {
-  gm->hitText = BoxedText("HitText", true);
+  Field<TextRef>("hitText") = BoxedText("HitText", true);
   gm->currentMode = 1;
   gm->CarHit();
-  EXPECT_EQ(gm->hitText->text, "1 / 2");
+  EXPECT_EQ(Field<TextRef>("hitText")->text, "1 / 2");
   EXPECT_FALSE(gm->isGameOver);
   gm->CarHit();
-  EXPECT_EQ(gm->hitText->text, "0 / 2");
+  EXPECT_EQ(Field<TextRef>("hitText")->text, "0 / 2");
   EXPECT_TRUE(gm->isGameOver);
   gm->CarHit();
-  EXPECT_EQ(gm->hitText->text, "-1 / 2");
+  EXPECT_EQ(Field<TextRef>("hitText")->text, "-1 / 2");
   EXPECT_EQ(Events("level_fail"), 1);
   EXPECT_EQ(std::get<std::string>(LastEvent("level_fail")["reason"]), "crash");
   EXPECT_EQ(game->device().hapticCount(), 3);
@@ -96,10 +96,10 @@ class TicketTest : public PickupsTest {
  protected:
   void SetUp() override {
     PickupsTest::SetUp();
-    gm->payButton = Panel("PayButton");
-    gm->coinCutAnim = Panel("CoinCutAnim");
-    gm->notEnoughCoinsPanel = Panel("NotEnoughCoinsPanel");
-    gm->crossButtonNotEnough = Panel("CrossButton", true);
+    Field<ObjectRef>("payButton") = Panel("PayButton");
+    Field<ObjectRef>("coinCutAnim") = Panel("CoinCutAnim");
+    Field<ObjectRef>("notEnoughCoinsPanel") = Panel("NotEnoughCoinsPanel");
+    Field<ObjectRef>("crossButtonNotEnough") = Panel("CrossButton", true);
     auto* zone = engine().CreateObject("TicketZone");
     zone->SetTag("TicketTrigger");
     collider = zone->AddComponent<platform::BoxCollider>();
@@ -127,9 +127,9 @@ TEST_F(TicketTest, TheCameraSwingsToTheTerminalBeforeThePayButtonShows) {
   EXPECT_TRUE(Body()->isKinematic);
   EXPECT_FALSE(camera->enabled());
   Frames(49);
-  EXPECT_FALSE(Active(gm->payButton));
+  EXPECT_FALSE(Active(Field<ObjectRef>("payButton")));
   Frames(3);
-  EXPECT_TRUE(Active(gm->payButton));
+  EXPECT_TRUE(Active(Field<ObjectRef>("payButton")));
   EXPECT_NEAR(glm::distance(camera->transform().position(), pay->cameraPos->position()), 0, 1e-3);
 }
 
@@ -147,27 +147,27 @@ TEST_P(FeeTest, TheFeeNeedsMoreThanAHundredCoins) {
   gm->PayTicket();
   if (!c.paid) {
     EXPECT_EQ(profile->GetCoins(), c.coins);
-    EXPECT_TRUE(Active(gm->notEnoughCoinsPanel));
-    EXPECT_FALSE(Active(gm->crossButtonNotEnough));
-    EXPECT_TRUE(Active(gm->payButton));
+    EXPECT_TRUE(Active(Field<ObjectRef>("notEnoughCoinsPanel")));
+    EXPECT_FALSE(Active(Field<ObjectRef>("crossButtonNotEnough")));
+    EXPECT_TRUE(Active(Field<ObjectRef>("payButton")));
     Seconds(3.05);
-    EXPECT_TRUE(Active(gm->crossButtonNotEnough));
+    EXPECT_TRUE(Active(Field<ObjectRef>("crossButtonNotEnough")));
     gm->CloseNotEnoughCoinsPanel();
-    EXPECT_FALSE(Active(gm->notEnoughCoinsPanel));
+    EXPECT_FALSE(Active(Field<ObjectRef>("notEnoughCoinsPanel")));
     EXPECT_FALSE(barrier->enabled());
     return;
   }
   EXPECT_EQ(profile->GetCoins(), c.coins - 100);
-  EXPECT_EQ(gm->coinsTextGameplay->text, "01");
-  EXPECT_FALSE(Active(gm->payButton));
-  EXPECT_TRUE(Active(gm->coinCutAnim));
+  EXPECT_EQ(Field<TextRef>("coinsTextGameplay")->text, "01");
+  EXPECT_FALSE(Active(Field<ObjectRef>("payButton")));
+  EXPECT_TRUE(Active(Field<ObjectRef>("coinCutAnim")));
   Seconds(0.95);
   EXPECT_FALSE(barrier->enabled());
   Seconds(0.1);
   EXPECT_TRUE(barrier->enabled());
   EXPECT_FALSE(Body()->isKinematic);
   EXPECT_TRUE(camera->enabled());
-  EXPECT_FALSE(Active(gm->coinCutAnim));
+  EXPECT_FALSE(Active(Field<ObjectRef>("coinCutAnim")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Balances, FeeTest, ::testing::Values(FeeCase{100, false}, FeeCase{101, true}));
@@ -197,14 +197,14 @@ TEST_F(PickupsTest, AVehicleIsResetAtMostOnceEveryThreeSeconds) {
 }
 
 TEST_F(PickupsTest, TheInfoLineHidesThreeSecondsAfterTheFirstCall) {
-  gm->infoText = BoxedText("InfoText");
+  Field<TextRef>("infoText") = BoxedText("InfoText");
   gm->SetInfoText("Take vehicle to service station");
-  EXPECT_TRUE(BoxActive(gm->infoText));
+  EXPECT_TRUE(BoxActive(Field<TextRef>("infoText")));
   Seconds(2);
   gm->SetInfoText("Second");
-  EXPECT_EQ(gm->infoText->text, "Second");
+  EXPECT_EQ(Field<TextRef>("infoText")->text, "Second");
   Seconds(1.05);
-  EXPECT_FALSE(BoxActive(gm->infoText));
+  EXPECT_FALSE(BoxActive(Field<TextRef>("infoText")));
 }
 
 struct SignCase {

@@ -25,7 +25,7 @@ class RewardedTest : public LevelFixture {
  protected:
   void SetUp() override {
     LevelFixture::SetUp();
-    gm->coinsTextGameplay = BoxedText("CoinsText", true);
+    Field<TextRef>("coinsTextGameplay") = BoxedText("CoinsText", true);
     UseChain({MakeTask(TaskType::Park)});
     gm->currentReward = 4;  // a coin pack: the grant shows as 1000 coins
     for (auto n : {sdk::Network::AdMob, sdk::Network::AppLovin, sdk::Network::ThirdNet})

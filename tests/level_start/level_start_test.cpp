@@ -3,6 +3,7 @@
 #include "common/game_fixture.h"
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
+#include "core/registered_field.h"
 #include "level/game_manager.h"
 #include "platform/engine/utf8.h"
 #include "platform/media/animator.h"
@@ -40,21 +41,21 @@ class LevelStartTest : public testing_support::GameFixture {
 TEST_F(LevelStartTest, JobChoiceIsTakenOnceAndReported) {
   GameManager& gm = LoadLevel(1, 3);
   Seconds(3.1);
-  EXPECT_TRUE(gm.jobsPanel->activeSelf());
+  EXPECT_TRUE(RegisteredField<GameManager::ObjectRef>(gm, "jobsPanel")->activeSelf());
   gm.SelectJob(1);
   gm.SelectJob(0);  // ignored, as is a second press of the same job
   gm.SelectJob(1);
   EXPECT_EQ(gm.selectedJob, 1);
-  EXPECT_TRUE(gm.job2Tick->activeSelf());
-  EXPECT_FALSE(gm.job1Tick->activeSelf());
+  EXPECT_TRUE(RegisteredField<GameManager::ObjectRef>(gm, "job2Tick")->activeSelf());
+  EXPECT_FALSE(RegisteredField<GameManager::ObjectRef>(gm, "job1Tick")->activeSelf());
   EXPECT_EQ(game->analytics().count("job_selection"), 1);
   auto p = game->analytics().last("job_selection");
   ASSERT_TRUE(p);
   EXPECT_EQ(std::get<std::string>(p->at("job_selection")), "selectedJob");
   EXPECT_EQ(std::get<int>(p->at("status")), 1);
   Seconds(1.05);
-  EXPECT_FALSE(gm.jobsPanel->activeSelf());
-  EXPECT_TRUE(gm.nextConversationButton->activeSelf());
+  EXPECT_FALSE(RegisteredField<GameManager::ObjectRef>(gm, "jobsPanel")->activeSelf());
+  EXPECT_TRUE(RegisteredField<GameManager::ObjectRef>(gm, "nextConversationButton")->activeSelf());
   for (int i = 0; i < 5 && gm.timeLeft == 0; ++i) gm.NextConversation();
   // Job 2 shows the first task's optional content instead of the first.
   EXPECT_TRUE(gm.levelObjective->taskHandler.tasks[0].optionalTaskObj->activeSelf());
@@ -76,7 +77,7 @@ TEST_F(LevelStartTest, WashFirstTaskSetsUpTheServiceTruckAndTheDirtyCar) {
   EXPECT_TRUE(gm.vehicleTransform->gameObject().GetComponent<VehicleController>()->canControl);
   EXPECT_FALSE(gm.vehicleTransform->gameObject().GetComponent<Rigidbody>()->isKinematic);
   EXPECT_FLOAT_EQ(gm.dirtMat->GetColor("_Color").a, 1);
-  EXPECT_EQ(gm.currentTaskText->text, "Wash Your Vehicle");
+  EXPECT_EQ(RegisteredField<GameManager::TextRef>(gm, "currentTaskText")->text, "Wash Your Vehicle");
   auto& start = *gm.levelObjective->taskHandler.tasks[0].startPos;
   EXPECT_LT(glm::length(gm.vehicleTransform->position() - start.position()), 0.5f);
 }
@@ -199,11 +200,11 @@ TEST_F(LevelStartTest, TrafficRunsFromLevelFiveOnly) {
   };
   for (Case c : {Case{4, false, true}, Case{5, true, false}}) {
     GameManager& gm = LoadLevel(1, c.level);
-    int authored = gm.aiContoller->maxVehicles;
-    EXPECT_EQ(gm.staticConversationPopup->activeSelf(), c.popup) << c.level;
+    int authored = RegisteredField<platform::Ref<platform::TrafficController>>(gm, "aiContoller")->maxVehicles;
+    EXPECT_EQ(RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf(), c.popup) << c.level;
     SkipBriefing(gm);
-    EXPECT_TRUE(gm.aiContoller->gameObject().activeSelf()) << c.level;
-    EXPECT_EQ(gm.aiContoller->maxVehicles, c.noTraffic ? 0 : authored) << c.level;
+    EXPECT_TRUE(RegisteredField<platform::Ref<platform::TrafficController>>(gm, "aiContoller")->gameObject().activeSelf()) << c.level;
+    EXPECT_EQ(RegisteredField<platform::Ref<platform::TrafficController>>(gm, "aiContoller")->maxVehicles, c.noTraffic ? 0 : authored) << c.level;
   }
 }
 
@@ -245,12 +246,12 @@ TEST_F(LevelStartTest, TheBriefingTypesWholeCharacters) {
   const std::string line = "Ça coûte 5 \xe2\x82\xac, d\xc3\xa9j\xc3\xa0 \xf0\x9f\x9a\x97!";
   gm.StopAllRoutines();
   gm.StartRoutine(gm.ConversationCoroutine(line));
-  std::vector<std::string> shown = {gm.conversationText->text};  // the first character comes at once
-  for (int frame = 0; frame < 40 && gm.conversationText->text != line; ++frame) {
+  std::vector<std::string> shown = {RegisteredField<GameManager::TextRef>(gm, "conversationText")->text};  // the first character comes at once
+  for (int frame = 0; frame < 40 && RegisteredField<GameManager::TextRef>(gm, "conversationText")->text != line; ++frame) {
     Frames(1);
-    shown.push_back(gm.conversationText->text);
+    shown.push_back(RegisteredField<GameManager::TextRef>(gm, "conversationText")->text);
   }
-  ASSERT_EQ(gm.conversationText->text, line);
+  ASSERT_EQ(RegisteredField<GameManager::TextRef>(gm, "conversationText")->text, line);
   // One character a frame: 21 characters in 30 bytes.
   EXPECT_EQ(shown.size(), 21u);
   for (const std::string& s : shown) {

@@ -10,6 +10,7 @@
 #include "menus/home_fixture.h"
 #include "menus/localization_manager.h"
 #include "core/level_data.h"
+#include "core/registered_field.h"
 #include "level/game_manager.h"
 #include "menus/daily_reward_panel.h"
 #include "menus/game_texts.h"
@@ -370,23 +371,23 @@ TEST_F(LocalizationTest, EveryTextTheGameWritesFitsItsBoxInEveryLanguage) {
   ASSERT_TRUE(gm);
   for (const GameText* caption : {&game_text::CaptionPark, &game_text::CaptionWash, &game_text::CaptionRepair, &game_text::CaptionFuel,
                                   &game_text::CaptionWater, &game_text::CaptionPolish, &game_text::CaptionBrush, &game_text::CaptionPaint})
-    shown.push_back({caption->key, boxOf(gm->currentTaskText.get()), {}});
-  shown.push_back({game_text::InfoTakeToStation.key, boxOf(gm->infoText.get()), {}});
-  shown.push_back({game_text::CoinsReward.key, boxOf(gm->coinsEarnedTextGameComplete.get()), money});
-  shown.push_back({game_text::CashReward.key, boxOf(gm->cashEarnedTextGameComplete.get()), money});
-  shown.push_back({game_text::TotalCoins.key, boxOf(gm->totalCoinsTextGameComplete.get()), money});
-  shown.push_back({game_text::TotalCash.key, boxOf(gm->totalCashTextGameComplete.get()), money});
-  shown.push_back({game_text::FailCoins.key, boxOf(gm->coinsTextGameover.get()), money});
-  shown.push_back({game_text::FailCash.key, boxOf(gm->cashTextGameover.get()), money});
+    shown.push_back({caption->key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "currentTaskText").get()), {}});
+  shown.push_back({game_text::InfoTakeToStation.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "infoText").get()), {}});
+  shown.push_back({game_text::CoinsReward.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "coinsEarnedTextGameComplete").get()), money});
+  shown.push_back({game_text::CashReward.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "cashEarnedTextGameComplete").get()), money});
+  shown.push_back({game_text::TotalCoins.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "totalCoinsTextGameComplete").get()), money});
+  shown.push_back({game_text::TotalCash.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "totalCashTextGameComplete").get()), money});
+  shown.push_back({game_text::FailCoins.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "coinsTextGameover").get()), money});
+  shown.push_back({game_text::FailCash.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "cashTextGameover").get()), money});
   shown.push_back({game_text::TimesUp.key, boxOf(Obj("/GameCanvas/MissionFailPanel/Window/Title")->GetComponent<platform::Text>()), {}});
-  shown.push_back({game_text::NextRefillIn.key, boxOf(gm->energyText.get()), {{"time", "9 : 59"}}});
-  shown.push_back({game_text::EnergyFull.key, boxOf(gm->energyText.get()), {}});
+  shown.push_back({game_text::NextRefillIn.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "energyText").get()), {{"time", "9 : 59"}}});
+  shown.push_back({game_text::EnergyFull.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "energyText").get()), {}});
   for (const auto& prefab : gm->levelsPrefabs) {
     platform::SceneObject* level = engine().Instantiate(prefab);
     const TaskHandler& h = level->GetComponent<LevelObjectives>()->taskHandler;
-    for (const std::string& line : h.conversatoin) shown.push_back({line, boxOf(gm->conversationText.get()), {}});
+    for (const std::string& line : h.conversatoin) shown.push_back({line, boxOf(RegisteredField<GameManager::TextRef>(*gm, "conversationText").get()), {}});
     for (const Task& t : h.tasks)
-      if (!t.taskSuccessMsg.empty()) shown.push_back({t.taskSuccessMsg, boxOf(gm->taskSuccessText.get()), {}});
+      if (!t.taskSuccessMsg.empty()) shown.push_back({t.taskSuccessMsg, boxOf(RegisteredField<GameManager::TextRef>(*gm, "taskSuccessText").get()), {}});
     engine().Destroy(level);
   }
   for (const Shown& s : shown) {

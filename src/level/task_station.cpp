@@ -1,0 +1,29 @@
+// Fuel and drive-through (Brush): the station in the task's content runs the job and ends the
+// level itself (stations/tyre_shop.cpp, worker_repair.cpp, wash_store_handler.cpp); the chain
+// has nothing to add but the caption, and a finish reported for them moves nothing.
+#include "level/game_manager.h"
+#include "level/task_kind.h"
+#include "menus/game_texts.h"
+
+namespace {
+
+class StationLedTask final : public TaskKind {
+ public:
+  explicit StationLedTask(const GameText& caption) : caption_(caption) {}
+  void Begin(GameManager& gm, const Task&) const override { gm.SetCaption(caption_); }
+
+ private:
+  GameText caption_;
+};
+
+}  // namespace
+
+const TaskKind& FuelTaskKind() {
+  static const StationLedTask kind(game_text::CaptionFuel);
+  return kind;
+}
+
+const TaskKind& DriveThroughTaskKind() {
+  static const StationLedTask kind(game_text::CaptionBrush);
+  return kind;
+}
