@@ -62,7 +62,7 @@ GameProcess::GameProcess(const LaunchOptions& options)
   web_.HoldUntil([] { return consent::Given(); });
   network_.HoldUntil([] { return consent::Given(); });
   // The player is told at once that what they earn now may be lost (the log says why).
-  if (!prefs_.CanSave()) device_.Toast(Localize(game_text::ToastCannotSave));
+  if (!prefs_.CanSave()) device_.Toast(LocalizeBeforeScene(game_text::ToastCannotSave, options_.contentDir));
   if (options_.ads) {
     ads_ = options_.ads;
   } else {

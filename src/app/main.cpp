@@ -210,6 +210,10 @@ int Run(int argc, char** argv) {
     return driver.Run(*source, std::cout, std::cerr);
   }
 
+#ifdef __EMSCRIPTEN__
+  // The browser runs the game's frames after main has returned: the window stays for the page's life.
+  if (windowBackend) return windowBackend.release()->RunRealTime(launch);
+#endif
   if (windowBackend) return windowBackend->RunRealTime(launch);
 
   app::GameProcess game(launch);

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <iostream>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/services/browser.h"
+#endif
+
 #include "platform/engine/log.h"
 #include "platform/render/backend.h"
 
@@ -87,7 +93,55 @@ std::vector<std::string> WindowBackend::CutTexts() const {
 
 void WindowBackend::PaceFrames(double dt) { window_->SetFixedPace(dt); }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// In a browser the page owns the loop: each animation frame runs one engine frame and returns.
+struct BrowserLoop {
+  WindowBackend* backend;
+  platform::render::WindowedBackend* window;
+  std::unique_ptr<GameProcess> game;
+  double dt = 1.0 / 60;
+  std::string scene;
+};
+
+EM_JS(void, sb_scene_shown, (const char* name), {
+  if (Module.onSceneShown) Module.onSceneShown(UTF8ToString(name));
+});
+
+void BrowserFrame(void* arg) {
+  auto& l = *static_cast<BrowserLoop*>(arg);
+  GameProcess& game = *l.game;
+  game.Frame(l.dt);
+  if (!game.ended()) {
+    // The page learns which scene the frame just drawn shows (load time, tests).
+    std::string scene = game.engine().activeScene();
+    if (scene != l.scene) {
+      l.scene = scene;
+      sb_scene_shown(scene.c_str());
+    }
+  }
+  if (l.window->closeRequested() || game.engine().quitRequested() || game.device().quitRequested()) {
+    emscripten_cancel_main_loop();
+    game.Quit();
+    platform::browser::ReturnToStartScreen();
+    return;
+  }
+  int fps = game.device().targetFrameRate();
+  if (fps <= 0) fps = game.engine().targetFrameRate();
+  l.dt = l.window->WaitNextFrame(WindowBackend::PacedFps(fps, game.device().frameCap(), game.device().focused()));
+}
+}  // namespace
+#endif
+
 int WindowBackend::RunRealTime(const LaunchOptions& launch) {
+#ifdef __EMSCRIPTEN__
+  // Lives for the page's lifetime: the loop is the browser's from here on. main returns at once
+  // (an unwinding "infinite loop" would run the destructors of everything on the way out).
+  auto* loop = new BrowserLoop{this, window_.get(), std::make_unique<GameProcess>(launch), 1.0 / 60, {}};
+  loop->game->Launch();
+  emscripten_set_main_loop_arg(&BrowserFrame, loop, 0, 0);
+  return 0;
+#endif
   GameProcess game(launch);
   game.Launch();
   double dt = 1.0 / 60;

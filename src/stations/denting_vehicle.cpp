@@ -1,7 +1,10 @@
 #include "stations/denting_vehicle.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/media/camera.h"
+#include "platform/media/mesh_filter.h"
 #include "platform/physics/contact.h"
 
 namespace game {
@@ -113,14 +116,41 @@ void DentingVehicle::Update() {
   if (working && !sparks_) sparks_ = platform::AddParticleEffect(transform(), platform::ParticleEffect::Sparks, "RepairSparks");
   if (!sparks_) return;
   if (working) {
-    sparks_->transform().SetLocalPosition(dentLocal_);
-    sparks_->transform().SetLocalRotation(glm::quatLookAtLH(dentNormalLocal_, std::fabs(dentNormalLocal_.y) > 0.95f
-                                                                                  ? Vec3(0, 0, 1)
-                                                                                  : Vec3(0, 1, 0)));
+    PlaceSparks();
     if (!sparks_->isEmitting()) sparks_->Play();
   } else if (sparks_->isEmitting()) {
     sparks_->Stop();
   }
+}
+
+void DentingVehicle::PlaceSparks() {
+  platform::Transform& st = sparks_->transform();
+  const Vec3 dent = transform().TransformPoint(dentLocal_);
+  const Vec3 out = transform().TransformDirection(dentNormalLocal_);
+  const platform::Camera* cam = platform::Camera::main();
+  // A dent on the side facing the view shows its sparks where they fly from.
+  if (!cam || glm::dot(out, cam->transform().position() - dent) >= 0) {
+    st.SetLocalPosition(dentLocal_);
+    st.SetLocalRotation(glm::quatLookAtLH(dentNormalLocal_, std::fabs(dentNormalLocal_.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0)));
+    return;
+  }
+  // One on the far side would be hidden by the body: the sparks leap up over its top edge above
+  // the dent, towards the view, where the player sees the hammer's work.
+  float top = dent.y;
+  for (const auto& ref : deformableMeshFilters) {
+    platform::MeshFilter* f = ref.get();
+    if (!f || !f->mesh()) continue;
+    const platform::Bounds& b = f->mesh()->bounds;
+    for (int c = 0; c < 8; ++c) {
+      const Vec3 corner{c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z};
+      top = std::max(top, f->transform().TransformPoint(corner).y);
+    }
+  }
+  Vec3 toView = cam->transform().position() - dent;
+  toView.y = 0;
+  toView = glm::length(toView) > 1e-4f ? glm::normalize(toView) : Vec3(0);
+  st.SetPosition({dent.x, top + 0.1f, dent.z});
+  st.SetRotation(glm::quatLookAtLH(glm::normalize(Vec3(0, 1, 0) + toView * 0.5f), Vec3(0, 0, 1)));
 }
 
 void DentingVehicle::RepairStep(float dt) {

@@ -61,6 +61,8 @@ class DentingVehicle final : public platform::Component {
 
   // Sparks fly from the last dent while it is being repaired.
   platform::ParticleSystem* sparks_ = nullptr;
+  // Puts the sparks at the dent, or over the body's top edge when the dent faces away from the view.
+  void PlaceSparks();
   platform::Vec3 dentLocal_{0, 0, 0};
   platform::Vec3 dentNormalLocal_{0, 1, 0};
   bool hasDent_ = false;

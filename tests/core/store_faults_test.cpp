@@ -76,4 +76,14 @@ TEST_F(StoreFaultsTest, AFullDiskAtLaunchPlaysOnTheSavedProfileAndKeepsWhatIsEar
   EXPECT_NE(game->device().lastToast(), "Progress cannot be saved");
 }
 
+// The warning comes before any scene has loaded the translation table, and still speaks the
+// player's language.
+TEST_F(StoreFaultsTest, TheCannotSaveWarningAtLaunchIsInThePlayersLanguage) {
+  prefs().SetInt("Language", 1);  // French
+  game->Quit();
+  sbtest::FaultVfs::diskFull = true;
+  Relaunch();
+  EXPECT_EQ(game->device().lastToast(), "La progression ne peut pas être enregistrée");
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "menus/localized_text.h"
 #include "menus/store.h"
 #include "menus/vehicle_selection.h"
+#include "platform/engine/templates.h"
 #include "platform/services/po_catalog.h"
 #include "platform/services/prefs_store.h"
 #include "platform/render/font.h"
@@ -151,6 +152,62 @@ TEST(LocalizationTable, ACatalogueTheGameCannotUseIsAnError) {
   EXPECT_EQ(ok.entries[0].key, "job");
   EXPECT_EQ(ok.entries[0].source, "Job 1\n3,000");
   EXPECT_EQ(ok.entries[0].text, "Auftrag 1\n3.000");
+}
+
+// The web build reads catalogues with the game's own reader: it must find what libgettextpo
+// finds, in the shipped catalogues and in what translators' editors write.
+TEST(LocalizationTable, TheGamesOwnReaderReadsWhatTheLibraryReads) {
+  auto same = [](const PoCatalog& library, const PoCatalog& own) {
+    ASSERT_EQ(own.errors.empty(), library.errors.empty()) << (own.errors.empty() ? library.errors.front() : own.errors.front());
+    ASSERT_EQ(own.entries.size(), library.entries.size());
+    for (size_t i = 0; i < own.entries.size(); ++i) {
+      SCOPED_TRACE(library.entries[i].key);
+      EXPECT_EQ(own.entries[i].key, library.entries[i].key);
+      EXPECT_EQ(own.entries[i].source, library.entries[i].source);
+      EXPECT_EQ(own.entries[i].text, library.entries[i].text);
+    }
+  };
+  for (const char* code : LocalizationData::kLanguageCodes) {
+    SCOPED_TRACE(code);
+    const std::string text = platform::ReadRegularFile(LocalizationData::PoFolder(SB_CONTENT_DIR) / (std::string(code) + ".po"),
+                                                       1u << 24, "a catalogue");
+    const PoCatalog library = platform::ParsePoCatalog(text, "c.po");
+    ASSERT_GT(library.entries.size(), 100u);
+    same(library, platform::ParsePoCatalogText(text, "c.po"));
+  }
+  // Broken syntax is an error to both; how much each reads past it is its own.
+  struct Case {
+    const char* what;
+    std::string text;
+    bool broken = false;
+  };
+  const Case cases[] = {
+      {"continued strings and escapes", Catalogue("msgctxt \"k\"\nmsgid \"\"\n\"A \\\"b\\\"\\t\"\n\"c\\\\\\n\"\nmsgstr \"\"\n\"x\\101\\x42\"\n")},
+      {"comments, references and flags", Catalogue("# translator\n#. extracted\n#: a.cpp:12 b.cpp:3\n#, c-format\n" + Entry("k", "A", "B") +
+                                                    "\n#, fuzzy, c-format\n" + Entry("f", "F", "G"))},
+      {"obsolete entries are left out", Catalogue(Entry("k", "A", "B") + "\n#~ msgctxt \"old\"\n#~ msgid \"O\"\n#~ msgstr \"P\"\n" + Entry("n", "N", "M"))},
+      {"no blank line between, CRLF lines", Catalogue("msgctxt \"a\"\r\nmsgid \"A\"\r\nmsgstr \"1\"\r\nmsgctxt \"b\"\r\nmsgid \"B\"\r\nmsgstr \"2\"\r\n")},
+      {"an empty context", Catalogue("msgctxt \"\"\nmsgid \"A\"\nmsgstr \"1\"\n")},
+      {"no context", Catalogue("msgid \"A\"\nmsgstr \"1\"\n" + Entry("k", "K", "L"))},
+      {"plural forms", Catalogue("msgctxt \"k\"\nmsgid \"coin\"\nmsgid_plural \"coins\"\nmsgstr[0] \"a\"\nmsgstr[1] \"b\"\n")},
+      {"not UTF-8", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n" + Entry("k", "A", "B")},
+      {"no header", Entry("k", "A", "B")},
+      {"a string left open", Catalogue("msgctxt \"k\"\nmsgid \"open\nmsgstr \"x\"\n"), true},
+      {"an unknown keyword", Catalogue("msgctxt \"k\"\nmsgid \"A\"\nmsgtext \"x\"\n"), true},
+      {"a string with no keyword", "\"x\"\n" + Catalogue(Entry("k", "A", "B")), true},
+      {"not text at all", std::string("\x01\x02\xff\xfe", 4), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PoCatalog library = platform::ParsePoCatalog(c.text, "t.po"), own = platform::ParsePoCatalogText(c.text, "t.po");
+    if (!c.broken) {
+      same(library, own);
+      continue;
+    }
+    EXPECT_FALSE(library.errors.empty());
+    ASSERT_FALSE(own.errors.empty());
+    EXPECT_EQ(own.errors.front().rfind("t.po:", 0), 0u) << own.errors.front();
+  }
 }
 
 TEST(LocalizationTable, PlaceholdersAreFilledWhereverTheLanguagePutsThem) {

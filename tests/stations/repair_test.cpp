@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "level/level_fixture.h"
+#include "platform/media/camera.h"
 #include "platform/media/mesh_filter.h"
 #include "platform/packages/driving/spline_mover.h"
 #include "platform/packages/driving/vehicle_controller.h"
@@ -127,6 +128,43 @@ TEST_F(DentTest, SparksFlyFromTheDentWhileRepairing) {
   ASSERT_GT(frames, 0);
   Frames(1);
   EXPECT_FALSE(dv->sparks()->isEmitting()) << "repaired: no more sparks";
+}
+
+// The view decides where the sparks show: from the dent on the side the camera sees, over the
+// body's top edge, leaping towards the camera, when the dent is on the far side.
+TEST_F(DentTest, SparksShowWhereTheCameraLooks) {
+  struct Case {
+    float cameraX;
+    bool overTheTop;
+  };
+  auto* camObj = engine().CreateObject("ViewCamera");
+  camObj->SetTag("MainCamera");
+  camObj->AddComponent<platform::Camera>();
+  dv->damageMultiplier = 5;
+  SideHit(20);
+  for (Case c : {Case{6, false}, Case{-6, true}}) {
+    SCOPED_TRACE(c.cameraX);
+    camObj->transform().SetPosition({c.cameraX, 3, 0});
+    camObj->transform().LookAt({0, 1, 0});
+    dv->repairNow = true;
+    Frames(2);
+    ASSERT_TRUE(dv->sparks());
+    EXPECT_TRUE(dv->sparks()->isEmitting());
+    const Vec3 at = dv->sparks()->transform().position();
+    const Vec3 dir = dv->sparks()->transform().forward();
+    if (c.overTheTop) {
+      EXPECT_GT(at.y, 2.5f) << "above the top body";
+      EXPECT_NEAR(at.x, 1, 0.05f) << "above the dent";
+      EXPECT_GT(dir.y, 0.5f);
+      EXPECT_LT(dir.x, -0.2f) << "towards the camera";
+    } else {
+      EXPECT_NEAR(at.x, 1, 0.05f);
+      EXPECT_NEAR(at.y, 0, 0.05f);
+      EXPECT_GT(dir.x, 0.9f);
+    }
+    dv->repairNow = false;
+    Frames(1);
+  }
 }
 
 TEST_F(DentTest, RepairReportsOnceAndKeepsItsRateAcrossReleasesAndNewDents) {

@@ -290,6 +290,12 @@ void WindowedBackend::Impl::Pace(double period) {
     return;
   }
   double target = Seconds(lastFrame) + period;
+#ifdef __EMSCRIPTEN__
+  // The browser paces frames (its animation frames); waiting here would only block the page.
+  (void)target;
+  lastFrame = now;
+  return;
+#endif
   for (;;) {
     double t = Seconds(SDL_GetPerformanceCounter());
     double left = target - t;
@@ -438,7 +444,13 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
     int profile, major, minor;
     bool es;
   };
-  for (Try t : {Try{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, Try{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}}) {
+#ifdef __EMSCRIPTEN__
+  // A browser offers WebGL 2, which is GLES 3.0 (SDL would hand it out for a core request too).
+  const Try tries[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+#else
+  const Try tries[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+#endif
+  for (Try t : tries) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, t.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.minor);

@@ -1,8 +1,23 @@
 #include "platform/render/font_lookup.h"
 
+#ifdef __EMSCRIPTEN__
+#include <system_error>
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 namespace platform::render {
+
+#ifdef __EMSCRIPTEN__
+// A page has no fonts of the system's to search: the build packs the faces at /fonts.
+std::filesystem::path FindFontFile(bool bold, std::string* error) {
+  std::filesystem::path file = bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) return file;
+  if (error) *error = file.string() + " is not packed with the page";
+  return {};
+}
+#else
 
 std::filesystem::path FindFontFile(bool bold, std::string* error) {
   auto fail = [&](const char* why) {
@@ -32,5 +47,6 @@ std::filesystem::path FindFontFile(bool bold, std::string* error) {
   if (file.empty()) return fail("fontconfig found no sans-serif TrueType font (install fonts-dejavu-core)");
   return file;
 }
+#endif
 
 }  // namespace platform::render

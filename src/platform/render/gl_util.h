@@ -2,7 +2,15 @@
 // the subset that GLSL 3.30 core and GLSL ES 3.00 share; the version line is chosen at run time.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+// WebGL 2 is GLES 3.0: no version query and no base-instance draws (the ES path never asks for them).
+inline int epoxy_gl_version() { return 30; }
+inline bool epoxy_has_gl_extension(const char*) { return false; }
+inline void glDrawElementsInstancedBaseInstance(GLenum, GLsizei, GLenum, const void*, GLsizei, GLuint) {}
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 

@@ -588,6 +588,12 @@ void SceneRenderer::DrawMeshes(const FramePlan& plan, const std::vector<Batch>& 
   glBindTexture(GL_TEXTURE_2D, shadowed ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
   DrawInstanced(batches, cache, stats, true);
+  // The depth texture leaves its unit with the pass: a later program's plain sampler on that unit
+  // (the UI's, which has one on every unit) would meet a shadow texture, which WebGL refuses to
+  // draw with at all.
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void SceneRenderer::DrawInstanced(const std::vector<Batch>& batches, GpuCache& cache, RenderStats& stats,

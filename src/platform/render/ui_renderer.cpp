@@ -181,7 +181,8 @@ void UiRenderer::Draw(const UiMesh& mesh, GlyphAtlas& atlas, GpuCache& cache, in
   std::memcpy(upload_.data(), vertices.data(), vertexBytes);
   std::memcpy(upload_.data() + vertexBytes, slots_.data(), slots_.size());
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size()), upload_.data(), GL_STREAM_DRAW);
-  glVertexAttribIPointer(3, 1, GL_UNSIGNED_BYTE, 1, reinterpret_cast<void*>(vertexBytes));
+  // Signed, as the shader's int input: WebGL refuses an unsigned array behind it (slots are 0..7).
+  glVertexAttribIPointer(3, 1, GL_BYTE, 1, reinterpret_cast<void*>(vertexBytes));
   // Screen pixels of the mesh map onto the drawable, which may be larger (high-density displays).
   float kx = float(width) / std::max(s.x, 1.f), ky = float(height) / std::max(s.y, 1.f);
   // Only what differs from the draw before is set: every state call costs the software driver.

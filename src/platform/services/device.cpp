@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/engine/log.h"
+#include "platform/services/browser.h"
 
 extern char** environ;
 
@@ -44,6 +45,9 @@ void Device::OpenURL(std::string url) {
   lastOpened_ = url;
   opened_.push_back(std::move(url));
   if (!desktopOpen_ || !IsWebLink(lastTarget_)) return;
+#ifdef __EMSCRIPTEN__
+  if (!launcher_) return browser::OpenInNewTab(lastTarget_);
+#endif
   const std::vector<std::string> argv{"xdg-open", lastTarget_};
   if (launcher_)
     launcher_(argv);
@@ -52,6 +56,10 @@ void Device::OpenURL(std::string url) {
 }
 
 void Device::Launch(const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+  // A page starts no programs; links go to a new tab (OpenURL).
+  Log::Warning("opening a link: {} cannot be started in a browser", argv.empty() ? "" : argv[0]);
+#else
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -68,6 +76,7 @@ void Device::Launch(const std::vector<std::string>& argv) {
     return;
   }
   children_.push_back(pid);
+#endif
 }
 
 void Device::Poll() {

@@ -1,12 +1,14 @@
 #include "platform/services/network.h"
 
 #include <arpa/inet.h>
+#ifndef __EMSCRIPTEN__
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/ip_icmp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +20,76 @@
 #include "platform/engine/process_state.h"
 
 namespace platform {
+
+void Network::OverrideReachable(std::optional<bool> reachable) { reachableOverride_ = reachable; }
+
+void Network::OverridePing(std::optional<int> replyMs) {
+  pingMode_ = replyMs ? PingMode::FixedReply : PingMode::Real;
+  pingReplyMs_ = replyMs.value_or(0);
+}
+
+void Network::OverridePingTimeout() { pingMode_ = PingMode::NoReply; }
+
+std::shared_ptr<PingRequest> Network::Ping(std::string ipv4, int timeoutMs) {
+  std::shared_ptr<PingRequest> request(new PingRequest(std::move(ipv4)));
+  Pending p{};
+  p.request = request;
+  p.mode = pingMode_;
+  p.replyMs = pingReplyMs_;
+  p.sent = Clock::now();
+  p.deadline = p.sent + std::chrono::milliseconds(std::max(timeoutMs, 0));
+
+  in_addr address{};
+  if (inet_pton(AF_INET, request->ip_.c_str(), &address) != 1) {
+    Log::Warning("ping: \"{}\" is not an IPv4 address", request->ip_);
+    Complete(p, std::nullopt);
+    return request;
+  }
+  // Held back (the player has not agreed to anything leaving the machine): no echo goes out.
+  if (p.mode == PingMode::Real && allowed_ && !allowed_()) {
+    Complete(p, std::nullopt);
+    return request;
+  }
+  if (p.mode == PingMode::Real && !StartEcho(p, address.s_addr)) {
+    Complete(p, std::nullopt);
+    return request;
+  }
+  pending_.push_back(std::move(p));
+  return request;
+}
+
+void Network::Complete(Pending& p, std::optional<int> replyMs) {
+  PingRequest& r = *p.request;
+  r.done_ = true;
+  r.ok_ = replyMs.has_value();
+  r.timeMs_ = replyMs.value_or(-1);
+  ReleaseEcho(p);
+}
+
+void Network::Poll() {
+  const auto now = Clock::now();
+  for (auto& p : pending_) {
+    switch (p.mode) {
+      case PingMode::FixedReply: Complete(p, p.replyMs); break;
+      case PingMode::NoReply:
+        if (now >= p.deadline) Complete(p, std::nullopt);
+        break;
+      case PingMode::Real: {
+        // The kernel stamps a reply when it arrives, so reading the socket a millisecond apart
+        // changes no reply time; headless runs go through thousands of frames a second, and each
+        // read is a system call. The last look before giving up is never skipped.
+        const bool look = now - p.lastLook >= std::chrono::milliseconds(1) || now >= p.deadline;
+        if (look) p.lastLook = now;
+        if (!(look && Receive(p)) && now >= p.deadline) Complete(p, std::nullopt);
+        break;
+      }
+    }
+  }
+  std::erase_if(pending_, [](const Pending& p) { return p.request->done_; });
+}
+
+#ifndef __EMSCRIPTEN__  // a browser has no ICMP: see network_browser.cpp
+
 namespace {
 
 ProcessStatic<bool> warnedNoIcmpSocket{false};
@@ -64,43 +136,6 @@ bool Network::InternetReachable() const {
   }
   freeifaddrs(list);
   return reachable;
-}
-
-void Network::OverrideReachable(std::optional<bool> reachable) { reachableOverride_ = reachable; }
-
-void Network::OverridePing(std::optional<int> replyMs) {
-  pingMode_ = replyMs ? PingMode::FixedReply : PingMode::Real;
-  pingReplyMs_ = replyMs.value_or(0);
-}
-
-void Network::OverridePingTimeout() { pingMode_ = PingMode::NoReply; }
-
-std::shared_ptr<PingRequest> Network::Ping(std::string ipv4, int timeoutMs) {
-  std::shared_ptr<PingRequest> request(new PingRequest(std::move(ipv4)));
-  Pending p{};
-  p.request = request;
-  p.mode = pingMode_;
-  p.replyMs = pingReplyMs_;
-  p.sent = Clock::now();
-  p.deadline = p.sent + std::chrono::milliseconds(std::max(timeoutMs, 0));
-
-  in_addr address{};
-  if (inet_pton(AF_INET, request->ip_.c_str(), &address) != 1) {
-    Log::Warning("ping: \"{}\" is not an IPv4 address", request->ip_);
-    Complete(p, std::nullopt);
-    return request;
-  }
-  // Held back (the player has not agreed to anything leaving the machine): no echo goes out.
-  if (p.mode == PingMode::Real && allowed_ && !allowed_()) {
-    Complete(p, std::nullopt);
-    return request;
-  }
-  if (p.mode == PingMode::Real && !StartEcho(p, address.s_addr)) {
-    Complete(p, std::nullopt);
-    return request;
-  }
-  pending_.push_back(std::move(p));
-  return request;
 }
 
 bool Network::StartEcho(Pending& p, uint32_t address) {
@@ -204,35 +239,11 @@ bool Network::Receive(Pending& p) {
   }
 }
 
-void Network::Complete(Pending& p, std::optional<int> replyMs) {
-  PingRequest& r = *p.request;
-  r.done_ = true;
-  r.ok_ = replyMs.has_value();
-  r.timeMs_ = replyMs.value_or(-1);
+void Network::ReleaseEcho(Pending& p) {
   if (p.fd >= 0) ::close(p.fd);
   p.fd = -1;
 }
 
-void Network::Poll() {
-  const auto now = Clock::now();
-  for (auto& p : pending_) {
-    switch (p.mode) {
-      case PingMode::FixedReply: Complete(p, p.replyMs); break;
-      case PingMode::NoReply:
-        if (now >= p.deadline) Complete(p, std::nullopt);
-        break;
-      case PingMode::Real: {
-        // The kernel stamps a reply when it arrives, so reading the socket a millisecond apart
-        // changes no reply time; headless runs go through thousands of frames a second, and each
-        // read is a system call. The last look before giving up is never skipped.
-        const bool look = now - p.lastLook >= std::chrono::milliseconds(1) || now >= p.deadline;
-        if (look) p.lastLook = now;
-        if (!(look && Receive(p)) && now >= p.deadline) Complete(p, std::nullopt);
-        break;
-      }
-    }
-  }
-  std::erase_if(pending_, [](const Pending& p) { return p.request->done_; });
-}
+#endif
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Internet reachability and ICMP ping. Pings use non-blocking sockets that are looked at only in
 // Network::Poll (once per frame), so a ping never holds up a frame. Scripts can fix both answers.
+// A browser has no ICMP: there a ping is a timed web request to the page's ping address.
 #pragma once
 
 #include <chrono>
@@ -76,9 +77,12 @@ class Network {
     int64_t sentRealtimeNs = 0;  // for the kernel's receive timestamp, which is on the real-time clock
     Clock::time_point deadline;
     Clock::time_point lastLook{};  // when the socket was last read
+    void* transfer = nullptr;      // the timed request standing in for the echo (web build)
   };
 
   static void Complete(Pending& p, std::optional<int> replyMs);
+  // Frees what the echo held (its socket, or the browser's request standing in for it).
+  static void ReleaseEcho(Pending& p);
   bool StartEcho(Pending& p, uint32_t address);
   // True when the socket gave our reply (the request is then complete).
   bool Receive(Pending& p);

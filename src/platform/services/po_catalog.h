@@ -26,6 +26,9 @@ struct PoCatalog {
 PoCatalog ReadPoCatalog(const std::filesystem::path& file, const std::string& name);
 // The same from text in memory (the library reads files only; this goes through a memory file).
 PoCatalog ParsePoCatalog(std::string_view text, const std::string& name);
+// The game's own reader of the same format, for builds without libgettextpo (the web build, where
+// ParsePoCatalog is this one): the same entries and the same rules, errors in its own words.
+PoCatalog ParsePoCatalogText(std::string_view text, const std::string& name);
 
 // A template entry: context, msgid and the places that use it (written as extracted comments).
 struct PoTemplateEntry {
@@ -34,7 +37,7 @@ struct PoTemplateEntry {
   std::vector<std::string> uses;
 };
 // Writes a template (.pot): a header naming UTF-8, the `comment` above it, then the entries with
-// empty translations.
+// empty translations. The desktop build's only.
 bool WritePoTemplate(const std::vector<PoTemplateEntry>& entries, const std::string& project, const std::string& comment,
                      const std::filesystem::path& file, std::string* error);
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/engine/log.h"
+#include "platform/services/browser.h"
 #include "platform/services/wall_clock.h"
 
 namespace fs = std::filesystem;
@@ -432,6 +433,10 @@ bool PrefsStore::Commit() {
 
   pending_.clear();
   wipe_ = false;
+#ifdef __EMSCRIPTEN__
+  // In a browser the file lives in memory until the page writes it to IndexedDB.
+  browser::PersistDataFolder();
+#endif
   if (commitFailing_) Log::Info("prefs store: writing to {} works again", file_.string());
   commitFailing_ = false;
   return true;

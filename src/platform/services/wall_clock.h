@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace platform {
 
@@ -37,7 +38,11 @@ class WallClock {
   void UseSystemTime();
   // For headless runs: time stands still except for Advance and Set.
   void UseManualTime(TimePoint start);
-  void UseManualTime(std::chrono::system_clock::time_point start) {
+  // The system clock's own precision (nanoseconds on Linux; where it is microseconds the overload
+  // above is the same function).
+  template <class D>
+    requires(!std::is_same_v<D, Duration>)
+  void UseManualTime(std::chrono::time_point<std::chrono::system_clock, D> start) {
     UseManualTime(std::chrono::floor<Duration>(start));
   }
   bool IsManual() const { return manual_; }

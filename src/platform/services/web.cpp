@@ -1,10 +1,17 @@
 #include "platform/services/web.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+
+#include "platform/services/browser.h"
+#else
 #include <curl/curl.h>
+#endif
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <iterator>
 #include <system_error>
 #include <utility>
@@ -36,6 +43,19 @@ std::string CheckAddress(const std::string& url) {
   if (scheme != "http" && scheme != "https") return "unsupported protocol";
   if (url.compare(scheme.size(), 3, "://") != 0) return "malformed URL";
 
+#ifdef __EMSCRIPTEN__
+  // The browser parses the address itself; here only a host is required, as on the desktop.
+  std::string rest = url.substr(scheme.size() + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
+  if (!rest.empty() && rest[0] == '[') {
+    if (rest.find(']') == std::string::npos) return "malformed URL";
+  } else {
+    rest = rest.substr(0, rest.find(':'));
+  }
+  if (rest.empty() || rest.find_first_of(" \t\r\n") != std::string::npos) return "malformed URL";
+  return {};
+#else
   CURLU* parsed = curl_url();
   if (!parsed) return "out of memory";
   std::string error;
@@ -46,12 +66,22 @@ std::string CheckAddress(const std::string& url) {
   curl_free(host);
   curl_url_cleanup(parsed);
   return error;
+#endif
 }
 
 std::string OversizeError(std::size_t maxBytes) { return fmt::format("response larger than {} bytes", maxBytes); }
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+WebClient::WebClient() = default;
+
+WebClient::~WebClient() {
+  (void)multi_;  // libcurl's, unused here
+  // Closing a running fetch reports it failed (the request is still held here), then cuts it off.
+  for (auto& [fetch, request] : running_) browser::CloseFetch(static_cast<emscripten_fetch_t*>(fetch));
+}
+#else
 WebClient::WebClient() {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   (void)initialised;
@@ -65,6 +95,7 @@ WebClient::~WebClient() {
   }
   if (multi_) curl_multi_cleanup(multi_);
 }
+#endif
 
 void WebClient::Finish(WebRequest& r, long status, std::vector<uint8_t> body, std::string error) {
   r.done_ = true;
@@ -108,6 +139,35 @@ void WebClient::Start(std::shared_ptr<WebRequest> request, const WebOptions& opt
     return;
   }
 
+#ifdef __EMSCRIPTEN__
+  // The browser's fetch: it follows redirects itself and keeps to the page's security rules.
+  request->cap_ = opts.maxBytes;
+  emscripten_fetch_attr_t attr;
+  emscripten_fetch_attr_init(&attr);
+  std::strcpy(attr.requestMethod, "GET");
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  attr.timeoutMSecs = opts.totalTimeoutMs > 0 ? unsigned(opts.totalTimeoutMs) : 0;
+  attr.userData = request.get();
+  // Both only record the outcome; WebClient::Poll delivers it on the game's frame.
+  attr.onsuccess = [](emscripten_fetch_t* f) {
+    auto& r = *static_cast<WebRequest*>(f->userData);
+    r.transferDone_ = true;
+    r.transferStatus_ = f->status;
+    if (uint64_t(f->numBytes) > r.cap_)
+      r.overCap_ = true;
+    else
+      r.body_.assign(f->data, f->data + f->numBytes);
+  };
+  attr.onerror = [](emscripten_fetch_t* f) {
+    auto& r = *static_cast<WebRequest*>(f->userData);
+    r.transferDone_ = true;
+    r.transferStatus_ = f->status;
+    r.curlError_ = f->statusText[0] ? f->statusText : "the request failed";
+  };
+  emscripten_fetch_t* fetch = emscripten_fetch(&attr, request->url_.c_str());
+  if (!fetch) return failNow("web client could not start");
+  running_.emplace_back(fetch, request);
+#else
   if (!multi_) return failNow("web client could not start");
   CURL* easy = curl_easy_init();
   if (!easy) return failNow("web client could not start");
@@ -148,12 +208,36 @@ void WebClient::Start(std::shared_ptr<WebRequest> request, const WebOptions& opt
     return failNow(curl_multi_strerror(mc));
   }
   running_.emplace_back(easy, request);
+#endif
 }
 
 void WebClient::HoldUntil(std::function<bool()> allowed) { allowed_ = std::move(allowed); }
 
 bool WebClient::FirstOfflineNotice() { return !std::exchange(offlineNoted_, true); }
 
+#ifdef __EMSCRIPTEN__
+void WebClient::FinishTransfer(void* handle, int) {
+  const auto it = std::find_if(running_.begin(), running_.end(), [&](const auto& e) { return e.first == handle; });
+  if (it == running_.end()) return;
+  std::shared_ptr<WebRequest> request = std::move(it->second);
+  running_.erase(it);
+  browser::CloseFetch(static_cast<emscripten_fetch_t*>(handle));
+  WebRequest& r = *request;
+  const long status = long(r.transferStatus_);
+  std::string error;
+  if (status != 0 && (status < 200 || status > 299))
+    error = fmt::format("HTTP {}", status);
+  else if (r.overCap_)
+    error = OversizeError(r.cap_);
+  else if (status == 0)
+    error = r.curlError_.empty() || r.curlError_ == "the request failed" ? "could not connect" : r.curlError_;
+  // No answer at all while the browser knows it has no network: offline, as an unresolved name is.
+  const bool offline = status == 0 && !browser::Online();
+  Finish(r, status, std::move(r.body_), std::move(error));
+  r.offline_ = offline;
+  callbacks_.push_back(std::move(request));
+}
+#else
 void WebClient::FinishTransfer(void* easy, int resultCode) {
   const auto it = std::find_if(running_.begin(), running_.end(), [&](const auto& e) { return e.first == easy; });
   if (it == running_.end()) return;
@@ -192,6 +276,7 @@ void WebClient::FinishTransfer(void* easy, int resultCode) {
   r.offline_ = offline;
   callbacks_.push_back(std::move(request));
 }
+#endif
 
 void WebClient::Answer(ServedAnswer& a) {
   WebRequest& r = *a.request;
@@ -227,6 +312,12 @@ void WebClient::Answer(ServedAnswer& a) {
 void WebClient::Poll() {
   if (!held_.empty() && !Holding())
     for (auto& [request, opts] : std::exchange(held_, {})) Start(std::move(request), opts);
+#ifdef __EMSCRIPTEN__
+  std::vector<void*> finished;
+  for (auto& [fetch, request] : running_)
+    if (request->transferDone_) finished.push_back(fetch);
+  for (void* f : finished) FinishTransfer(f, 0);
+#else
   if (!running_.empty()) {
     int stillRunning = 0;
     curl_multi_perform(multi_, &stillRunning);
@@ -234,6 +325,7 @@ void WebClient::Poll() {
     while (CURLMsg* msg = curl_multi_info_read(multi_, &left))
       if (msg->msg == CURLMSG_DONE) FinishTransfer(msg->easy_handle, msg->data.result);
   }
+#endif
 
   // Answers queued by Get calls made from the callbacks below wait for the next Poll.
   auto served = std::exchange(servedQueue_, {});

@@ -52,6 +52,8 @@ class WebRequest {
   std::size_t cap_ = 0;
   bool overCap_ = false;
   std::string curlError_;
+  bool transferDone_ = false;  // the browser's fetch has answered (web build)
+  unsigned short transferStatus_ = 0;
 };
 
 class WebClient {

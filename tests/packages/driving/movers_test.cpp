@@ -128,6 +128,39 @@ TEST_F(DrivingTest, FollowCameraFramesTheCarAndPullsInBeforeAWall) {
   EXPECT_NEAR(local.z, -(2.1f + follow->distance), 0.2f);
 }
 
+// A person stands in a trigger shape on the camera's blocker layer: the car drives through it but
+// the camera stops in front of it. A trigger on another layer (a parking zone) does not pull it in,
+// nor does a person when the camera names no blocker layer.
+TEST_F(DrivingTest, FollowCameraPullsInBeforeAPersonButNotBeforeOtherTriggers) {
+  struct Case {
+    int personLayer;
+    int blockerLayer;
+    bool pullsIn;
+  };
+  Ground();
+  VehicleController* car = Car({0, 0.45f, 0});
+  SceneObject* cam = engine.CreateObject("Cam");
+  auto* follow = cam->AddComponent<FollowCamera>();
+  follow->target = &car->transform();
+  for (Case c : {Case{8, 8, true}, Case{0, 8, false}, Case{8, -1, false}}) {
+    SCOPED_TRACE(testing::Message() << c.personLayer << " " << c.blockerLayer);
+    follow->viewBlockerLayer = c.blockerLayer;
+    SceneObject* person = Wall("Person", {0, 2, -4.5f}, {10, 4, 0.5f});
+    person->SetLayer(c.personLayer);
+    person->GetComponent<BoxCollider>()->isTrigger = true;
+    Seconds(0.3f);
+    const float z = cam->transform().position().z;
+    if (c.pullsIn) {
+      EXPECT_GT(z, -4.25f) << "behind the person";
+      EXPECT_LT(z, -2.1f) << "inside the car";
+    } else {
+      EXPECT_LT(z, -4.75f) << "pulled in for a trigger it should see through";
+    }
+    engine.Destroy(person);
+    Seconds(3);
+  }
+}
+
 // ---- CameraShake ----------------------------------------------------------------------------
 
 TEST_F(DrivingTest, CameraShakeFadesAndPutsTheCameraBack) {

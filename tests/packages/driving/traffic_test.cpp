@@ -2,6 +2,7 @@
 #include <map>
 
 #include "driving_fixture.h"
+#include "platform/media/particle_system.h"
 
 namespace driving_test {
 namespace {
@@ -161,6 +162,27 @@ TEST_F(TrafficTest, FollowsItsLaneAndTurnsIntoTheNext) {
   // At the end of the last lane it leaves the road.
   EXPECT_FALSE(ref);
   EXPECT_EQ(traffic->count(), 0);
+}
+
+// Traffic puffs exhaust like the player's vehicle: more while it pulls away, a little at cruise.
+TEST_F(TrafficTest, PuffsExhaustAndMoreWhileSpeedingUp) {
+  TrafficController* traffic = Controller(4, nullptr);
+  TrafficLane* lane = StraightLane("Lane", 0, 0, 400, &traffic->transform());
+  TrafficVehicle* v = traffic->SpawnOnLane(*lane, 5, 0);
+  ASSERT_NE(v, nullptr);
+  v->speed = 0;
+  Frames(2);
+  ASSERT_NE(v->exhaust(), nullptr);
+  EXPECT_TRUE(v->exhaust()->isEmitting());
+  EXPECT_GT(v->exhaust()->emissionRate, v->idleExhaust) << "pulling away";
+  const float cruise = v->cruiseSpeed / 3.6f;
+  for (int i = 0; i < 50 * 20 && v->speed < cruise - 0.01f; ++i) Frames(1);
+  Frames(5);
+  EXPECT_FLOAT_EQ(v->exhaust()->emissionRate, v->idleExhaust) << "at cruise";
+  EXPECT_GT(v->exhaust()->particleCount(), 0u);
+  // The puffs start behind the car.
+  const Vec3 local = glm::inverse(v->transform().rotation()) * (v->exhaust()->transform().position() - v->transform().position());
+  EXPECT_LT(local.z, -v->length / 2);
 }
 
 TEST_F(TrafficTest, KeepsItsDistanceAndStopsForThePlayer) {

@@ -27,6 +27,7 @@ void FollowCamera::Describe(TypeInfo<FollowCamera>& t) {
       .field("rotationSmoothing", &FollowCamera::rotationSmoothing)
       .field("clearance", &FollowCamera::clearance)
       .field("nearest", &FollowCamera::nearest)
+      .field("viewBlockerLayer", &FollowCamera::viewBlockerLayer)
       .field("snapDistance", &FollowCamera::snapDistance)
       .method("Snap", &FollowCamera::Snap);
 }
@@ -91,20 +92,23 @@ Vec3 FollowCamera::Unblocked(const Vec3& want, bool snap) {
       if (t == tg) return true;
     return false;
   };
-  float free = full;
-  Vec3 from = pivot;
-  float travelled = 0;
-  RaycastHit hit;
-  for (int tries = 0; tries < 6 && travelled < full; ++tries) {
-    if (!world->Raycast(from, dir, hit, full - travelled + clearance)) break;
-    if (!own(hit)) {
-      free = std::max(travelled + hit.distance - clearance, 0.f);
-      break;
+  // How far the ray goes before it meets something that is not the target's.
+  auto reach = [&](uint32_t mask, bool triggers) {
+    Vec3 from = pivot;
+    float travelled = 0;
+    RaycastHit hit;
+    for (int tries = 0; tries < 6 && travelled < full; ++tries) {
+      if (!world->Raycast(from, dir, hit, full - travelled + clearance, mask, triggers)) break;
+      if (!own(hit)) return std::max(travelled + hit.distance - clearance, 0.f);
+      const float step = hit.distance + 0.05f;
+      travelled += step;
+      from += dir * step;
     }
-    const float step = hit.distance + 0.05f;
-    travelled += step;
-    from += dir * step;
-  }
+    return full;
+  };
+  float free = reach(~0u, false);
+  // People stand in trigger shapes that nothing drives into; the view still stops before them.
+  if (viewBlockerLayer >= 0 && viewBlockerLayer < 32) free = std::min(free, reach(1u << viewBlockerLayer, true));
   free = std::min(full, std::max(free, std::min(nearest, full)));
   // Pull in at once; ease back out once the way is clear.
   const float dt = static_cast<float>(Time::deltaTime());

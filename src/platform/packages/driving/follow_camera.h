@@ -23,6 +23,9 @@ class FollowCamera final : public Component {
   float rotationSmoothing = 3;  // how fast the camera swings behind the heading, per second
   float clearance = 0.35f;      // kept between the camera and what it pulls in before
   float nearest = 2;            // the camera never pulls in closer to the target than this
+  // Trigger colliders on this layer (people, whom vehicles pass through) block the view as solid
+  // ones do; -1: none.
+  int viewBlockerLayer = -1;
   // A target further away than this (a new vehicle, a teleport) is joined at once.
   float snapDistance = 40;
 

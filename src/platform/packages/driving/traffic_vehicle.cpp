@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "platform/media/particle_system.h"
 #include "platform/packages/driving/driving_math.h"
 #include "platform/packages/driving/traffic_controller.h"
 #include "platform/packages/driving/traffic_lane.h"
@@ -44,6 +45,8 @@ void TrafficVehicle::Describe(TypeInfo<TrafficVehicle>& t) {
       .field("rayHeight", &TrafficVehicle::rayHeight)
       .field("wheels", &TrafficVehicle::wheels)
       .field("wheelRadius", &TrafficVehicle::wheelRadius)
+      .field("idleExhaust", &TrafficVehicle::idleExhaust)
+      .field("accelExhaust", &TrafficVehicle::accelExhaust)
       .field("speed", &TrafficVehicle::speed)
       .field("blocked", &TrafficVehicle::blocked);
 }
@@ -130,6 +133,7 @@ void TrafficVehicle::FixedUpdate() {
   TrafficLane* current = lane.get();
   if (!current || current->pointCount() < 2) {
     speed = 0;
+    speedingUp_ = false;
     return;
   }
   const float dt = static_cast<float>(Engine::Get().fixedDeltaTime());
@@ -185,8 +189,10 @@ void TrafficVehicle::FixedUpdate() {
     hitTimer_ -= dt;
     desired = 0;
   }
+  const float before = speed;
   speed = desired > speed ? std::min(desired, speed + acceleration * dt) : std::max(desired, speed - braking * dt);
   if (gap_ < stopDistance * 0.5f) speed = 0;
+  speedingUp_ = speed > before;
 
   Vec3 next = pos + forward * (speed * dt);
   // Follow the road's height between the two waypoints.
@@ -206,6 +212,15 @@ void TrafficVehicle::FixedUpdate() {
 }
 
 void TrafficVehicle::Update() {
+  if (!exhaust_) {
+    // The pipe under the back bumper on the left, blowing backwards and a little up.
+    exhaust_ = AddParticleEffect(transform(), ParticleEffect::Exhaust, "ExhaustPuffs",
+                                 {-width * 0.3f, heightOffset + 0.3f, -length * 0.5f - 0.1f});
+    exhaust_->transform().SetLocalEulerAngles({-15, 180, 0});
+    exhaust_->Play();
+  }
+  // More puffs while the engine works to speed the car up.
+  exhaust_->emissionRate = idleExhaust + (speedingUp_ ? accelExhaust : 0.f);
   if (wheels.empty() || speed <= 0) return;
   const float degrees = glm::degrees(speed / std::max(wheelRadius, 0.01f)) * static_cast<float>(Time::deltaTime());
   const Quat turn = EulerToQuat(Vec3(degrees, 0, 0));

@@ -10,6 +10,7 @@
 
 namespace platform {
 
+class ParticleSystem;
 class Rigidbody;
 class TrafficController;
 class TrafficLane;
@@ -33,6 +34,8 @@ class TrafficVehicle final : public Component {
   float rayHeight = 0.7f;              // the obstacle ray's height above the origin
   std::vector<Ref<Transform>> wheels;  // spun with the speed
   float wheelRadius = 0.33f;
+  float idleExhaust = 2;               // exhaust puffs per second while standing or cruising
+  float accelExhaust = 8;              // more per second while it speeds up
   float speed = 0;       // m/s now (written by the vehicle)
   bool blocked = false;  // something ahead holds it back (written by the vehicle)
 
@@ -48,6 +51,8 @@ class TrafficVehicle final : public Component {
   void PlaceOnLane(TrafficLane& onLane, float distance);
   // Distance to the nearest thing ahead in the lane (a large number when there is none).
   float GapAhead() const { return gap_; }
+  // The puffs from its tail pipe (made on its first frame).
+  ParticleSystem* exhaust() const { return exhaust_; }
 
   void OnCreate() override;
   void FixedUpdate() override;
@@ -60,6 +65,8 @@ class TrafficVehicle final : public Component {
   Rigidbody* body();
 
   Ref<Rigidbody> body_;
+  ParticleSystem* exhaust_ = nullptr;
+  bool speedingUp_ = false;  // the last step went faster than the one before
   float gap_ = 1e9f;
   float rayGap_ = 1e9f;
   float hitTimer_ = 0;
