@@ -141,6 +141,10 @@ class GameManager final : public platform::Component {
   void DoneMakeover();
   void EnableCar();
   void DisableAdsCallerTaskSuccess();
+  // The traffic warning of the briefing stays a few seconds into play, then goes; a task's success
+  // message, shown at the same place, takes its place at once.
+  static constexpr float kStaticPopupSeconds = 4;
+  void CloseStaticConversationPopup();
 
   // ---- countdown and outcome ----
   bool isRevived = false;

@@ -114,6 +114,7 @@ void GameManager::StartNewTask() {
     // The level names its message by key; the log keeps the key, the player reads the text.
     Log::Info("{}", done.taskSuccessMsg);
     if (taskSuccessText) taskSuccessText->text = LocalizeKey(done.taskSuccessMsg);
+    CloseStaticConversationPopup();  // one message at a time at the top of the screen
     Show(taskSuccessPanel, true);
     if (adsCounterTaskSuccess % 2 == 0) {
       Invoke("DisableAdsCallerTaskSuccess", 3);
@@ -517,6 +518,11 @@ void GameManager::EnableCar() {
 }
 
 void GameManager::DisableAdsCallerTaskSuccess() { Show(adsCallerTaskSuccess, false); }
+
+void GameManager::CloseStaticConversationPopup() {
+  CancelInvoke("CloseStaticConversationPopup");
+  Show(staticConversationPopup, false);
+}
 
 // ---- every frame ----
 

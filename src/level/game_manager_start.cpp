@@ -292,6 +292,7 @@ void GameManager::StartGame() {
   Show(rccControlPanel, true);
   Show(conversationPanel, false);
   Show(objectivePanel, false);
+  if (staticConversationPopup && staticConversationPopup->activeSelf()) Invoke("CloseStaticConversationPopup", kStaticPopupSeconds);
   // 10
   timerCoroutine = StartRoutine(TimerCoroutine());
 }

@@ -207,6 +207,30 @@ TEST_F(LevelStartTest, TrafficRunsFromLevelFiveOnly) {
   }
 }
 
+// The traffic warning and a task's success message share the top of the screen: only one shows.
+TEST_F(LevelStartTest, TheTrafficWarningGivesWayToPlayAndToANewerMessage) {
+  struct Case {
+    const char* what;
+    bool finishTask;  // a success message comes before the warning's time is up
+  };
+  for (Case c : {Case{"left alone", false}, Case{"task finished", true}}) {
+    SCOPED_TRACE(c.what);
+    GameManager& gm = LoadLevel(1, 5);
+    SkipBriefing(gm);
+    ASSERT_GT(gm.timeLeft, 0);
+    EXPECT_TRUE(gm.staticConversationPopup->activeSelf());  // still read as play begins
+    if (c.finishTask) {
+      gm.StartNewTask();
+      EXPECT_TRUE(gm.taskSuccessPanel->activeSelf());
+      EXPECT_FALSE(gm.staticConversationPopup->activeSelf());
+    }
+    for (int i = 0; i < 600 && gm.staticConversationPopup->activeSelf(); ++i) Frames(1);
+    EXPECT_FALSE(gm.staticConversationPopup->activeSelf());
+    Seconds(GameManager::kStaticPopupSeconds + 1);  // the scheduled close does not bring it back
+    EXPECT_FALSE(gm.staticConversationPopup->activeSelf());
+  }
+}
+
 TEST_F(LevelStartTest, EveryLevelLoadCostsOnePointAndReportsItsStart) {
   struct Case {
     int mode;
