@@ -3,6 +3,7 @@
 #include "core/static_objects.h"
 #include "level/game_manager.h"
 #include "level/show.h"
+#include "level/task_caption.h"
 #include "menus/game_texts.h"
 #include "menus/sound_manager.h"
 #include "platform/input/input.h"
@@ -174,9 +175,14 @@ void GameManager::SetUpTask(const Task& task) {
       caption(game_text::CaptionRepair);
       break;
     }
-    case TaskType::Fuel:
-      caption(game_text::CaptionFuel);
+    case TaskType::Fuel: {
+      // Stationary work in the bay names itself; the pumps keep the task type's caption.
+      const ObjectRef& shown = selectedJob != 0 ? task.optionalTaskObj : task.taskObj;
+      const TaskCaption* own = shown ? shown->GetComponentInChildren<TaskCaption>(true) : nullptr;
+      if (own && currentTaskText) currentTaskText->text = LocalizeKey(own->key);
+      else caption(game_text::CaptionFuel);
       break;
+    }
     case TaskType::WaterSupply:
       SetFollowCameraEnabled(false);
       MoveCameraTo(task.cameraPos);

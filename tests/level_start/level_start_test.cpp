@@ -231,6 +231,24 @@ TEST_F(LevelStartTest, TheTrafficWarningGivesWayToPlayAndToANewerMessage) {
   }
 }
 
+// Work that a station does in the bay is named on the HUD as that work, not as fuelling.
+TEST_F(LevelStartTest, StationWorkNamesItselfInTheCaption) {
+  struct Case {
+    int level;
+    const char* caption;
+  } cases[] = {{6, "Change Tyres"}, {8, "Repair Vehicle"}, {10, "Fuel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    GameManager& gm = LoadLevel(1, c.level);
+    SkipBriefing(gm);
+    ASSERT_EQ(gm.levelObjective->taskHandler.tasks.at(1).taskType, TaskType::Fuel);
+    gm.TaskCompleted();  // parked
+    for (int i = 0; i < 600 && gm.currentTask == 0; ++i) Frames(1);
+    ASSERT_EQ(gm.currentTask, 1);
+    EXPECT_EQ(gm.currentTaskText->text, c.caption);
+  }
+}
+
 TEST_F(LevelStartTest, EveryLevelLoadCostsOnePointAndReportsItsStart) {
   struct Case {
     int mode;
