@@ -7,6 +7,7 @@
 #include "platform/engine/utf8.h"
 #include "platform/media/animator.h"
 #include "platform/media/mesh_renderer.h"
+#include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/traffic_controller.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
@@ -246,6 +247,29 @@ TEST_F(LevelStartTest, StationWorkNamesItselfInTheCaption) {
     for (int i = 0; i < 600 && gm.currentTask == 0; ++i) Frames(1);
     ASSERT_EQ(gm.currentTask, 1);
     EXPECT_EQ(gm.currentTaskText->text, c.caption);
+  }
+}
+
+// The drive-through's task gives the camera no pose: the station puts it where the wash is seen,
+// and it stays there while the brushes work, whichever job was chosen.
+TEST_F(LevelStartTest, TheDriveThroughIsWatchedFromItsOwnViewpoint) {
+  for (int job : {0, 1}) {
+    SCOPED_TRACE(job);
+    GameManager& gm = LoadLevel(1, 3);
+    Seconds(3.1);
+    gm.SelectJob(job);
+    Seconds(1.1);
+    for (int i = 0; i < 10 && gm.timeLeft == 0; ++i) gm.NextConversation();
+    gm.TaskCompleted();  // parked
+    for (int i = 0; i < 600 && gm.currentTask == 0; ++i) Frames(1);
+    ASSERT_EQ(gm.currentTask, 1);
+    const ::Task& brush = gm.levelObjective->taskHandler.tasks.at(1);
+    SceneObject* station = job ? brush.optionalTaskObj.get() : brush.taskObj.get();
+    ASSERT_TRUE(station);
+    Transform* pose = station->transform().Find("DriveThrough/CameraPose");
+    ASSERT_TRUE(pose);
+    Seconds(1);
+    EXPECT_LT(glm::distance(gm.rcc_camera->transform().position(), pose->position()), 0.01f);
   }
 }
 
