@@ -377,10 +377,7 @@ bool SceneRenderer::Init(std::string* error) {
   static uint64_t renderers = 0;
   layoutStamp_ = ++renderers;
   baseInstance_ = !gl::IsEs() && (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"));
-  const GLubyte* name = glGetString(GL_RENDERER);
-  std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
-  software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
-              renderer.find("SwiftShader") != std::string::npos;
+  software_ = gl::IsSoftwareRenderer();
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   maxSamples_ = std::max(maxSamples_, 1);
 
@@ -682,14 +679,21 @@ void SceneRenderer::DrawShadowMap(const FramePlan& plan, GpuCache& cache, Render
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  // Both sides: open shells (roofs, canopies) cast as well; the offset keeps faces off themselves.
-  glDisable(GL_CULL_FACE);
+  // Only the faces turned to the sun: on a closed body they are the nearest to it, so the map is
+  // the same as with both sides, for half the triangles and texels. The models are closed shells
+  // and single faces (roofs, canopies, markings) look up, toward the sun. The offset keeps faces
+  // off themselves.
+  glEnable(GL_CULL_FACE);
+  // The sun's view keeps the world's handedness (the camera's flips it), so the faces that look
+  // at the sun reach the map wound as the lit pass's back faces.
+  glCullFace(GL_FRONT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 4.f);
   glUseProgram(depth_);
   glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &plan.sun.shadowViewProj[0][0]);
   DrawInstanced(casterBatches_, cache, stats, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
