@@ -27,7 +27,8 @@ class SceneRenderer {
   void Draw(const FramePlan& plan, int width, int height, GpuCache& cache, RenderStats& stats);
 
  private:
-  // One lit program per shadow filter (none, 1, 4 or 9 taps) and surface pattern, built when first used.
+  // One lit program per shadow filter (none, 1, 4 or 9 taps), surface pattern and whether the
+  // draw reads a texture, built when first used.
   static constexpr int kTapChoices = 4;
   static constexpr int kSurfaces = 6;
   struct Lit {
@@ -55,9 +56,9 @@ class SceneRenderer {
     uint32_t firstInstance;
     uint32_t count;
   };
-  Lit* LitFor(int taps, int surface, std::string* error);
-  void UseLit(Surface surface);
-  void DrawBackdrop(const FramePlan& plan, int width, int height);
+  Lit* LitFor(int taps, int surface, bool textured, std::string* error);
+  void UseLit(Surface surface, bool textured);
+  void DrawBackdrop(const FramePlan& plan);
   void UploadInstances(const FramePlan& plan, RenderStats& stats);
   // Points the instance attributes of the bound vertex array at the instance buffer from base on.
   void PointInstances(size_t base);
@@ -73,13 +74,13 @@ class SceneRenderer {
   void EndView(int width, int height);
   void FreeTarget();
 
-  std::array<std::array<Lit, kSurfaces>, kTapChoices> lits_{};
+  std::array<std::array<std::array<Lit, 2>, kSurfaces>, kTapChoices> lits_{};
   LitValues litValues_;
   uint64_t litFrame_ = 0;
   int litTaps_ = 0;
   bool litFailReported_ = false;
   GLuint sky_ = 0;
-  GLint skyViewport_ = -1, skyRay0_ = -1, skyRayX_ = -1, skyRayY_ = -1, skyCells_ = -1, skyTop_ = -1, skyHorizon_ = -1,
+  GLint skyRay0_ = -1, skyRayX_ = -1, skyRayY_ = -1, skyCells_ = -1, skyTop_ = -1, skyHorizon_ = -1,
         skyGround_ = -1;
   GLuint blob_ = 0;
   GLint blobViewProj_ = -1;
