@@ -887,10 +887,14 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glDepthFunc(GL_LESS);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  EndView(width, height);
   glBindVertexArray(0);
   stats.culled = plan.culled;
+  // What the view holds goes to the GPU now (a software rasteriser's threads start on it), so that
+  // the caller's own work before Present runs alongside.
+  glFlush();
   clock.Lap(t.backdrop);
 }
+
+void SceneRenderer::Present(int width, int height) { EndView(width, height); }
 
 }  // namespace platform::render

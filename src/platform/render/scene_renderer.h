@@ -24,7 +24,10 @@ class SceneRenderer {
 
   // Compiles the programs; false and *error when the driver refuses one.
   bool Init(std::string* error);
+  // Draws the 3D view; Present then puts it on the window (scaled up when drawn smaller), and the
+  // window's own drawing (the UI) comes after that.
   void Draw(const FramePlan& plan, int width, int height, GpuCache& cache, RenderStats& stats);
+  void Present(int width, int height);
 
  private:
   // One lit program per shadow filter (none, 1, 4 or 9 taps), surface pattern and whether the
