@@ -313,6 +313,7 @@ void WindowedBackend::Impl::Draw(bool present) {
     // The graphics quality the game set (the settings panel) decides shadows, multisampling and
     // how far the view reaches.
     if (Device* d = layer->device()) builder.SetQuality(d->qualityLevel());
+    builder.SetSoftwareRenderer(scene->software());
     builder.Build(*engine, {float(width), float(height)}, plan);
   }
   else plan = FramePlan{};

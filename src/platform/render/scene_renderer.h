@@ -28,6 +28,7 @@ class SceneRenderer {
   // window's own drawing (the UI) comes after that.
   void Draw(const FramePlan& plan, int width, int height, GpuCache& cache, RenderStats& stats);
   void Present(int width, int height);
+  bool software() const { return software_; }
 
  private:
   // One lit program per shadow filter (none, 1, 4 or 9 taps), surface pattern and whether the
