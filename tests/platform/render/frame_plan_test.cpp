@@ -301,7 +301,9 @@ TEST_F(FramePlanTest, ShadowMapMovesInWholeTexels) {
     cam->transform().SetPosition({0.37f, 2, -9.21f});
     FramePlan b = Build();
     float texels = float(a.quality.shadowSize);
-    if (c.software) EXPECT_LT(texels, float(QualityFor(3).shadowSize));
+    if (c.software) {
+      EXPECT_LT(texels, float(QualityFor(3).shadowSize));
+    }
     EXPECT_NEAR(a.sun.shadowTexel * texels, 2 * a.quality.shadowRadius, 1e-3f);
     // A ground point's place in the map changes by a whole number of texels.
     glm::vec4 pa = a.sun.shadowMatrix * glm::vec4(3, 0, 7, 1), pb = b.sun.shadowMatrix * glm::vec4(3, 0, 7, 1);
