@@ -270,6 +270,7 @@ constexpr GLenum kMirroredFrontFace = GL_CCW;
 // Per instance: model matrix (16), normal matrix (9, lighting after its first column), colour (4),
 // UV scale and offset (4).
 constexpr int kInstanceFloats = 34;
+constexpr int kDrawsPerFlush = 4;
 constexpr int kDynFloats = 9;
 
 void PushDyn(std::vector<float>& v, Vec3 p, float u, float w, const Vec4& c) {
@@ -595,6 +596,7 @@ void SceneRenderer::DrawInstanced(const std::vector<Batch>& batches, GpuCache& c
   bool programSet = false;
   Surface currentSurface = Surface::Plain;
   bool currentReads = false;
+  int sinceFlush = 0;
   glFrontFace(kFrontFace);
   for (const Batch& b : batches) {
     const MeshDraw& first = *b.first;
@@ -629,6 +631,14 @@ void SceneRenderer::DrawInstanced(const std::vector<Batch>& batches, GpuCache& c
     } else {
       PointInstances(size_t(b.firstInstance) * kInstanceFloats * sizeof(float));
       glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+    }
+    // A software rasteriser starts on a frame's triangles only when they are flushed to it; handed
+    // over a few draws at a time, its threads draw while this thread shades and bins the next
+    // ones (measured on two cores: about 2 ms a frame less than one hand-over at the end). The
+    // shadow map goes over whole: handed over in parts it came out slower.
+    if (software_ && textured && ++sinceFlush >= kDrawsPerFlush) {
+      glFlush();
+      sinceFlush = 0;
     }
     if (textured) {
       ++stats.drawCalls;
