@@ -63,9 +63,7 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::Init(std::string* error) {
   GLint units = 0;
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
-  // A software rasteriser samples every unit the shader names at every pixel (it runs all the
-  // branches), so there a draw holds the glyphs and one picture, and a new picture starts a draw.
-  units_ = gl::IsSoftwareRenderer() ? 2 : std::clamp(int(units), 2, kMaxUnits);
+  units_ = std::clamp(int(units), 2, kMaxUnits);
   program_ = gl::BuildProgram(kUiVs, UiFragmentShader(units_).c_str(), error);
   if (!program_) return false;
   screen_ = glGetUniformLocation(program_, "uScreen");
