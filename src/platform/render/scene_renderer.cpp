@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sched.h>
+
 #include "platform/media/particle_system.h"
 
 namespace platform::render {
@@ -271,6 +273,7 @@ constexpr GLenum kMirroredFrontFace = GL_CCW;
 // UV scale and offset (4).
 constexpr int kInstanceFloats = 34;
 constexpr int kDrawsPerFlush = 4;
+constexpr int kHandOverCores = 4;
 constexpr int kDynFloats = 9;
 
 void PushDyn(std::vector<float>& v, Vec3 p, float u, float w, const Vec4& c) {
@@ -380,6 +383,10 @@ bool SceneRenderer::Init(std::string* error) {
   layoutStamp_ = ++renderers;
   baseInstance_ = !gl::IsEs() && (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"));
   software_ = gl::IsSoftwareRenderer();
+  // Each hand-over ends with all the rasteriser's threads meeting, one per core it may run on: on
+  // a few cores that is cheap, on many cores of a busy machine the waits outweigh the overlap.
+  cpu_set_t cpus;
+  handOver_ = software_ && sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) <= kHandOverCores;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   maxSamples_ = std::max(maxSamples_, 1);
 
@@ -636,7 +643,7 @@ void SceneRenderer::DrawInstanced(const std::vector<Batch>& batches, GpuCache& c
     // over a few draws at a time, its threads draw while this thread shades and bins the next
     // ones (measured on two cores: about 2 ms a frame less than one hand-over at the end). The
     // shadow map goes over whole: handed over in parts it came out slower.
-    if (software_ && textured && ++sinceFlush >= kDrawsPerFlush) {
+    if (handOver_ && textured && ++sinceFlush >= kDrawsPerFlush) {
       glFlush();
       sinceFlush = 0;
     }

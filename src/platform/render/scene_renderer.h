@@ -98,6 +98,7 @@ class SceneRenderer {
   int viewWidth_ = 0, viewHeight_ = 0;  // of what the 3D view is drawn into
   int maxSamples_ = 1;
   bool software_ = false;  // a software rasteriser (ForSoftwareRenderer)
+  bool handOver_ = false;  // the lit pass goes to the rasteriser a few draws at a time
   GLuint particle_ = 0;
   GLint particleViewProj_ = -1;
   GLuint emptyVao_ = 0;
