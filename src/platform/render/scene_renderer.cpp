@@ -908,7 +908,7 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   stats.culled = plan.culled;
   // What the view holds goes to the GPU now (a software rasteriser's threads start on it), so that
   // the caller's own work before Present runs alongside.
-  glFlush();
+  if (handOver_ || !software_) glFlush();
   clock.Lap(t.backdrop);
 }
 
