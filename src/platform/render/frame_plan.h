@@ -133,6 +133,9 @@ class FrameBuilder {
   FrameBuilder();
   // The graphics quality the next plans are built for (QualityFor); 3 until set.
   void SetQuality(int level) { quality_ = level; }
+  // Plans for a software rasteriser (ForSoftwareRenderer): the shadow map's texels, which the
+  // plan snaps to and offsets by, are then the ones it draws.
+  void SetSoftwareRenderer(bool on) { software_ = on; }
   void Build(const Engine& engine, Vec2 viewportPx, FramePlan& out);
 
  private:
@@ -222,6 +225,7 @@ class FrameBuilder {
   void PlanShadowMap(FramePlan& out, const Vec3& forward) const;
 
   int quality_ = 3;
+  bool software_ = false;
   const Engine* walked_ = nullptr;
   uint64_t walkedVersion_ = 0;
   uint64_t stamp_ = 0;
