@@ -274,6 +274,7 @@ void BM_WholeFrame(benchmark::State& state) {
   const render::RenderStats& st = window->lastStats();
   state.counters["draw_calls"] = st.drawCalls;
   state.counters["shadow_draw_calls"] = st.shadowDrawCalls;
+  state.counters["shadow_triangles"] = double(st.shadowTriangles);
   state.counters["triangles"] = double(st.triangles);
   state.counters["view_width"] = st.viewWidth;
   state.counters["view_height"] = st.viewHeight;

@@ -17,6 +17,8 @@
 #include "level/game_manager.h"
 #include "level/goal_guide.h"
 #include "level/level_info.h"
+#include "level/station_camera.h"
+#include "level/task_caption.h"
 #include "level/vehicle_recovery.h"
 #include "menus/achievements_manager.h"
 #include "menus/achievements_marker.h"
@@ -83,6 +85,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<GoalGuide>("GoalGuide");
   TypeRegistry::Register<ATMPay>("ATMPay");
   TypeRegistry::Register<AutoHide>("AutoHide");
+  TypeRegistry::Register<TaskCaption>("TaskCaption");
+  TypeRegistry::Register<StationCamera>("StationCamera");
   TypeRegistry::Register<LevelInfo>("LevelInfo");
   TypeRegistry::Register<PolishVehicleInfo>("PolishVehicleInfo");
   TypeRegistry::Register<DentingVehicle::originalMeshVerts>("originalMeshVerts");

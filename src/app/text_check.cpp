@@ -9,6 +9,7 @@
 #include "app/content_check.h"
 #include "app/game_process.h"
 #include "core/level_data.h"
+#include "level/task_caption.h"
 #include "menus/game_texts.h"
 #include "menus/level_selection.h"
 #include "menus/localized_text.h"
@@ -53,6 +54,8 @@ void TextSurvey::AddObjectTree(const platform::SceneObject& root, const std::str
       if (!h.tasks[t].taskSuccessMsg.empty())
         uses.push_back({h.tasks[t].taskSuccessMsg, "", where + ": tasks[" + std::to_string(t) + "].taskSuccessMsg"});
   }
+  for (auto* caption : root.GetComponentsInChildren<TaskCaption>(true))
+    uses.push_back({caption->key, "", where + ": " + caption->gameObject().path() + ": TaskCaption"});
   for (auto* list : root.GetComponentsInChildren<LevelSelection>(true))
     for (size_t i = 0; i < list->objectives.size(); ++i)
       uses.push_back({list->objectives[i], "", where + ": " + list->gameObject().path() + ": objectives[" + std::to_string(i) + "]"});

@@ -57,7 +57,10 @@ struct GameText {
   X(FrameCapNone, "settings_frame_cap_none", "Frame cap: None")                       \
   X(DailyCoins, "daily_you_got_coins", "You Got {amount} Coins")                      \
   X(DailyCash, "daily_you_got_cash", "You Got {amount} Cash")                         \
-  X(BuyPrice, "showroom_buy_price", "Buy: {price}")
+  X(BuyPrice, "showroom_buy_price", "Buy: {price}")                                  \
+  X(ShowroomVan, "showroom_kind_van", "Cargo Van")                                    \
+  X(ShowroomTruck, "showroom_kind_truck", "Service Truck")                            \
+  X(ShowroomQuad, "showroom_kind_quad", "Quad Bike")
 
 namespace game_text {
 #define SB_DECLARE_GAME_TEXT(name, key, english) inline constexpr GameText name{key, english};

@@ -128,6 +128,10 @@ class GameManager final : public platform::Component {
   void DoneMakeover();
   void EnableCar();
   void DisableAdsCallerTaskSuccess();
+  // The traffic warning of the briefing stays a few seconds into play, then goes; a task's success
+  // message, shown at the same place, takes its place at once.
+  static constexpr float kStaticPopupSeconds = 4;
+  void CloseStaticConversationPopup();
 
   // ---- steps the task kinds share (task_*.cpp) ----
   const Task& CurrentTask() const { return levelObjective->taskHandler.tasks.at(size_t(currentTask)); }
@@ -141,6 +145,7 @@ class GameManager final : public platform::Component {
   // The gameplay panel (coins, cash, hits, timer, caption) and the driving controls, together.
   void ShowDrivingHud(bool on);
   void SetCaption(const GameText& text);
+  void SetCaptionKey(const std::string& key);  // a text scene data names by its key
   void MoveCameraTo(const TransformRef& pose);
   void SetFollowCameraEnabled(bool on);
   platform::Rigidbody* VehicleBody() const;

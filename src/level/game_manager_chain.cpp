@@ -3,6 +3,7 @@
 #include "core/static_objects.h"
 #include "level/game_manager.h"
 #include "level/show.h"
+#include "level/task_caption.h"
 #include "level/task_kind.h"
 #include "menus/game_texts.h"
 #include "core/sound_manager.h"
@@ -139,6 +140,7 @@ void GameManager::StartNewTask() {
     // The level names its message by key; the log keeps the key, the player reads the text.
     Log::Info("{}", done.taskSuccessMsg);
     if (taskSuccessText) taskSuccessText->text = LocalizeKey(done.taskSuccessMsg);
+    CloseStaticConversationPopup();  // one message at a time at the top of the screen
     Show(taskSuccessPanel, true);
     if (adsCounterTaskSuccess % 2 == 0) {
       Invoke("DisableAdsCallerTaskSuccess", 3);
@@ -235,6 +237,11 @@ void GameManager::EnableCar() {
 }
 
 void GameManager::DisableAdsCallerTaskSuccess() { Show(adsCallerTaskSuccess, false); }
+
+void GameManager::CloseStaticConversationPopup() {
+  CancelInvoke("CloseStaticConversationPopup");
+  Show(staticConversationPopup, false);
+}
 
 // ---- every frame ----
 

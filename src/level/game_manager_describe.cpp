@@ -178,7 +178,8 @@ void GameManager::Describe(platform::TypeInfo<GameManager>& t) {
       .method("OnRepairUp", &GameManager::OnRepairUp)
       .method("DoneMakeover", &GameManager::DoneMakeover)
       .method("EnableCar", &GameManager::EnableCar)
-      .method("DisableAdsCallerTaskSuccess", &GameManager::DisableAdsCallerTaskSuccess);
+      .method("DisableAdsCallerTaskSuccess", &GameManager::DisableAdsCallerTaskSuccess)
+      .method("CloseStaticConversationPopup", &GameManager::CloseStaticConversationPopup);
   t.method("TimerCoroutine", &GameManager::TimerCoroutine)
       .method("MissionComplete", &GameManager::MissionComplete)
       .method("MissionFail", &GameManager::MissionFail)

@@ -27,6 +27,10 @@ void GameManager::SetCaption(const GameText& text) {
   if (currentTaskText) currentTaskText->text = Localize(text);
 }
 
+void GameManager::SetCaptionKey(const std::string& key) {
+  if (currentTaskText) currentTaskText->text = LocalizeKey(key);
+}
+
 void GameManager::ShowTime() {
   if (timerText) timerText->text = MinutesAndSeconds(timeLeft, colonText);
 }

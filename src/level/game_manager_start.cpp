@@ -264,6 +264,7 @@ void GameManager::StartGame() {
   ShowDrivingHud(true);
   Show(conversationPanel, false);
   Show(objectivePanel, false);
+  if (staticConversationPopup && staticConversationPopup->activeSelf()) Invoke("CloseStaticConversationPopup", kStaticPopupSeconds);
   // 10
   timerCoroutine = StartRoutine(TimerCoroutine());
 }

@@ -52,6 +52,9 @@ void VehicleSelection::Describe(platform::TypeInfo<VehicleSelection>& t) {
       .field("vansDesiredDistance", &VehicleSelection::vansDesiredDistance)
       .field("quadsDesiredDistance", &VehicleSelection::quadsDesiredDistance)
       .field("cameraRotate", &VehicleSelection::cameraRotate)
+      .field("turntable", &VehicleSelection::turntable)
+      .field("showcaseYaw", &VehicleSelection::showcaseYaw)
+      .field("kindText", &VehicleSelection::kindText)
       .field("loadingPanel", &VehicleSelection::loadingPanel)
       .field("loadingSlider", &VehicleSelection::loadingSlider);
   t.method("Next", &VehicleSelection::Next)
@@ -113,25 +116,33 @@ void VehicleSelection::OnEnable() {
       Show(trucksObj, true), Show(vansObj, false), Show(quadsObj, false);
       Show(At(trucks, 0), true);
       owned(&DatabaseManager::GetTruck);
+      SetLocalizedText(kindText.get(), game_text::ShowroomTruck);
       menu_ui::SetSprite(currencyImage, coinSprite);
       break;
     case VehicleType::Van:
       Show(trucksObj, false), Show(vansObj, true), Show(quadsObj, false);
       Show(At(vans, 0), true);
       owned(&DatabaseManager::GetVan);
+      SetLocalizedText(kindText.get(), game_text::ShowroomVan);
       menu_ui::SetSprite(currencyImage, cashSprite);
       break;
     case VehicleType::Quad:
       Show(trucksObj, false), Show(vansObj, false), Show(quadsObj, true);
       Show(At(quadBikes, 0), true);
       owned(&DatabaseManager::GetQuad);
+      SetLocalizedText(kindText.get(), game_text::ShowroomQuad);
       menu_ui::SetSprite(currencyImage, coinSprite);
       break;
     case VehicleType::Car: break;
   }
-  ApplyCameraDistance();
+  FrameShownVehicle();
   // The first vehicle of every kind is always owned.
   if (!vehiclesUnlocked.empty()) vehiclesUnlocked[0] = 1;
+}
+
+void VehicleSelection::FrameShownVehicle() {
+  ApplyCameraDistance();
+  if (turntable) turntable->SetLocalEulerAngles({0, showcaseYaw, 0});
 }
 
 void VehicleSelection::ApplyCameraDistance() {
@@ -178,7 +189,7 @@ void VehicleSelection::Next() {
   Show(nextButton, currentVehicle + 1 != VehicleCount());
   Show(prevButton, true);
   ShowBuyOrSelect();
-  ApplyCameraDistance();
+  FrameShownVehicle();
 }
 
 void VehicleSelection::Previous() {
@@ -190,7 +201,7 @@ void VehicleSelection::Previous() {
   Show(prevButton, currentVehicle != 0);
   Show(nextButton, true);
   ShowBuyOrSelect();
-  ApplyCameraDistance();
+  FrameShownVehicle();
 }
 
 void VehicleSelection::BuyVehicle() {

@@ -32,6 +32,11 @@ class VehicleSelection final : public platform::Component {
   std::vector<float> race, brake, handling, traction;
   std::vector<float> trucksDesiredDistance, vansDesiredDistance, quadsDesiredDistance;
   platform::Ref<CameraRotate> cameraRotate;
+  // The turntable under the vehicles: each vehicle is first shown turned to `showcaseYaw` (degrees
+  // about the vertical), so that its front and one side face the camera.
+  platform::Ref<platform::Transform> turntable;
+  float showcaseYaw = 0;
+  menu_ui::TextRef kindText;  // names the kind on show
   menu_ui::ObjectRef loadingPanel;
   platform::Ref<platform::Slider> loadingSlider;
 
@@ -59,6 +64,8 @@ class VehicleSelection final : public platform::Component {
   void ShowVehicle(int i, bool on);
   void ShowBuyOrSelect();
   void ApplyCameraDistance();
+  // Camera distance and turntable angle for the vehicle now shown.
+  void FrameShownVehicle();
   int VehicleCount() const { return int(trucks.size()); }
 };
 

@@ -8,6 +8,7 @@
 #include "platform/engine/utf8.h"
 #include "platform/media/animator.h"
 #include "platform/media/mesh_renderer.h"
+#include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/traffic_controller.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
@@ -207,6 +208,71 @@ TEST_F(LevelStartTest, TrafficRunsFromLevelFiveOnly) {
     SkipBriefing(gm);
     EXPECT_TRUE(RegisteredField<platform::Ref<platform::TrafficController>>(gm, "aiContoller")->gameObject().activeSelf()) << c.level;
     EXPECT_EQ(RegisteredField<platform::Ref<platform::TrafficController>>(gm, "aiContoller")->maxVehicles, c.noTraffic ? 0 : authored) << c.level;
+  }
+}
+
+// The traffic warning and a task's success message share the top of the screen: only one shows.
+TEST_F(LevelStartTest, TheTrafficWarningGivesWayToPlayAndToANewerMessage) {
+  struct Case {
+    const char* what;
+    bool finishTask;  // a success message comes before the warning's time is up
+  };
+  for (Case c : {Case{"left alone", false}, Case{"task finished", true}}) {
+    SCOPED_TRACE(c.what);
+    GameManager& gm = LoadLevel(1, 5);
+    SkipBriefing(gm);
+    ASSERT_GT(gm.timeLeft, 0);
+    EXPECT_TRUE(RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf());  // still read as play begins
+    if (c.finishTask) {
+      gm.StartNewTask();
+      EXPECT_TRUE(RegisteredField<GameManager::ObjectRef>(gm, "taskSuccessPanel")->activeSelf());
+      EXPECT_FALSE(RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf());
+    }
+    for (int i = 0; i < 600 && RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf(); ++i) Frames(1);
+    EXPECT_FALSE(RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf());
+    Seconds(GameManager::kStaticPopupSeconds + 1);  // the scheduled close does not bring it back
+    EXPECT_FALSE(RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf());
+  }
+}
+
+// Work that a station does in the bay is named on the HUD as that work, not as fuelling.
+TEST_F(LevelStartTest, StationWorkNamesItselfInTheCaption) {
+  struct Case {
+    int level;
+    const char* caption;
+  } cases[] = {{6, "Change Tyres"}, {8, "Repair Vehicle"}, {10, "Fuel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    GameManager& gm = LoadLevel(1, c.level);
+    SkipBriefing(gm);
+    ASSERT_EQ(gm.levelObjective->taskHandler.tasks.at(1).taskType, TaskType::Fuel);
+    gm.TaskCompleted();  // parked
+    for (int i = 0; i < 600 && gm.currentTask == 0; ++i) Frames(1);
+    ASSERT_EQ(gm.currentTask, 1);
+    EXPECT_EQ(RegisteredField<GameManager::TextRef>(gm, "currentTaskText")->text, c.caption);
+  }
+}
+
+// The drive-through's task gives the camera no pose: the station puts it where the wash is seen,
+// and it stays there while the brushes work, whichever job was chosen.
+TEST_F(LevelStartTest, TheDriveThroughIsWatchedFromItsOwnViewpoint) {
+  for (int job : {0, 1}) {
+    SCOPED_TRACE(job);
+    GameManager& gm = LoadLevel(1, 3);
+    Seconds(3.1);
+    gm.SelectJob(job);
+    Seconds(1.1);
+    for (int i = 0; i < 10 && gm.timeLeft == 0; ++i) gm.NextConversation();
+    gm.TaskCompleted();  // parked
+    for (int i = 0; i < 600 && gm.currentTask == 0; ++i) Frames(1);
+    ASSERT_EQ(gm.currentTask, 1);
+    const ::Task& brush = gm.levelObjective->taskHandler.tasks.at(1);
+    SceneObject* station = job ? brush.optionalTaskObj.get() : brush.taskObj.get();
+    ASSERT_TRUE(station);
+    Transform* pose = station->transform().Find("DriveThrough/CameraPose");
+    ASSERT_TRUE(pose);
+    Seconds(1);
+    EXPECT_LT(glm::distance(gm.rcc_camera->transform().position(), pose->position()), 0.01f);
   }
 }
 

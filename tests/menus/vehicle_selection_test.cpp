@@ -61,6 +61,43 @@ TEST_F(ShowroomTest, PagingStopsAtBothEnds) {
   EXPECT_TRUE(Active(Path("NextButton")));
 }
 
+// Each vehicle is first seen from a three-quarter angle, front and one side toward the camera,
+// however the turntable was left, and the kind on show is named.
+TEST_F(ShowroomTest, EachVehicleIsFirstShownThreeQuarterOnWithItsKindNamed) {
+  struct Case {
+    int level;
+    const char* kind;
+  } cases[] = {{0, "Cargo Van"}, {1, "Service Truck"}, {2, "Quad Bike"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    VehicleSelection& vs = Open(c.level);
+    EXPECT_EQ(TextOf(Path("KindLabel")), c.kind);
+    ASSERT_TRUE(vs.turntable);
+    platform::Transform& table = *vs.turntable;
+    auto offCamera = [&] {  // degrees between the vehicle's nose and the way to the camera, seen from above
+      platform::Vec3 nose = table.rotation() * platform::Vec3{0, 0, 1};
+      platform::Vec3 toCamera = vs.cameraRotate->transform().position() - table.position();
+      nose.y = toCamera.y = 0;
+      return glm::degrees(std::acos(glm::dot(glm::normalize(nose), glm::normalize(toCamera))));
+    };
+    for (int step = 0; step < 3; ++step) {
+      table.Rotate({0, 100, 0});  // dragged round, or turned while idle
+      Seconds(2);
+      if (step == 0) {
+        vs.Back();
+        Get<MainMenu>().OpenBikesPanel();
+      } else if (step == 1) {
+        vs.Next();
+      } else {
+        vs.Previous();
+      }
+      Frames(1);
+      EXPECT_GT(offCamera(), 25.f) << step;  // not nose-on
+      EXPECT_LT(offCamera(), 65.f) << step;  // not side-on
+    }
+  }
+}
+
 TEST_F(ShowroomTest, TheBarsEaseTowardTheShownVehicle) {
   VehicleSelection& vs = Open(1);
   vs.Next();

@@ -319,6 +319,7 @@ void WindowedBackend::Impl::Draw(bool present) {
     // The graphics quality the game set (the settings panel) decides shadows, multisampling and
     // how far the view reaches.
     if (Device* d = layer->device()) builder.SetQuality(d->qualityLevel());
+    builder.SetSoftwareRenderer(scene->software());
     builder.Build(*engine, {float(width), float(height)}, plan);
   }
   else plan = FramePlan{};
@@ -326,6 +327,7 @@ void WindowedBackend::Impl::Draw(bool present) {
   scene->Draw(plan, width, height, *cache, stats);
   clock = PartClock(stats.timed);  // the scene renderer timed its own parts
 
+  // The UI's triangles are built while the 3D view is drawn, before the view is put on the window.
   uiMesh.Clear({float(width), float(height)}, atlas.whiteUv());
   if (engine && Engine::TryGet() == engine) {
     if (UiSystem* u = UiSystem::Current()) painter->PaintUi(*u, layer->router().press(), uiMesh);
@@ -333,6 +335,8 @@ void WindowedBackend::Impl::Draw(bool present) {
     painter->PaintOverlays(layer->ads(), toasts, engine->unscaledTime(), uiMesh);
   }
   clock.Lap(t.uiBuild);
+  scene->Present(width, height);
+  clock.Lap(t.backdrop);
   ui->Draw(uiMesh, atlas, *cache, width, height, stats);
   clock.Lap(t.uiSubmit);
 

@@ -77,6 +77,9 @@ QualitySetup ForSoftwareRenderer(QualitySetup q) {
   // view is drawn smaller and scaled up instead; the shadows and the reach stay the quality's.
   q.samples = 1;
   q.renderScale = std::min(q.renderScale, q.level >= 3 ? 0.75f : 0.7f);
+  // A map of 2048 texels a side costs about 4 ms more than one of 1024 there; high quality keeps
+  // its four filtered taps over the coarser texels, so its edges stay soft.
+  q.shadowSize = std::min(q.shadowSize, 1024);
   return q;
 }
 
@@ -392,7 +395,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
   out.casters.clear();
   out.culled = 0;
   out.sun = SunSetup{};
-  out.quality = QualityFor(quality_);
+  out.quality = software_ ? ForSoftwareRenderer(QualityFor(quality_)) : QualityFor(quality_);
   const QualitySetup& q = out.quality;
 
   ViewSetup& v = out.view;

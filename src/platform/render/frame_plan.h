@@ -65,9 +65,10 @@ QualitySetup ForSoftwareRenderer(QualitySetup q);
 
 struct SunSetup {
   Vec3 direction{-0.3f, -0.8f, 0.5f};  // the way the light travels, unit length
-  Vec3 color{1, 0.96f, 0.9f};
-  Vec3 skyAmbient{0.45f, 0.5f, 0.58f};
-  Vec3 groundAmbient{0.28f, 0.26f, 0.24f};
+  // Shade keeps about 45 % of sunlit ground's light, so that what stands in a shadow still reads.
+  Vec3 color{0.88f, 0.85f, 0.8f};
+  Vec3 skyAmbient{0.58f, 0.62f, 0.7f};
+  Vec3 groundAmbient{0.36f, 0.34f, 0.32f};
   // World to the shadow map's texture space ([0, 1] in x and y, depth in z); meaningful when the
   // plan has a shadow map.
   Mat4 shadowMatrix{1.f};
@@ -132,6 +133,9 @@ class FrameBuilder {
   FrameBuilder();
   // The graphics quality the next plans are built for (QualityFor); 3 until set.
   void SetQuality(int level) { quality_ = level; }
+  // Plans for a software rasteriser (ForSoftwareRenderer): the shadow map's texels, which the
+  // plan snaps to and offsets by, are then the ones it draws.
+  void SetSoftwareRenderer(bool on) { software_ = on; }
   void Build(const Engine& engine, Vec2 viewportPx, FramePlan& out);
 
  private:
@@ -221,6 +225,7 @@ class FrameBuilder {
   void PlanShadowMap(FramePlan& out, const Vec3& forward) const;
 
   int quality_ = 3;
+  bool software_ = false;
   const Engine* walked_ = nullptr;
   uint64_t walkedVersion_ = 0;
   uint64_t stamp_ = 0;

@@ -66,4 +66,11 @@ void BindSampler(GLuint program, const char* name, int unit) {
   if (loc >= 0) glUniform1i(loc, unit);
 }
 
+bool IsSoftwareRenderer() {
+  const GLubyte* name = glGetString(GL_RENDERER);
+  std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
+  return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+         renderer.find("SwiftShader") != std::string::npos;
+}
+
 }  // namespace platform::render::gl

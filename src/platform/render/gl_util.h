@@ -20,6 +20,10 @@ namespace platform::render::gl {
 void SetEs(bool es);
 bool IsEs();
 
+// True when the current context draws on the CPU (llvmpipe, softpipe, SwiftShader): there every
+// pixel runs both sides of a shader's branches, and the vertex stage runs on the calling thread.
+bool IsSoftwareRenderer();
+
 // Compiles and links; 0 and *error with the driver's log on failure.
 GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, std::string* error);
 

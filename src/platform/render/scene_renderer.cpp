@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sched.h>
+
 #include "platform/media/particle_system.h"
 
 namespace platform::render {
@@ -57,7 +59,8 @@ void main() {
 // its own space, where the layer's alpha says how much of the body they cover. The noise texture
 // holds four tiling patterns: r broad and g fine value noise, b round cells, a grain. Each surface
 // and each shadow filter is a program of its own (SURFACE, SHADOW_TAPS): a software rasteriser
-// runs both sides of a branch, so what a draw does not need is left out rather than skipped.
+// runs both sides of a branch, so what a draw does not need is left out rather than skipped; an
+// untextured draw (TEXTURED 0) reads no main texture.
 const char* kLitFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -143,12 +146,19 @@ vec4 Pattern(vec4 base) {
   return base;
 #endif
 }
+vec4 Paint() {
+#if TEXTURED
+  return texture(uTex, vUv);
+#else
+  return vec4(1.0);
+#endif
+}
 void main() {
 #if SURFACE >= 4
   // Mud and foam lie over the body in their own colour, whatever the paint under them.
-  vec4 base = Pattern(texture(uTex, vUv) * vColor);
+  vec4 base = Pattern(Paint() * vColor);
 #else
-  vec4 base = Pattern(texture(uTex, vUv) * vColor * vVertexColor);
+  vec4 base = Pattern(Paint() * vColor * vVertexColor);
 #endif
   vec3 n = vNormal;
   float len = length(n);
@@ -180,49 +190,42 @@ const char* kDepthFs = R"(
 void main() {}
 )";
 
-// The sky is one triangle over the whole screen, drawn at the far plane after the bodies so that
-// only the pixels it shows are filled. Its shade is worked out at the corners of a coarse screen
-// grid and blended across each cell's two triangles, as a grid of vertices would be; the far
-// plane unprojects affinely, so a corner's view ray is a sum of three uniforms.
-constexpr float kSkyCells = 16;
+// The sky is a grid over the whole screen at the far plane, drawn after the bodies so that only
+// the pixels it shows are filled. Its shade is worked out at the grid's corners and blended
+// across each cell's two triangles; the far plane unprojects affinely, so a corner's view ray is a
+// sum of three uniforms. The vertices come from their index alone: no buffer.
+constexpr int kSkyCells = 16;
 
 const char* kSkyVs = R"(
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(
-uniform vec2 uViewport;
 uniform vec3 uRay0;  // the view ray at the screen's centre, and its change per unit across
 uniform vec3 uRayX;
 uniform vec3 uRayY;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-uniform float uCells;
-layout(location = 0) out vec4 oColor;
-vec3 Shade(vec2 cell) {
-  vec2 p = cell / uCells * 2.0 - 1.0;
+uniform int uCells;
+out vec3 vColor;
+vec3 Shade(vec2 p) {
   vec3 dir = normalize(uRay0 + uRayX * p.x + uRayY * p.y);
   if (dir.y >= 0.0) return mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55));
   return mix(uHorizon, uGround, clamp(-dir.y * 12.0, 0.0, 1.0));
 }
 void main() {
-  vec2 g = gl_FragCoord.xy / uViewport * uCells;
-  vec2 cell = floor(g), f = g - cell;
-  vec3 c00 = Shade(cell), c11 = Shade(cell + 1.0), c;
-  // Two triangles per cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
-  if (f.x >= f.y) {
-    vec3 c10 = Shade(cell + vec2(1.0, 0.0));
-    c = c00 + (c10 - c00) * f.x + (c11 - c10) * f.y;
-  } else {
-    vec3 c01 = Shade(cell + vec2(0.0, 1.0));
-    c = c00 + (c11 - c01) * f.x + (c01 - c00) * f.y;
-  }
-  oColor = vec4(c, 1.0);
+  // Six vertices a cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
+  int cx = cell - (cell / uCells) * uCells, cy = cell / uCells;
+  vec2 g = vec2(float(cx + (corner == 1 || corner == 2 || corner == 4 ? 1 : 0)),
+                float(cy + (corner == 2 || corner == 4 || corner == 5 ? 1 : 0)));
+  vec2 p = g / float(uCells) * 2.0 - 1.0;
+  vColor = Shade(p);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
+)";
+
+const char* kSkyFs = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 const char* kDynVs = R"(
@@ -269,6 +272,8 @@ constexpr GLenum kMirroredFrontFace = GL_CCW;
 // Per instance: model matrix (16), normal matrix (9, lighting after its first column), colour (4),
 // UV scale and offset (4).
 constexpr int kInstanceFloats = 34;
+constexpr int kDrawsPerFlush = 4;
+constexpr int kHandOverCores = 4;
 constexpr int kDynFloats = 9;
 
 void PushDyn(std::vector<float>& v, Vec3 p, float u, float w, const Vec4& c) {
@@ -341,8 +346,9 @@ SceneRenderer::~SceneRenderer() {
   for (GLuint p : {sky_, blob_, particle_, depth_})
     if (p) glDeleteProgram(p);
   for (auto& row : lits_)
-    for (Lit& l : row)
-      if (l.program) glDeleteProgram(l.program);
+    for (auto& pair : row)
+      for (Lit& l : pair)
+        if (l.program) glDeleteProgram(l.program);
   FreeTarget();
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -355,14 +361,13 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string* error) {
   // The plain program is built now, so that a driver that refuses the lit pass is found at once.
-  Lit* plain = LitFor(0, 0, error);
+  Lit* plain = LitFor(0, 0, true, error);
   sky_ = gl::BuildProgram(kSkyVs, kSkyFs, error);
   blob_ = gl::BuildProgram(kDynVs, kBlobFs, error);
   particle_ = gl::BuildProgram(kDynVs, kParticleFs, error);
   depth_ = gl::BuildProgram(kDepthVs, kDepthFs, error);
   if (!plain || !sky_ || !blob_ || !particle_ || !depth_) return false;
   depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
-  skyViewport_ = glGetUniformLocation(sky_, "uViewport");
   skyRay0_ = glGetUniformLocation(sky_, "uRay0");
   skyRayX_ = glGetUniformLocation(sky_, "uRayX");
   skyRayY_ = glGetUniformLocation(sky_, "uRayY");
@@ -377,10 +382,11 @@ bool SceneRenderer::Init(std::string* error) {
   static uint64_t renderers = 0;
   layoutStamp_ = ++renderers;
   baseInstance_ = !gl::IsEs() && (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"));
-  const GLubyte* name = glGetString(GL_RENDERER);
-  std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
-  software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
-              renderer.find("SwiftShader") != std::string::npos;
+  software_ = gl::IsSoftwareRenderer();
+  // Each hand-over ends with all the rasteriser's threads meeting, one per core it may run on: on
+  // a few cores that is cheap, on many cores of a busy machine the waits outweigh the overlap.
+  cpu_set_t cpus;
+  handOver_ = software_ && sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) <= kHandOverCores;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   maxSamples_ = std::max(maxSamples_, 1);
 
@@ -433,7 +439,7 @@ void SceneRenderer::PointInstances(size_t base) {
 
 static Vec3 Horizon(const Color& top) { return glm::mix(Vec3(top.r, top.g, top.b), Vec3(0.92f, 0.93f, 0.95f), 0.5f); }
 
-void SceneRenderer::DrawBackdrop(const FramePlan& plan, int width, int height) {
+void SceneRenderer::DrawBackdrop(const FramePlan& plan) {
   const Color& bg = plan.view.background;
   glUseProgram(sky_);
   Mat4 inv = glm::inverse(plan.view.viewProjection);
@@ -442,17 +448,16 @@ void SceneRenderer::DrawBackdrop(const FramePlan& plan, int width, int height) {
     return Vec3(b) / b.w - Vec3(a) / a.w;
   };
   Vec3 r0 = ray(0, 0), rx = ray(1, 0) - r0, ry = ray(0, 1) - r0;
-  glUniform2f(skyViewport_, float(std::max(width, 1)), float(std::max(height, 1)));
   glUniform3f(skyRay0_, r0.x, r0.y, r0.z);
   glUniform3f(skyRayX_, rx.x, rx.y, rx.z);
   glUniform3f(skyRayY_, ry.x, ry.y, ry.z);
-  glUniform1f(skyCells_, kSkyCells);
+  glUniform1i(skyCells_, kSkyCells);
   glUniform3f(skyTop_, bg.r, bg.g, bg.b);
   Vec3 h = Horizon(bg);
   glUniform3f(skyHorizon_, h.x, h.y, h.z);
   glUniform3f(skyGround_, 0.34f, 0.36f, 0.33f);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kSkyCells * kSkyCells * 6);
 }
 
 void SceneRenderer::UploadInstances(const FramePlan& plan, RenderStats& stats) {
@@ -498,15 +503,15 @@ void SceneRenderer::UploadInstances(const FramePlan& plan, RenderStats& stats) {
   glBufferData(GL_ARRAY_BUFFER, bytes, instanceData_.data(), GL_STREAM_DRAW);
 }
 
-SceneRenderer::Lit* SceneRenderer::LitFor(int taps, int surface, std::string* error) {
+SceneRenderer::Lit* SceneRenderer::LitFor(int taps, int surface, bool textured, std::string* error) {
   taps = std::clamp(taps, 0, kTapChoices - 1);
   surface = std::clamp(surface, 0, kSurfaces - 1);
-  Lit& l = lits_[size_t(taps)][size_t(surface)];
+  Lit& l = lits_[size_t(taps)][size_t(surface)][textured ? 1 : 0];
   if (l.program) return &l;
   if (l.failed) return nullptr;
   static constexpr int kTaps[kTapChoices] = {0, 1, 4, 9};
   std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define SHADOW_TAPS " +
-                        std::to_string(kTaps[taps]) + "\n";
+                        std::to_string(kTaps[taps]) + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
   std::string vs = defines + kLitVs, fs = defines + kLitFs;
   std::string why;
   l.program = gl::BuildProgram(vs.c_str(), fs.c_str(), &why);
@@ -533,14 +538,14 @@ SceneRenderer::Lit* SceneRenderer::LitFor(int taps, int surface, std::string* er
   return &l;
 }
 
-void SceneRenderer::UseLit(Surface surface) {
-  Lit* l = LitFor(litTaps_, int(surface), nullptr);
+void SceneRenderer::UseLit(Surface surface, bool textured) {
+  Lit* l = LitFor(litTaps_, int(surface), textured, nullptr);
   if (!l) {
     if (!litFailReported_) {
       litFailReported_ = true;
       Log::Error("render: a surface program did not build; those surfaces draw plain");
     }
-    l = LitFor(0, 0, nullptr);
+    l = LitFor(0, 0, true, nullptr);
   }
   glUseProgram(l->program);
   if (l->frame == litFrame_) return;
@@ -603,16 +608,20 @@ void SceneRenderer::DrawInstanced(const std::vector<Batch>& batches, GpuCache& c
   bool currentMirror = false;
   bool programSet = false;
   Surface currentSurface = Surface::Plain;
+  bool currentReads = false;
+  int sinceFlush = 0;
   glFrontFace(kFrontFace);
   for (const Batch& b : batches) {
     const MeshDraw& first = *b.first;
-    if (textured && (!programSet || first.surface != currentSurface)) {
-      UseLit(first.surface);
+    const bool reads = first.texture && first.material;
+    if (textured && (!programSet || first.surface != currentSurface || reads != currentReads)) {
+      UseLit(first.surface, reads);
       currentSurface = first.surface;
+      currentReads = reads;
       programSet = true;
     }
     if (textured && (!texBound || first.texture != currentTex)) {
-      GLuint id = first.texture && first.material ? cache.TextureId((*first.material)->mainTexture()) : cache.White();
+      GLuint id = reads ? cache.TextureId((*first.material)->mainTexture()) : cache.White();
       glBindTexture(GL_TEXTURE_2D, id);
       currentTex = first.texture;
       texBound = true;
@@ -635,6 +644,14 @@ void SceneRenderer::DrawInstanced(const std::vector<Batch>& batches, GpuCache& c
     } else {
       PointInstances(size_t(b.firstInstance) * kInstanceFloats * sizeof(float));
       glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+    }
+    // A software rasteriser starts on a frame's triangles only when they are flushed to it; handed
+    // over a few draws at a time, its threads draw while this thread shades and bins the next
+    // ones (measured on two cores: about 2 ms a frame less than one hand-over at the end). The
+    // shadow map goes over whole: handed over in parts it came out slower.
+    if (handOver_ && textured && ++sinceFlush >= kDrawsPerFlush) {
+      glFlush();
+      sinceFlush = 0;
     }
     if (textured) {
       ++stats.drawCalls;
@@ -688,14 +705,21 @@ void SceneRenderer::DrawShadowMap(const FramePlan& plan, GpuCache& cache, Render
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  // Both sides: open shells (roofs, canopies) cast as well; the offset keeps faces off themselves.
-  glDisable(GL_CULL_FACE);
+  // Only the faces turned to the sun: on a closed body they are the nearest to it, so the map is
+  // the same as with both sides, for half the triangles and texels. The models are closed shells
+  // and single faces (roofs, canopies, markings) look up, toward the sun. The offset keeps faces
+  // off themselves.
+  glEnable(GL_CULL_FACE);
+  // The sun's view keeps the world's handedness (the camera's flips it), so the faces that look
+  // at the sun reach the map wound as the lit pass's back faces.
+  glCullFace(GL_FRONT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 4.f);
   glUseProgram(depth_);
   glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &plan.sun.shadowViewProj[0][0]);
   DrawInstanced(casterBatches_, cache, stats, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -859,7 +883,7 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  DrawBackdrop(plan, viewWidth_, viewHeight_);
+  DrawBackdrop(plan);
   ++stats.drawCalls;
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
@@ -886,10 +910,14 @@ void SceneRenderer::Draw(const FramePlan& plan, int width, int height, GpuCache&
   glDepthFunc(GL_LESS);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  EndView(width, height);
   glBindVertexArray(0);
   stats.culled = plan.culled;
+  // What the view holds goes to the GPU now (a software rasteriser's threads start on it), so that
+  // the caller's own work before Present runs alongside.
+  if (handOver_ || !software_) glFlush();
   clock.Lap(t.backdrop);
 }
+
+void SceneRenderer::Present(int width, int height) { EndView(width, height); }
 
 }  // namespace platform::render

@@ -24,10 +24,15 @@ class SceneRenderer {
 
   // Compiles the programs; false and *error when the driver refuses one.
   bool Init(std::string* error);
+  // Draws the 3D view; Present then puts it on the window (scaled up when drawn smaller), and the
+  // window's own drawing (the UI) comes after that.
   void Draw(const FramePlan& plan, int width, int height, GpuCache& cache, RenderStats& stats);
+  void Present(int width, int height);
+  bool software() const { return software_; }
 
  private:
-  // One lit program per shadow filter (none, 1, 4 or 9 taps) and surface pattern, built when first used.
+  // One lit program per shadow filter (none, 1, 4 or 9 taps), surface pattern and whether the
+  // draw reads a texture, built when first used.
   static constexpr int kTapChoices = 4;
   static constexpr int kSurfaces = 6;
   struct Lit {
@@ -55,9 +60,9 @@ class SceneRenderer {
     uint32_t firstInstance;
     uint32_t count;
   };
-  Lit* LitFor(int taps, int surface, std::string* error);
-  void UseLit(Surface surface);
-  void DrawBackdrop(const FramePlan& plan, int width, int height);
+  Lit* LitFor(int taps, int surface, bool textured, std::string* error);
+  void UseLit(Surface surface, bool textured);
+  void DrawBackdrop(const FramePlan& plan);
   void UploadInstances(const FramePlan& plan, RenderStats& stats);
   // Points the instance attributes of the bound vertex array at the instance buffer from base on.
   void PointInstances(size_t base);
@@ -73,13 +78,13 @@ class SceneRenderer {
   void EndView(int width, int height);
   void FreeTarget();
 
-  std::array<std::array<Lit, kSurfaces>, kTapChoices> lits_{};
+  std::array<std::array<std::array<Lit, 2>, kSurfaces>, kTapChoices> lits_{};
   LitValues litValues_;
   uint64_t litFrame_ = 0;
   int litTaps_ = 0;
   bool litFailReported_ = false;
   GLuint sky_ = 0;
-  GLint skyViewport_ = -1, skyRay0_ = -1, skyRayX_ = -1, skyRayY_ = -1, skyCells_ = -1, skyTop_ = -1, skyHorizon_ = -1,
+  GLint skyRay0_ = -1, skyRayX_ = -1, skyRayY_ = -1, skyCells_ = -1, skyTop_ = -1, skyHorizon_ = -1,
         skyGround_ = -1;
   GLuint blob_ = 0;
   GLint blobViewProj_ = -1;
@@ -93,6 +98,7 @@ class SceneRenderer {
   int viewWidth_ = 0, viewHeight_ = 0;  // of what the 3D view is drawn into
   int maxSamples_ = 1;
   bool software_ = false;  // a software rasteriser (ForSoftwareRenderer)
+  bool handOver_ = false;  // the lit pass goes to the rasteriser a few draws at a time
   GLuint particle_ = 0;
   GLint particleViewProj_ = -1;
   GLuint emptyVao_ = 0;

@@ -43,13 +43,13 @@ TEST(EffectsFrames, AreWindowSizedAndNotMostlyOneColour) {
   }
 }
 
-// The drive-through's canopy throws its shadow on the ground in front of the gantry at high
-// quality; at low quality only the bodies get blobs, so the same ground stays lit.
+// The drive-through's canopy throws its shadow on the wash floor under the gantry at high quality;
+// at low quality only the bodies get blobs, so the same floor stays lit.
 TEST(EffectsFrames, TheCanopyShadowsTheGroundOnlyWithTheShadowMap) {
   auto high = Load("effects_foam_high.png"), low = Load("effects_foam_low.png");
   ASSERT_EQ(high.width, 1280);
   ASSERT_EQ(low.width, 1280);
-  double shaded = Brightness(high, 120, 500, 440, 590), lit = Brightness(low, 120, 500, 440, 590);
+  double shaded = Brightness(high, 450, 452, 900, 494), lit = Brightness(low, 450, 452, 900, 494);
   EXPECT_LT(shaded, lit * 0.75) << "high " << shaded << ", low " << lit;
 }
 

@@ -280,22 +280,37 @@ TEST_F(FramePlanTest, ShadowMapCastersAndCoverage) {
   EXPECT_LT(top.z, under.z);
 }
 
-// The map's window moves in whole texels as the eye moves, so its edges stay put on the ground.
+// The map's window moves in whole texels of the map that is drawn as the eye moves, so its edges
+// stay put on the ground; the offset along the normal is in those texels too. A software
+// rasteriser draws a coarser map than high quality asks for, and the plan is made for that map.
 TEST_F(FramePlanTest, ShadowMapMovesInWholeTexels) {
-  builder.SetQuality(3);
   SceneObject* sun = engine.CreateObject("Sun");
   sun->transform().SetEulerAngles({50, -30, 0});
   sun->AddComponent<Light>();
   Camera* cam = Camera::main();
-  FramePlan a = Build();
-  cam->transform().SetPosition({0.37f, 2, -9.21f});
-  FramePlan b = Build();
-  // A ground point's place in the map changes by a whole number of texels.
-  glm::vec4 pa = a.sun.shadowMatrix * glm::vec4(3, 0, 7, 1), pb = b.sun.shadowMatrix * glm::vec4(3, 0, 7, 1);
-  float texels = float(a.quality.shadowSize);
-  for (int k = 0; k < 2; ++k) {
-    float moved = (pb[k] - pa[k]) * texels;
-    EXPECT_NEAR(moved, std::round(moved), 0.02f) << "axis " << k;
+  struct Case {
+    int level;
+    bool software;
+  } cases[] = {{2, false}, {3, false}, {2, true}, {3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "quality " << c.level << (c.software ? ", software" : ""));
+    builder.SetQuality(c.level);
+    builder.SetSoftwareRenderer(c.software);
+    cam->transform().SetPosition({0, 2, -10});
+    FramePlan a = Build();
+    cam->transform().SetPosition({0.37f, 2, -9.21f});
+    FramePlan b = Build();
+    float texels = float(a.quality.shadowSize);
+    if (c.software) {
+      EXPECT_LT(texels, float(QualityFor(3).shadowSize));
+    }
+    EXPECT_NEAR(a.sun.shadowTexel * texels, 2 * a.quality.shadowRadius, 1e-3f);
+    // A ground point's place in the map changes by a whole number of texels.
+    glm::vec4 pa = a.sun.shadowMatrix * glm::vec4(3, 0, 7, 1), pb = b.sun.shadowMatrix * glm::vec4(3, 0, 7, 1);
+    for (int k = 0; k < 2; ++k) {
+      float moved = (pb[k] - pa[k]) * texels;
+      EXPECT_NEAR(moved, std::round(moved), 0.02f) << "axis " << k;
+    }
   }
 }
 

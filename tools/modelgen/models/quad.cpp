@@ -64,14 +64,19 @@ ModelSpec Quad(const QuadTrim& t) {
   kit::BothSides([&](float s) { Box(p, {s * 0.45f, 0.38f, 0}, {0.3f, 0.04f, 0.5f}, pal::kPlastic); });
   Wedge(p, {0, 0.8f, 0.3f}, {0.42f, 0.36f}, {0.34f, 0.26f}, 0.16f, {0, -0.03f}, pal::kPlastic);  // tank
   Box(p, {0, 0.9f, -0.3f}, {0.44f, 0.14f, 0.8f}, t.seat, 0.05f);
-  // Handlebars on a short column, grips and levers.
-  Box(p, {0, 1.0f, 0.5f}, {0.08f, 0.3f, 0.08f}, t.metal);
-  { Place turn(p, Vec3(0, 1.13f, 0.48f), Vec3(0, 0, 0)); Cylinder(p, Vec3(0), 0.025f, 0.8f, 6, Axis::X, t.metal); }
+  // Handlebars: a wide bar on two risers over a painted headlight cowl, grips pointing out to the
+  // sides and a mirror on each end, so that the bar reads as steering from any side.
+  Box(p, {0, 0.98f, 0.5f}, {0.08f, 0.26f, 0.08f}, t.metal);                // steering column
+  Box(b, {0, 1.02f, 0.58f}, {0.42f, 0.14f, 0.24f}, pal::kPaint, 0.04f);     // cowl
   kit::BothSides([&](float s) {
-    Cylinder(p, Vec3(s * 0.36f, 1.13f, 0.48f), 0.04f, 0.14f, 8, Axis::X, pal::kRubber);
-    Box(p, {s * 0.16f, 1.08f, 0.43f}, {0.04f, 0.12f, 0.04f}, pal::kDark);  // mirrors' stems
+    Box(p, {s * 0.12f, 1.15f, 0.48f}, {0.04f, 0.14f, 0.04f}, t.metal);      // riser
   });
-  Box(p, {0, 1.06f, 0.52f}, {0.2f, 0.12f, 0.1f}, pal::kDark, 0.02f);  // the bar's pod
+  { Place turn(p, Vec3(0, 1.22f, 0.46f), Vec3(0, 0, 0)); Cylinder(p, Vec3(0), 0.035f, 0.66f, 8, Axis::X, t.metal); }
+  kit::BothSides([&](float s) {
+    Cylinder(p, Vec3(s * 0.4f, 1.22f, 0.45f), 0.045f, 0.16f, 8, Axis::X, pal::kRubber);  // grip
+    Box(p, {s * 0.34f, 1.32f, 0.46f}, {0.025f, 0.2f, 0.025f}, t.metal);                  // mirror stem
+    Box(p, {s * 0.38f, 1.44f, 0.46f}, {0.14f, 0.08f, 0.03f}, pal::kGlassLight, 0.01f);   // mirror
+  });
   // Exhaust under the rear rack, the towing hitch.
   Cylinder(p, Vec3(0.3f, 0.5f, -0.9f), 0.05f, 0.3f, 8, Axis::Z, t.metal);
   Box(p, {0, 0.3f, -1.05f}, {0.1f, 0.06f, 0.2f}, pal::kDark);
@@ -81,7 +86,12 @@ ModelSpec Quad(const QuadTrim& t) {
       for (int i = 0; i < 4; ++i) Box(p, {0, 0.88f, z - 0.2f + 0.135f * float(i)}, {1.0f, 0.03f, 0.03f}, t.metal);
     }
   }
-  if (t.box) Box(p, {0, 1.07f, -0.75f}, {0.8f, 0.34f, 0.42f}, pal::kDark, 0.03f);
+  if (t.box) {
+    // A lidded cargo box on the rear rack: painted shell, a dark lid with a lip, two latches.
+    Box(b, {0, 1.04f, -0.75f}, {0.78f, 0.28f, 0.42f}, pal::kPaint, 0.03f);
+    Box(p, {0, 1.21f, -0.75f}, {0.82f, 0.06f, 0.46f}, pal::kPlastic, 0.02f);
+    kit::BothSides([&](float s) { Box(p, {s * 0.22f, 1.12f, -0.97f}, {0.08f, 0.1f, 0.03f}, t.metal); });
+  }
   if (t.sport) {
     Box(p, {0, 0.8f, 1.06f}, {0.3f, 0.18f, 0.02f}, pal::kWhite);  // number board
     kit::BothSides([&](float s) { Box(p, {s * 0.42f, 0.36f, 0}, {0.06f, 0.06f, 1.1f}, t.metal); });  // nerf bars
