@@ -6,6 +6,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class StationCamera final : public platform::Component {
  public:
   platform::Ref<platform::Transform> pose;
@@ -15,3 +17,5 @@ class StationCamera final : public platform::Component {
  protected:
   void OnEnable() override;
 };
+
+}  // namespace game

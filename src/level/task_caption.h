@@ -7,9 +7,13 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class TaskCaption final : public platform::Component {
  public:
   std::string key;  // a text of the translation table
 
   static void Describe(platform::TypeInfo<TaskCaption>& t) { t.field("key", &TaskCaption::key); }
 };
+
+}  // namespace game
