@@ -266,7 +266,7 @@ TEST_F(LevelStartTest, TheDriveThroughIsWatchedFromItsOwnViewpoint) {
     gm.TaskCompleted();  // parked
     for (int i = 0; i < 600 && gm.currentTask == 0; ++i) Frames(1);
     ASSERT_EQ(gm.currentTask, 1);
-    const ::Task& brush = gm.levelObjective->taskHandler.tasks.at(1);
+    const game::Task& brush = gm.levelObjective->taskHandler.tasks.at(1);
     SceneObject* station = job ? brush.optionalTaskObj.get() : brush.taskObj.get();
     ASSERT_TRUE(station);
     Transform* pose = station->transform().Find("DriveThrough/CameraPose");
