@@ -45,8 +45,9 @@ void TestTrackFrames(benchmark::State& state, int vehicles) {
     }
     for (int i = 0; i < 60 * 120 && traffic->count() < vehicles; ++i) engine.Frame(1.0 / 60);
     if (traffic->count() != vehicles) {
-      state.SkipWithError(("the traffic did not fill up: " + std::to_string(traffic->count()) + " of " +
-                           std::to_string(vehicles)).c_str());
+      state.SkipWithError(
+          ("the traffic did not fill up: " + std::to_string(traffic->count()) + " of " + std::to_string(vehicles))
+              .c_str());
       Log::SetEchoLevel(echo);
       return;
     }

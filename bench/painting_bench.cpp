@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "hidden_window.h"
 #include "platform/engine/engine.h"
 #include "platform/media/media.h"
 #include "platform/packages/painting/painting.h"
-#include "hidden_window.h"
 #include "platform/render/backend.h"
 #include "platform/render/gpu_cache.h"
 

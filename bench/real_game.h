@@ -5,12 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "app/driver.h"
 #include "common/build_paths.h"
@@ -92,8 +92,11 @@ class RealGame {
            "start\n"
            "until scene home within 5\n"
            "frames 2\n"
-           "prefs set Mode int " + std::to_string(mode) + "\n"
-           "prefs set CurrentLevel int " + std::to_string(level) + "\n" + more +
+           "prefs set Mode int " +
+           std::to_string(mode) +
+           "\n"
+           "prefs set CurrentLevel int " +
+           std::to_string(level) + "\n" + more +
            "load game\n"
            "frames 2\n";
   }

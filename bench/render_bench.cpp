@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "app/game_process.h"
-#include "platform/media/media.h"
 #include "hidden_window.h"
+#include "platform/media/media.h"
 #include "platform/render/backend.h"
 #include "platform/render/frame_plan.h"
 #include "platform/render/ui_painter.h"
@@ -242,7 +242,8 @@ BENCHMARK(BM_RenderFrameSubmitNoRaster)->Arg(0)->Arg(1)->UseManualTime()->Unit(b
 void BM_WholeFrame(benchmark::State& state) {
   if (!std::getenv("LP_NUM_THREADS")) {
     cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&set)).c_str(), 1);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+      setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&set)).c_str(), 1);
   }
   auto window = bench::HiddenWindow(state);
   if (!window) return;

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   static const PoCatalog good = platform::ParsePoCatalog(kGood, "good.po");
   std::array<PoCatalog, LocalizationData::kLanguageCount> catalogs;
-  for (size_t l = 0; l < catalogs.size(); ++l) catalogs[l] = l == language ? platform::ParsePoCatalog(text, "fuzz.po") : good;
+  for (size_t l = 0; l < catalogs.size(); ++l)
+    catalogs[l] = l == language ? platform::ParsePoCatalog(text, "fuzz.po") : good;
   std::vector<std::string> errors;
   const LocalizationData table = LocalizationData::FromCatalogs(catalogs, &errors);
   const std::vector<std::string> faults = table.Check({"play", "coins", "quit"});

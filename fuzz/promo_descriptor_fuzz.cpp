@@ -17,14 +17,15 @@ namespace {
 bool SameApps(const CrossPromoDescriptor& a, const CrossPromoDescriptor& b) {
   if (a.Version != b.Version || a.AppsCount != b.AppsCount || a.Items.size() != b.Items.size()) return false;
   for (size_t i = 0; i < a.Items.size(); ++i)
-    if (a.Items[i].AppTitle != b.Items[i].AppTitle || a.Items[i].IconUrl != b.Items[i].IconUrl || a.Items[i].Id != b.Items[i].Id)
+    if (a.Items[i].AppTitle != b.Items[i].AppTitle || a.Items[i].IconUrl != b.Items[i].IconUrl ||
+        a.Items[i].Id != b.Items[i].Id)
       return false;
   return true;
 }
 
 bool Unreserved(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-         c == '~';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
 }
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }

@@ -83,10 +83,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const auto dir = std::filesystem::temp_directory_path() / "servicebay-fuzz-content";
   Write(dir / "templates/box.json", R"({"name":"Box","components":[{"type":"Everything","i":1,"spot":{"ref":"Lid"}}],
     "children":[{"name":"Lid"}]})");
-  Write(dir / "templates/pair.json", R"({"name":"Pair","children":[{"instance":"box"},{"instance":"box","name":"B"}]})");
+  Write(dir / "templates/pair.json",
+        R"({"name":"Pair","children":[{"instance":"box"},{"instance":"box","name":"B"}]})");
   Write(dir / "templates/loop/a.json", R"({"name":"A","children":[{"instance":"loop/b"}]})");
   Write(dir / "templates/loop/b.json", R"({"name":"B","children":[{"instance":"loop/a"}]})");
-  Write(dir / "templates/fan.json", R"({"name":"F","children":[{"instance":"pair"},{"instance":"pair"},{"instance":"pair"}]})");
+  Write(dir / "templates/fan.json",
+        R"({"name":"F","children":[{"instance":"pair"},{"instance":"pair"},{"instance":"pair"}]})");
   engine = new Engine({dir});  // lives for the run
   Log::SetEchoLevel(LogLevel::Exception);
   return 0;

@@ -98,10 +98,9 @@ platform::Routine AdMob_Vorn::StartUp() {
   sdk::MobileAds::SetiOSAppPauseOnBackground(true);
   sdk::MobileAds::Initialize(appId.get());
   platform::Engine::Get().DontDestroyOnLoad(&gameObject());
-  static const sdk::AdPosition positions[] = {sdk::AdPosition::Bottom,     sdk::AdPosition::Top,
-                                              sdk::AdPosition::TopLeft,    sdk::AdPosition::TopRight,
-                                              sdk::AdPosition::BottomLeft, sdk::AdPosition::BottomRight,
-                                              sdk::AdPosition::Center};
+  static const sdk::AdPosition positions[] = {
+      sdk::AdPosition::Bottom,     sdk::AdPosition::Top,         sdk::AdPosition::TopLeft, sdk::AdPosition::TopRight,
+      sdk::AdPosition::BottomLeft, sdk::AdPosition::BottomRight, sdk::AdPosition::Center};
   adPosition = positions[int(bannerPosition.get())];
   switch (bannerSize.get()) {
     case BannerSize::Banner: adSize = sdk::AdSize::Banner; break;

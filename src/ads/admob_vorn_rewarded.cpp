@@ -1,9 +1,9 @@
 // The AdMob rewarded ad: re-created after every close and whenever a show finds none loaded.
 #include "ads/admob_vorn.h"
 
-#include "core/game_texts.h"
 #include "ads/data_vorn.h"
 #include "analytics/consent.h"
+#include "core/game_texts.h"
 #include "platform/services/device.h"
 #include "platform/services/services.h"
 

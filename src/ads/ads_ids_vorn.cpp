@@ -54,9 +54,12 @@ void AdsIds_Vorn::TakeMissingIdsFromSettings() {
   const platform::sdk::AdsHub* hub = platform::sdk::AdsHub::Current();
   if (!hub) return;
   const auto& settings = hub->config();
-  for (auto [name, id] : {std::pair{"adAppId", &adAppId}, {"adMobBanner", &adMobBanner},
-                          {"adMobInterstitial", &adMobInterstitial}, {"adMobRewarded", &adMobRewarded},
-                          {"adMobNative", &adMobNative}, {"applovinSdkKey", &applovinSdkKey},
+  for (auto [name, id] : {std::pair{"adAppId", &adAppId},
+                          {"adMobBanner", &adMobBanner},
+                          {"adMobInterstitial", &adMobInterstitial},
+                          {"adMobRewarded", &adMobRewarded},
+                          {"adMobNative", &adMobNative},
+                          {"applovinSdkKey", &applovinSdkKey},
                           {"thirdNetAdsId", &thirdNetAdsId}})
     if (id->empty()) *id = settings.Id(name);
 }

@@ -26,18 +26,26 @@ void Guarded(const char* step, Logged how, F&& body) {
   try {
     body();
   } catch (const std::exception& e) {
-    if (how == Logged::Message) Log::Error("{}: {}", step, e.what());
-    else Log::Exception("{}: {}", step, e.what());
+    if (how == Logged::Message)
+      Log::Error("{}: {}", step, e.what());
+    else
+      Log::Exception("{}: {}", step, e.what());
   }
 }
 template <typename F>
-void AsStep(const char* step, F&& body) { Guarded(step, Logged::Message, std::forward<F>(body)); }
+void AsStep(const char* step, F&& body) {
+  Guarded(step, Logged::Message, std::forward<F>(body));
+}
 template <typename F>
-void AsRule(const char* rule, F&& body) { Guarded(rule, Logged::Exception, std::forward<F>(body)); }
+void AsRule(const char* rule, F&& body) {
+  Guarded(rule, Logged::Exception, std::forward<F>(body));
+}
 }  // namespace
 
 void Adscaller_Vorn::Describe(platform::TypeInfo<Adscaller_Vorn>& t) {
-  t.field("adLocation", &Adscaller_Vorn::adLocation).field("count", &Adscaller_Vorn::count).field("AdloadP", &Adscaller_Vorn::AdloadP);
+  t.field("adLocation", &Adscaller_Vorn::adLocation)
+      .field("count", &Adscaller_Vorn::count)
+      .field("AdloadP", &Adscaller_Vorn::AdloadP);
   t.method("WaitToAdLoad", &Adscaller_Vorn::WaitToAdLoad)
       .method("InternetResponce", &Adscaller_Vorn::InternetResponce)
       .method("AdsCall", &Adscaller_Vorn::AdsCall)
@@ -67,8 +75,10 @@ void Adscaller_Vorn::WaitToAdLoad() {
 }
 
 void Adscaller_Vorn::InternetResponce(bool resp) {
-  if (resp) AdsCall();
-  else AdmobInterstitail();
+  if (resp)
+    AdsCall();
+  else
+    AdmobInterstitail();
 }
 
 void Adscaller_Vorn::AdsCall() {
@@ -76,16 +86,16 @@ void Adscaller_Vorn::AdsCall() {
   switch (adLocation) {
     case AdLocation::MainMenu:
       // The first main menu of a run shows nothing.
-      if (adsCount > 0) ShowMainMenuAd();
-      else adsCount = 1;
+      if (adsCount > 0)
+        ShowMainMenuAd();
+      else
+        adsCount = 1;
       break;
     case AdLocation::Selection:
       ++adsCount;
       ShowSelectionAd();
       break;
-    case AdLocation::Pause:
-      ShowPauseAd();
-      break;
+    case AdLocation::Pause: ShowPauseAd(); break;
     case AdLocation::GameEnd:
       platform::Prefs().SetInt("AdsShow", 1);
       AdSequence();

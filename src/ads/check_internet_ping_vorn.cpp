@@ -32,7 +32,9 @@ void CheckInternetPing_Vorn::CheckInternetConnection(Callback callback) {
   StartRoutine(Check(pingAddress, std::move(callback)));
 }
 
-void CheckInternetPing_Vorn::CheckPing(std::string ip, Callback callback) { StartRoutine(Check(std::move(ip), std::move(callback))); }
+void CheckInternetPing_Vorn::CheckPing(std::string ip, Callback callback) {
+  StartRoutine(Check(std::move(ip), std::move(callback)));
+}
 
 platform::Routine CheckInternetPing_Vorn::Check(std::string ip, Callback callback) {
   std::shared_ptr<platform::PingRequest> ping = platform::Services().network->Ping(ip, int(timeOut * 1000));
@@ -44,7 +46,8 @@ platform::Routine CheckInternetPing_Vorn::Check(std::string ip, Callback callbac
   PingFinished(ping, callback);
 }
 
-void CheckInternetPing_Vorn::PingFinished(const std::shared_ptr<platform::PingRequest>& ping, const Callback& callback) {
+void CheckInternetPing_Vorn::PingFinished(const std::shared_ptr<platform::PingRequest>& ping,
+                                          const Callback& callback) {
   const float waited = tempTime;
   busy = false;
   tempTime = 0;

@@ -43,11 +43,13 @@ void Data_Vorn::RewardedAdWatched() {
   auto& prefs = platform::Prefs();
   if (prefs.GetInt("IsDailyReward") == 1) {
     prefs.SetInt("IsDailyReward", 0);
-    if (!CallRewardUser(FindReceiver("DailyRewards"))) Log::Warning("Rewarded video watched: no daily-reward panel to take it; the grant is dropped");
+    if (!CallRewardUser(FindReceiver("DailyRewards")))
+      Log::Warning("Rewarded video watched: no daily-reward panel to take it; the grant is dropped");
     return;
   }
   // otherwise the store
-  if (!CallRewardUser(FindReceiver("Store"))) Log::Warning("Rewarded video watched: no store to take it; the grant is dropped");
+  if (!CallRewardUser(FindReceiver("Store")))
+    Log::Warning("Rewarded video watched: no store to take it; the grant is dropped");
 }
 
 void Data_Vorn::RewardedAdNotWatched() {

@@ -9,7 +9,9 @@ namespace game {
 
 class Data_Vorn final : public platform::Component {
  public:
-  static void Describe(platform::TypeInfo<Data_Vorn>& t) { t.method("RewardedAdWatched", &Data_Vorn::RewardedAdWatchedNow); }
+  static void Describe(platform::TypeInfo<Data_Vorn>& t) {
+    t.method("RewardedAdWatched", &Data_Vorn::RewardedAdWatchedNow);
+  }
 
   // A grant that finds no receiver is logged and dropped.
   static void RewardedAdWatched();

@@ -40,7 +40,9 @@ void CheckRewardText(const std::string& ev) {
 }
 
 // After a video the game sounds as the player's "Sound" setting says, not always at full volume.
-void RestoreSoundVolume() { platform::AudioMixer::SetMasterVolume(platform::Prefs().GetInt("Sound", 1) != 0 ? 1.0f : 0.0f); }
+void RestoreSoundVolume() {
+  platform::AudioMixer::SetMasterVolume(platform::Prefs().GetInt("Sound", 1) != 0 ? 1.0f : 0.0f);
+}
 }  // namespace
 
 void Lovin_Vorn::Describe(platform::TypeInfo<Lovin_Vorn>& t) {
@@ -79,7 +81,8 @@ void Lovin_Vorn::onAppLovinEventReceived(std::string ev) {
     platform::AudioMixer::SetMasterVolume(0.0f);
   }
   if (ev == sdk::AppLovin::kHiddenInterstitial || ev == sdk::AppLovin::kVideoStopped) RestoreSoundVolume();
-  if (ev == sdk::AppLovin::kUserClosedEarly || ev == sdk::AppLovin::kRewardedDisplayFailed) Data_Vorn::RewardedAdNotWatched();
+  if (ev == sdk::AppLovin::kUserClosedEarly || ev == sdk::AppLovin::kRewardedDisplayFailed)
+    Data_Vorn::RewardedAdNotWatched();
   if (ev == sdk::AppLovin::kLoadedRewarded) {
     retryDelay_ = 0;
     if (retry_.running()) StopRoutine(retry_);

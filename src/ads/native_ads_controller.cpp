@@ -65,7 +65,8 @@ void Native_AdsController::Update() {
   if (headline) headline->text = newNativeAd->GetHeadlineText();
   if (text_btn) {
     text_btn->text = newNativeAd->GetCallToActionText();
-    if (platform::Transform* parent = text_btn->transform().parent()) newNativeAd->RegisterCallToActionObject(parent->gameObject().name());
+    if (platform::Transform* parent = text_btn->transform().parent())
+      newNativeAd->RegisterCallToActionObject(parent->gameObject().name());
   }
   if (adChoice) adChoice->sprite = SpriteOf(newNativeAd->GetAdChoicesLogo());
   if (mainBodyText) mainBodyText->text = newNativeAd->GetBodyText();

@@ -28,7 +28,8 @@ void RewardedAdsController::OnCreate() {
 }
 
 bool RewardedAdsController::IsRewardedAdAvailable() {
-  return AdMob_Vorn::IsRewardedAdLoaded() || sdk::VideoAds::IsReady(kRewardedPlacement) || sdk::AppLovin::IsRewardedInterstitialReady();
+  return AdMob_Vorn::IsRewardedAdLoaded() || sdk::VideoAds::IsReady(kRewardedPlacement) ||
+         sdk::AppLovin::IsRewardedInterstitialReady();
 }
 
 bool RewardedAdsController::TryShowRewardedAd() {
@@ -36,8 +37,10 @@ bool RewardedAdsController::TryShowRewardedAd() {
     platform::Ref<RewardedAdsController> self = this;
     sdk::VideoAds::Show(kRewardedPlacement, [self](sdk::ShowResult r) {
       // The controller survives scene loads; should it be gone, the result is still settled.
-      if (RewardedAdsController* c = self.get()) c->HandleShowResult(r);
-      else Log::Warning("RewardedAdsController: a show result arrived after the controller was destroyed");
+      if (RewardedAdsController* c = self.get())
+        c->HandleShowResult(r);
+      else
+        Log::Warning("RewardedAdsController: a show result arrived after the controller was destroyed");
     });
     return true;
   }

@@ -16,7 +16,9 @@ class AnalyticsEvents final : public platform::Component {
   std::string reason;
 
   static void Describe(platform::TypeInfo<AnalyticsEvents>& t) {
-    t.field("level", &AnalyticsEvents::level).field("score", &AnalyticsEvents::score).field("reason", &AnalyticsEvents::reason);
+    t.field("level", &AnalyticsEvents::level)
+        .field("score", &AnalyticsEvents::score)
+        .field("reason", &AnalyticsEvents::reason);
     t.method("SendEvent", &AnalyticsEvents::SendEvent);
   }
 

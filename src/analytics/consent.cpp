@@ -14,7 +14,9 @@ void Accepted() { analytics::SendHeld(); }
 
 void Declined() { analytics::DropHeld(); }
 
-platform::WaitUntil UntilGiven() { return platform::WaitUntil{[] { return Given(); }}; }
+platform::WaitUntil UntilGiven() {
+  return platform::WaitUntil{[] { return Given(); }};
+}
 
 }  // namespace consent
 

@@ -30,7 +30,8 @@ OpenedLevel OpenLevel(Driver& d, int level) {
   platform::PrefsStore& prefs = d.process().prefs();
   // A first launch asks for the privacy consent before anything else: the player accepts it.
   bot::Hands hands(d.process().pointer());
-  for (int i = 0; i < int(3 / d.dt()) && d.engine().activeScene() == "home" && prefs.GetInt("PrivacyPolicy") != 1; ++i) {
+  for (int i = 0; i < int(3 / d.dt()) && d.engine().activeScene() == "home" && prefs.GetInt("PrivacyPolicy") != 1;
+       ++i) {
     auto* ui = platform::UiSystem::Current();
     platform::Button* accept = ui ? ui->FindButtonCalling("MainMenu", "AcceptPolicy") : nullptr;
     if (!hands.CloseAd() && accept) hands.Tap(accept->gameObject());
@@ -69,9 +70,10 @@ AutoplayResult PlayLevel(Driver& d, const bot::RoadGraph& roads, int level, int 
   r.levelTime = player.levelTime();
   if (!r.won) {
     GameManager* gm = GameManager::instance.get().get();
-    std::string how = player.outcome() == bot::Outcome::Playing ? "no outcome after " + std::to_string(int(played)) + " s"
-                      : gm && gm->hitCounter <= 0                ? "crashed"
-                                                                 : "time up";
+    std::string how = player.outcome() == bot::Outcome::Playing
+                          ? "no outcome after " + std::to_string(int(played)) + " s"
+                      : gm && gm->hitCounter <= 0 ? "crashed"
+                                                  : "time up";
     r.why = how + " while " + player.activity();
   }
   return r;
@@ -91,10 +93,14 @@ std::vector<AutoplayResult> Autoplay(Driver& d, std::optional<int> level, std::o
   for (int n = first; n < first + int(count); ++n) {
     OpenedLevel o = OpenLevel(d, n);
     if (!level) count = o.levels;
-    if (size_t(n) >= o.levels) throw ScriptError("autoplay: there is no level " + std::to_string(n) + " (the career has " + std::to_string(o.levels) + ")");
+    if (size_t(n) >= o.levels)
+      throw ScriptError("autoplay: there is no level " + std::to_string(n) + " (the career has " +
+                        std::to_string(o.levels) + ")");
     std::vector<int> jobs;
-    if (job) jobs = {*job};
-    else jobs = o.twoJobs ? std::vector<int>{1, 2} : std::vector<int>{1};
+    if (job)
+      jobs = {*job};
+    else
+      jobs = o.twoJobs ? std::vector<int>{1, 2} : std::vector<int>{1};
     for (size_t k = 0; k < jobs.size(); ++k) {
       if (k > 0) OpenLevel(d, n);
       results.push_back(PlayLevel(d, roads, n, jobs[k]));
@@ -152,7 +158,9 @@ void AddRoadContentRules() {
 std::vector<CommandRow> AutoplayCommands() {
   using K = NumberKind;
   return {
-      {"autoplay", "autoplay <level> [job]", {Form({Num(K::Count, "level"), Keyword("1|2")}, 1, 2)},
+      {"autoplay",
+       "autoplay <level> [job]",
+       {Form({Num(K::Count, "level"), Keyword("1|2")}, 1, 2)},
        [](Driver& d, const Args& a) {
          std::optional<int> job;
          if (a.has(1)) job = a.text(1) == "2" ? 2 : 1;

@@ -21,7 +21,7 @@ struct AutoplayResult {
   bool won = false;
   int timeLeft = 0;
   int levelTime = 0;
-  std::string why;  // what the bot was doing when a lost level ended
+  std::string why;    // what the bot was doing when a lost level ended
   double played = 0;  // game seconds from the level's load to its outcome
   // The share of the level's time still left at the win that counts as comfortable.
   static constexpr double kTargetShare = 0.2;

@@ -25,7 +25,8 @@ extern "C" {
 
 // Runs a driver script; `windowed` draws into the page's canvas (screenshots), else headless.
 // Returns the exit status of a native run (0 ok, 1 failed expect, 2 cannot run).
-EMSCRIPTEN_KEEPALIVE int sb_web_run_script(const char* script, int windowed, double dt, unsigned seed, const char* dataDir) {
+EMSCRIPTEN_KEEPALIVE int sb_web_run_script(const char* script, int windowed, double dt, unsigned seed,
+                                           const char* dataDir) {
   std::ostringstream out, err;
   app::DriverOptions options;
   options.dt = dt > 0 ? dt : 1.0 / 60;

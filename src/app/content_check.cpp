@@ -27,7 +27,8 @@ void RequiredAbsent(platform::Component& c, const std::string& where, std::vecto
   for (const platform::TypeDesc* t = c.type(); t; t = t->base)
     for (const platform::FieldDesc& f : t->fields)
       if (f.required && !f.codec->Target(f.address(&c)))
-        errors.push_back(where + c.gameObject().path() + ": " + std::string(c.typeName()) + "." + f.name + " is required and absent");
+        errors.push_back(where + c.gameObject().path() + ": " + std::string(c.typeName()) + "." + f.name +
+                         " is required and absent");
 }
 
 void RequiredAbsentUnder(platform::SceneObject& o, const std::string& where, std::vector<std::string>& errors) {
@@ -71,11 +72,16 @@ std::vector<std::string> CheckConfigFiles(const std::filesystem::path& dir) {
     const size_t before = platform::Log::Lines().size();
     try {
       platform::ReadContentJson(file);
-      if (file.filename() == "ads.json") platform::sdk::AdsConfig::LoadFile(file);
-      else if (file.filename() == "remote-settings.json") platform::RemoteSettings().Load({}, file);
-      else if (file.filename() == "promo.json") Marlix::SelfCrossPromo::ReadSettingsFile(file);
-      else if (file.filename() == "roads.json") bot::RoadGraph::Load(file);
-      else errors.push_back(file.string() + ": no part of the game reads this file");
+      if (file.filename() == "ads.json")
+        platform::sdk::AdsConfig::LoadFile(file);
+      else if (file.filename() == "remote-settings.json")
+        platform::RemoteSettings().Load({}, file);
+      else if (file.filename() == "promo.json")
+        Marlix::SelfCrossPromo::ReadSettingsFile(file);
+      else if (file.filename() == "roads.json")
+        bot::RoadGraph::Load(file);
+      else
+        errors.push_back(file.string() + ": no part of the game reads this file");
     } catch (const std::exception& e) {
       errors.push_back(e.what());
     }
@@ -151,7 +157,8 @@ int CheckContent(const std::filesystem::path& contentDir, std::ostream& out) {
     std::vector<std::string> tableErrors;
     const LocalizationData table = LocalizationData::Load(contentDir, &tableErrors);
     for (auto& e : tableErrors) errors.push_back(e);
-    for (auto& e : CheckTexts(SurveyTexts(engine), table, LocalizationData::TemplateFile(contentDir))) errors.push_back(e);
+    for (auto& e : CheckTexts(SurveyTexts(engine), table, LocalizationData::TemplateFile(contentDir)))
+      errors.push_back(e);
   }
   // Creation hooks that fail on content are content errors too.
   for (auto& l : platform::Log::Lines())

@@ -40,7 +40,8 @@ template <typename R>
 void Join(std::map<std::string, R, std::less<>>& into, std::vector<R> rows) {
   for (R& r : rows) {
     std::string name = r.name;
-    if (!into.emplace(name, std::move(r)).second) throw std::logic_error("driver: \"" + name + "\" is in the table twice");
+    if (!into.emplace(name, std::move(r)).second)
+      throw std::logic_error("driver: \"" + name + "\" is in the table twice");
   }
 }
 
@@ -134,7 +135,9 @@ Bound<R> Bind(const std::map<std::string, R, std::less<>>& rows, const std::vect
   return {&it->second, std::move(args), m};
 }
 
-Bound<ConditionRow> BindCondition(const std::vector<Word>& words) { return Bind(TheTables().conditions, words, "condition"); }
+Bound<ConditionRow> BindCondition(const std::vector<Word>& words) {
+  return Bind(TheTables().conditions, words, "condition");
+}
 Bound<CommandRow> BindCommand(const std::vector<Word>& words) { return Bind(TheTables().commands, words, "command"); }
 
 bool IsClockTime(std::string_view s) {
@@ -167,7 +170,8 @@ void CheckPngName(const std::string& name) {
   for (const auto& part : rel)
     if (part == "..") inside = false;
   if (!inside)
-    throw ScriptError("the file must be a relative name inside the data folder, got \"" + platform::EchoText(name) + "\"");
+    throw ScriptError("the file must be a relative name inside the data folder, got \"" + platform::EchoText(name) +
+                      "\"");
   std::string ext = rel.extension().string();
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (ext != ".png" || rel.stem().empty())
@@ -216,13 +220,13 @@ void CheckArgs(const std::string& name, const Form& form, const std::vector<Word
       }
       case ArgKind::Query: {
         std::vector<Word> query = rest();
-        if (IsFieldQuery(query)) ParseFieldPath(query[0].text);
-        else CheckCondition(query);
+        if (IsFieldQuery(query))
+          ParseFieldPath(query[0].text);
+        else
+          CheckCondition(query);
         return;
       }
-      default:
-        try {
-          CheckWord(s, args[k]);
+      default: try { CheckWord(s, args[k]);
         } catch (const ScriptError& e) {
           throw ScriptError(name + ": " + e.what());
         }
@@ -266,7 +270,8 @@ std::optional<Word> SplitWithin(std::vector<Word>& condition) {
 }
 
 bool IsFieldQuery(const std::vector<Word>& words) {
-  return words.size() == 1 && words[0].text.find('.') != std::string::npos && !TheTables().conditions.count(words[0].text);
+  return words.size() == 1 && words[0].text.find('.') != std::string::npos &&
+         !TheTables().conditions.count(words[0].text);
 }
 
 std::optional<std::string> Driver::CheckScript(const std::vector<ScriptLine>& lines, double dt) {
@@ -299,8 +304,10 @@ Driver::~Driver() {
 
 void Driver::EndProcess(bool orderly) {
   if (!running()) throw ScriptError(std::string(orderly ? "quit" : "crash") + ": the game is not running");
-  if (orderly) process_->Quit();
-  else process_->Crash();
+  if (orderly)
+    process_->Quit();
+  else
+    process_->Crash();
   sceneLoadedByScript_ = false;
 }
 
@@ -391,7 +398,8 @@ bool WalkField(platform::Component* c, const std::vector<FieldStep>& steps, Path
 }
 }  // namespace
 
-platform::Component* Driver::ComponentFor(const std::string& typeName, const std::string& method, platform::SceneObject* on) {
+platform::Component* Driver::ComponentFor(const std::string& typeName, const std::string& method,
+                                          platform::SceneObject* on) {
   if (typeName == "*") {
     platform::Component* found = nullptr;
     auto check = [&](platform::Component* c) {

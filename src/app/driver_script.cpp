@@ -1,9 +1,9 @@
 #include "app/driver_script.h"
 
-#include <charconv>
-#include <cfloat>
-#include <climits>
 #include <cctype>
+#include <cfloat>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -119,7 +119,9 @@ double ReadNumber(const Word& w, NumberKind kind, std::string_view what) {
   const std::string& s = w.text;
   bool whole = false;
   bool decimal = IsDecimal(s, whole);
-  auto refuse = [&](const char* must) -> double { throw ScriptError(std::string(what) + " must be " + must + ", got " + Quote(s)); };
+  auto refuse = [&](const char* must) -> double {
+    throw ScriptError(std::string(what) + " must be " + must + ", got " + Quote(s));
+  };
   switch (kind) {
     case NumberKind::Count:
     case NumberKind::Steps:
@@ -130,7 +132,8 @@ double ReadNumber(const Word& w, NumberKind kind, std::string_view what) {
                                                      : "a whole number";
       if (!decimal || !whole) return refuse(must);
       auto v = WholeNumber(s);
-      if (!v || *v > INT_MAX || *v < INT_MIN) throw ScriptError(std::string(what) + " is out of range, got " + Quote(s));
+      if (!v || *v > INT_MAX || *v < INT_MIN)
+        throw ScriptError(std::string(what) + " is out of range, got " + Quote(s));
       if (*v < least) return refuse(must);
       return double(*v);
     }
@@ -153,7 +156,8 @@ int FramesFor(double seconds, double dt, std::string_view what) {
   const double n = std::ceil(seconds / dt - 1e-9);
   if (!(n <= double(INT_MAX))) {
     std::ostringstream why;
-    why << what << " is out of range: " << seconds << " s at " << dt << " s a frame is more than " << INT_MAX << " frames";
+    why << what << " is out of range: " << seconds << " s at " << dt << " s a frame is more than " << INT_MAX
+        << " frames";
     throw ScriptError(why.str());
   }
   return n > 0 ? int(n) : 0;

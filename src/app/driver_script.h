@@ -70,11 +70,11 @@ std::vector<FieldStep> ParseFieldSteps(std::string_view text, size_t& pos);
 
 // The parts of a target: "/A/#2", "@Type", "@Type.field[3]/Name".
 struct TargetPath {
-  std::string rootPath;       // "/A/#2" (the whole target) when it starts with "/"
-  std::string type;           // "@Type..." forms
+  std::string rootPath;  // "/A/#2" (the whole target) when it starts with "/"
+  std::string type;      // "@Type..." forms
   std::vector<FieldStep> field;
-  std::string fieldText;      // "@Type.field[3]", for messages
-  std::string relative;       // "Name/#1" below the object found by type and field
+  std::string fieldText;  // "@Type.field[3]", for messages
+  std::string relative;   // "Name/#1" below the object found by type and field
 };
 TargetPath ParseTarget(std::string_view target);  // throws ScriptError
 

@@ -32,7 +32,9 @@ bool SameValue(const platform::sdk::Analytics::Value& v, const Word& word) {
 // "<name> <network> <format> <n>": a count the ad hub keeps per network and format.
 template <typename Count>
 ConditionRow AdCountRow(std::string name, Count count) {
-  return {name, name + " <network> <format> <n>", {Form({Keyword(kNetworks), Keyword(kFormats), Num(NumberKind::Count, "n")})},
+  return {name,
+          name + " <network> <format> <n>",
+          {Form({Keyword(kNetworks), Keyword(kFormats), Num(NumberKind::Count, "n")})},
           [name, count](Driver& d, const Args& a) {
             auto n = platform::sdk::ParseNetwork(a.text(0));
             auto f = platform::sdk::ParseFormat(a.text(1));
@@ -46,17 +48,23 @@ ConditionRow AdCountRow(std::string name, Count count) {
 std::vector<CommandRow> ServiceCommands() {
   using K = NumberKind;
   return {
-      {"developer", "developer on|off", {Form({Keyword("on|off")})},
+      {"developer",
+       "developer on|off",
+       {Form({Keyword("on|off")})},
        [](Driver& d, const Args& a) {
          bool on = a.text(0) == "on";
          d.AddPersistent([on](GameProcess& p) { p.device().SetDeveloperKeys(on); });
        }},
-      {"net", "net reachable|unreachable", {Form({Keyword("reachable|unreachable")})},
+      {"net",
+       "net reachable|unreachable",
+       {Form({Keyword("reachable|unreachable")})},
        [](Driver& d, const Args& a) {
          bool on = a.text(0) == "reachable";
          d.AddPersistent([on](GameProcess& p) { p.network().OverrideReachable(on); });
        }},
-      {"ping", "ping <ms>|timeout", {Form({Keyword("timeout")}), Form({Num(K::Count, "ms")})},
+      {"ping",
+       "ping <ms>|timeout",
+       {Form({Keyword("timeout")}), Form({Num(K::Count, "ms")})},
        [](Driver& d, const Args& a) {
          if (a.form() == 0) {
            d.AddPersistent([](GameProcess& p) { p.network().OverridePingTimeout(); });
@@ -65,7 +73,9 @@ std::vector<CommandRow> ServiceCommands() {
            d.AddPersistent([ms](GameProcess& p) { p.network().OverridePing(ms); });
          }
        }},
-      {"remote", "remote <key> <int> | remote offline", {Form({Keyword("offline")}), Form({AnyWord("key"), Num(K::Int, "value")})},
+      {"remote",
+       "remote <key> <int> | remote offline",
+       {Form({Keyword("offline")}), Form({AnyWord("key"), Num(K::Int, "value")})},
        [](Driver& d, const Args& a) {
          if (a.form() == 0) {
            d.AddPersistent([](GameProcess& p) { p.remote().SetOffline(true); });
@@ -75,13 +85,16 @@ std::vector<CommandRow> ServiceCommands() {
          int v = a.count(1);
          d.AddPersistent([key, v](GameProcess& p) { p.remote().Override(key, v); });
        }},
-      {"serve", "serve <url-prefix> <folder>", {Form({AnyWord("url-prefix"), AnyWord("folder")})},
+      {"serve",
+       "serve <url-prefix> <folder>",
+       {Form({AnyWord("url-prefix"), AnyWord("folder")})},
        [](Driver& d, const Args& a) {
          std::string prefix = a.text(0);
          std::filesystem::path folder = std::filesystem::absolute(a.text(1));
          d.AddPersistent([prefix, folder](GameProcess& p) { p.web().Serve(prefix, folder); });
        }},
-      {"ads", "ads <network> <format> ready|empty | ads <network> outcome finished|skipped|failed | ads applovin event <text>",
+      {"ads",
+       "ads <network> <format> ready|empty | ads <network> outcome finished|skipped|failed | ads applovin event <text>",
        {Form({Keyword("applovin"), Keyword("event"), AnyWord("text")}),
         Form({Keyword(kNetworks), Keyword("outcome"), Keyword("finished|skipped|failed")}),
         Form({Keyword(kNetworks), Keyword(kFormats), Keyword("ready|empty")})},
@@ -102,22 +115,31 @@ std::vector<CommandRow> ServiceCommands() {
 std::vector<ConditionRow> ServiceConditions() {
   using K = NumberKind;
   return {
-      {"toast", "toast \"<s>\"", {Form({AnyWord("text")})},
+      {"toast",
+       "toast \"<s>\"",
+       {Form({AnyWord("text")})},
        [](Driver& d, const Args& a) {
          std::string got = d.process().device().lastToast();
-         return Observation{got == a.text(0) && d.process().device().toastCount() > 0, "\"" + a.text(0) + "\"", "\"" + got + "\""};
+         return Observation{got == a.text(0) && d.process().device().toastCount() > 0, "\"" + a.text(0) + "\"",
+                            "\"" + got + "\""};
        }},
-      {"toasts", "toasts <n>", {Form({Num(K::Count, "n")})},
+      {"toasts",
+       "toasts <n>",
+       {Form({Num(K::Count, "n")})},
        [](Driver& d, const Args& a) {
          int n = d.process().device().toastCount();
          return Observation{n == a.count(0), a.text(0), std::to_string(n)};
        }},
-      {"opened", "opened \"<url>\"", {Form({AnyWord("url")})},
+      {"opened",
+       "opened \"<url>\"",
+       {Form({AnyWord("url")})},
        [](Driver& d, const Args& a) {
          std::string got = d.process().device().lastOpened();
          return Observation{got == a.text(0), "\"" + a.text(0) + "\"", "\"" + got + "\""};
        }},
-      {"event", "event <name> [key=value ...]", {Form({AnyWord("name"), Of(ArgKind::KeyValue, "a parameter")}, 1, kToLineEnd)},
+      {"event",
+       "event <name> [key=value ...]",
+       {Form({AnyWord("name"), Of(ArgKind::KeyValue, "a parameter")}, 1, kToLineEnd)},
        [](Driver& d, const Args& a) {
          const std::string& name = a.text(0);
          auto params = d.process().analytics().last(name);
@@ -140,20 +162,28 @@ std::vector<ConditionRow> ServiceConditions() {
          }
          return Observation{holds, expected, got};
        }},
-      {"events", "events <name> <n>", {Form({AnyWord("name"), Num(K::Count, "n")})},
+      {"events",
+       "events <name> <n>",
+       {Form({AnyWord("name"), Num(K::Count, "n")})},
        [](Driver& d, const Args& a) {
          int n = d.process().analytics().count(a.text(0));
          return Observation{n == a.count(1), a.text(1), std::to_string(n)};
        }},
-      AdCountRow("shown", [](const platform::sdk::AdsHub& hub, platform::sdk::Network n, platform::sdk::Format f) { return hub.shownCount(n, f); }),
-      AdCountRow("requested", [](const platform::sdk::AdsHub& hub, platform::sdk::Network n, platform::sdk::Format f) { return hub.requestedCount(n, f); }),
-      {"file", "file <name> exists|absent", {Form({AnyWord("name"), Keyword("exists|absent")})},
+      AdCountRow("shown", [](const platform::sdk::AdsHub& hub, platform::sdk::Network n,
+                             platform::sdk::Format f) { return hub.shownCount(n, f); }),
+      AdCountRow("requested", [](const platform::sdk::AdsHub& hub, platform::sdk::Network n,
+                                 platform::sdk::Format f) { return hub.requestedCount(n, f); }),
+      {"file",
+       "file <name> exists|absent",
+       {Form({AnyWord("name"), Keyword("exists|absent")})},
        [](Driver& d, const Args& a) {
          platform::DataFiles files(d.launchOptions().dataFolder);
          std::string got = files.Exists(a.text(0)) ? "exists" : "absent";
          return Observation{got == a.text(1), a.text(1), got};
        }},
-      {"exited", "exited", {Form()},
+      {"exited",
+       "exited",
+       {Form()},
        [](Driver& d, const Args&) {
          bool quit = d.running() && (d.process().device().quitRequested() || d.engine().quitRequested());
          return Observation{quit, "the game to have asked to quit", quit ? "it did" : "it did not"};

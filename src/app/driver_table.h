@@ -70,7 +70,9 @@ class Args {
   double number(size_t i) const { return ReadNumber(words_[i], form_.argAt(i).number, form_.argAt(i).what); }
   int count(size_t i) const { return int(number(i)); }
   platform::Json value(size_t i) const { return ScriptValue(words_[i]); }
-  std::vector<Word> from(size_t i) const { return {words_.begin() + std::ptrdiff_t(std::min(i, size())), words_.end()}; }
+  std::vector<Word> from(size_t i) const {
+    return {words_.begin() + std::ptrdiff_t(std::min(i, size())), words_.end()};
+  }
   const std::vector<Word>& words() const { return words_; }
   size_t form() const { return index_; }  // which of the row's forms matched
 

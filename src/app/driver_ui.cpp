@@ -3,12 +3,12 @@
 #include <sstream>
 
 #include "app/driver_table.h"
-#include "platform/pointer/focus_navigator.h"
+#include "core/sound_manager.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/material.h"
+#include "platform/pointer/focus_navigator.h"
 #include "platform/pointer/pointer_router.h"
 #include "platform/ui/ui.h"
-#include "core/sound_manager.h"
 
 using namespace game;
 
@@ -65,9 +65,13 @@ T* WidgetOn(Driver& d, const std::string& target) {
 std::vector<CommandRow> UiCommands() {
   using K = NumberKind;
   return {
-      {"click", "click <target>", {Form({Of(ArgKind::Target, "target")})},
+      {"click",
+       "click <target>",
+       {Form({Of(ArgKind::Target, "target")})},
        [](Driver& d, const Args& a) { ClickAsPlayer(d, *d.Target(a.text(0)), a.text(0)); }},
-      {"down", "down <target>", {Form({Of(ArgKind::Target, "target")})},
+      {"down",
+       "down <target>",
+       {Form({Of(ArgKind::Target, "target")})},
        [](Driver& d, const Args& a) {
          std::string expected = "a press on " + a.text(0);
          platform::SceneObject& o = ActiveTarget(d, a.text(0), expected);
@@ -77,7 +81,9 @@ std::vector<CommandRow> UiCommands() {
          ExpectReaches(d, expected, c, taker, false);
          d.process().pointer().Down(c);
        }},
-      {"up", "up <target>", {Form({Of(ArgKind::Target, "target")})},
+      {"up",
+       "up <target>",
+       {Form({Of(ArgKind::Target, "target")})},
        [](Driver& d, const Args& a) {
          std::string expected = "a release on " + a.text(0);
          platform::SceneObject& o = ActiveTarget(d, a.text(0), expected);
@@ -85,7 +91,9 @@ std::vector<CommandRow> UiCommands() {
          if (!router.held()) throw ExpectFailure{expected, "the pointer is not pressed"};
          router.Up(Ui().ScreenCenterOf(o));
        }},
-      {"drag", "drag <target> N", {Form({Of(ArgKind::Target, "target"), Num(K::Steps, "N")})},
+      {"drag",
+       "drag <target> N",
+       {Form({Of(ArgKind::Target, "target"), Num(K::Steps, "N")})},
        [](Driver& d, const Args& a) {
          std::string expected = "a drag on " + a.text(0);
          int n = a.count(1);
@@ -110,14 +118,17 @@ std::vector<CommandRow> UiCommands() {
          router.Up(p);
          if (!dragged) throw ExpectFailure{expected, "no drag began"};
        }},
-      {"tap", "tap <Type>.<Method> [arg]", {Form({Of(ArgKind::Member, "method"), AnyWord("arg")}, 1, 2)},
+      {"tap",
+       "tap <Type>.<Method> [arg]",
+       {Form({Of(ArgKind::Member, "method"), AnyWord("arg")}, 1, 2)},
        [](Driver& d, const Args& a) {
          MemberRef ref = ParseMember(a.text(0), false);
          if (ref.type != "*" && !platform::TypeRegistry::Find(ref.type))
            throw ScriptError("unknown component type \"" + ref.type + "\"");
          const std::string* arg = a.has(1) ? &a.text(1) : nullptr;
          platform::Button* b = Ui().FindButtonCalling(ref.type, ref.member, arg);
-         if (!b) throw ExpectFailure{"an active, interactable button calling " + a.text(0) + (arg ? " " + *arg : ""), "none"};
+         if (!b)
+           throw ExpectFailure{"an active, interactable button calling " + a.text(0) + (arg ? " " + *arg : ""), "none"};
          ClickAsPlayer(d, b->gameObject(), b->gameObject().path());
        }},
   };
@@ -126,27 +137,34 @@ std::vector<CommandRow> UiCommands() {
 std::vector<ConditionRow> UiConditions() {
   using K = NumberKind;
   return {
-      {"text", "text <target> \"<s>\"", {Form({Of(ArgKind::Target, "target"), AnyWord("text")})},
+      {"text",
+       "text <target> \"<s>\"",
+       {Form({Of(ArgKind::Target, "target"), AnyWord("text")})},
        [](Driver& d, const Args& a) {
          auto* t = WidgetOn<platform::Text>(d, a.text(0));
          if (!t) throw ScriptError(a.text(0) + " has no Text");
          return Observation{t->text == a.text(1), "\"" + a.text(1) + "\"", "\"" + t->text + "\""};
        }},
-      {"focused", "focused <target>", {Form({Of(ArgKind::Target, "target")})},
+      {"focused",
+       "focused <target>",
+       {Form({Of(ArgKind::Target, "target")})},
        [](Driver& d, const Args& a) {
          platform::SceneObject* want = d.Target(a.text(0));
          auto* focus = platform::FocusNavigator::Current();
          platform::SceneObject* got = focus ? focus->focused() : nullptr;
          return Observation{got == want, want->path(), got ? got->path() : "nothing"};
        }},
-      {"interactable", "interactable <target> true|false", {Form({Of(ArgKind::Target, "target"), Keyword("true|false")})},
+      {"interactable",
+       "interactable <target> true|false",
+       {Form({Of(ArgKind::Target, "target"), Keyword("true|false")})},
        [](Driver& d, const Args& a) {
          auto* s = WidgetOn<platform::Selectable>(d, a.text(0));
          if (!s) throw ScriptError(a.text(0) + " has no button, slider or dropdown");
          std::string got = s->interactable ? "true" : "false";
          return Observation{got == a.text(1), a.text(1), got};
        }},
-      {"fill", "fill <target> <x> [tol]",
+      {"fill",
+       "fill <target> <x> [tol]",
        {Form({Of(ArgKind::Target, "target"), Num(K::Number, "x"), Num(K::NonNegative, "tol")}, 2, 3)},
        [](Driver& d, const Args& a) {
          auto* img = WidgetOn<platform::Image>(d, a.text(0));
@@ -155,7 +173,9 @@ std::vector<ConditionRow> UiConditions() {
          double got = img->fillAmount();
          return Observation{std::fabs(got - a.number(1)) <= tol, a.text(1), ShowNumber(got)};
        }},
-      {"sprite", "sprite <target> <name>", {Form({Of(ArgKind::Target, "target"), AnyWord("name")})},
+      {"sprite",
+       "sprite <target> <name>",
+       {Form({Of(ArgKind::Target, "target"), AnyWord("name")})},
        [](Driver& d, const Args& a) {
          auto* img = WidgetOn<platform::Image>(d, a.text(0));
          if (!img) throw ScriptError(a.text(0) + " has no Image");
@@ -169,7 +189,8 @@ std::vector<ConditionRow> UiConditions() {
          }
          return Observation{got == want, want, got};
        }},
-      {"alpha", "alpha <field path of a material> <a> [tol]",
+      {"alpha",
+       "alpha <field path of a material> <a> [tol]",
        {Form({Of(ArgKind::FieldPath, "material"), Num(K::Number, "a"), Num(K::NonNegative, "tol")}, 2, 3)},
        [](Driver& d, const Args& a) {
          auto f = d.Field(a.text(0));
@@ -180,17 +201,22 @@ std::vector<ConditionRow> UiConditions() {
          double tol = a.has(2) ? a.number(2) : 1e-4;
          return Observation{std::fabs(got - a.number(1)) <= tol, a.text(1), ShowNumber(got)};
        }},
-      {"volume", "volume <x>", {Form({Num(K::Number, "x")})},
+      {"volume",
+       "volume <x>",
+       {Form({Num(K::Number, "x")})},
        [](Driver&, const Args& a) {
          double got = platform::AudioMixer::MasterVolume();
          return Observation{std::fabs(got - a.number(0)) <= 1e-4, a.text(0), ShowNumber(got)};
        }},
-      {"played", "played <clip field of SoundManager> <n>", {Form({AnyWord("clip"), Num(K::Count, "n")})},
+      {"played",
+       "played <clip field of SoundManager> <n>",
+       {Form({AnyWord("clip"), Num(K::Count, "n")})},
        [](Driver&, const Args& a) {
          auto* sound = SoundManager::instance.get().get();
          if (!sound) throw ScriptError("played: no SoundManager is live");
          const platform::FieldDesc* f = sound->type()->FindField(a.text(0));
-         if (!f || f->codec->kind() != platform::Codec::Kind::Asset) throw ScriptError("SoundManager has no clip \"" + a.text(0) + "\"");
+         if (!f || f->codec->kind() != platform::Codec::Kind::Asset)
+           throw ScriptError("SoundManager has no clip \"" + a.text(0) + "\"");
          auto& clip = *static_cast<std::shared_ptr<platform::AudioClip>*>(f->address(sound));
          auto* mixer = platform::AudioMixer::Current();
          int got = clip && mixer ? mixer->PlayCount(clip->name) : 0;

@@ -1,8 +1,8 @@
 #include "app/game_process.h"
 
-#include "menus/game_texts.h"
 #include "analytics/consent.h"
 #include "app/backend.h"
+#include "menus/game_texts.h"
 #include "platform/input/input.h"
 #include "platform/services/wall_clock.h"
 
@@ -40,8 +40,7 @@ class GameProcess::Pump final : public platform::EngineService {
   bool adHold_ = false;
 };
 
-GameProcess::GameProcess(const LaunchOptions& options)
-    : options_(options), files_(options.dataFolder) {
+GameProcess::GameProcess(const LaunchOptions& options) : options_(options), files_(options.dataFolder) {
   platform::ProcessStaticBase::ResetAll();
   platform::Assets::Clear();
   platform::Log::Clear();

@@ -13,6 +13,8 @@
 #include "platform/engine/content_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/pointer/pointer_router.h"
+#include "platform/sdk/ads_hub.h"
+#include "platform/sdk/analytics.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/device.h"
 #include "platform/services/network.h"
@@ -20,8 +22,6 @@
 #include "platform/services/remote_settings.h"
 #include "platform/services/services.h"
 #include "platform/services/web.h"
-#include "platform/sdk/ads_hub.h"
-#include "platform/sdk/analytics.h"
 
 namespace app {
 

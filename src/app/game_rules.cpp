@@ -41,8 +41,7 @@ std::string MissingVehiclePart(platform::Engine& engine, const Task& t) {
       need = "paintable body (PaintableTexture)";
       has = spawn() && spawn()->GetComponentInChildren<platform::PaintableTexture>(true);
       break;
-    default:
-      break;
+    default: break;
   }
   if (v) engine.Destroy(v);
   return has ? "" : std::string("its vehicleToDrive ") + t.vehicleToDrive.path() + " has no " + need;
@@ -70,16 +69,18 @@ void AddGameContentRules() {
     if (!gm) return errors;
     const size_t needed = size_t(kHighestUnlockableLevel) + 1;
     if (gm->levelsPrefabs.size() < needed)
-      errors.push_back("the career has " + std::to_string(gm->levelsPrefabs.size()) + " level templates, but play unlocks levels up to " +
-                       std::to_string(kHighestUnlockableLevel) + " (" + std::to_string(needed) + " templates)");
+      errors.push_back("the career has " + std::to_string(gm->levelsPrefabs.size()) +
+                       " level templates, but play unlocks levels up to " + std::to_string(kHighestUnlockableLevel) +
+                       " (" + std::to_string(needed) + " templates)");
     if (*showroom && (*showroom)->size() < gm->levelsPrefabs.size())
-      errors.push_back("the showroom names a vehicle kind for " + std::to_string((*showroom)->size()) + " levels, the career has " +
-                       std::to_string(gm->levelsPrefabs.size()));
+      errors.push_back("the showroom names a vehicle kind for " + std::to_string((*showroom)->size()) +
+                       " levels, the career has " + std::to_string(gm->levelsPrefabs.size()));
     for (size_t i = 0; i < gm->levelsPrefabs.size(); ++i) {
       platform::SceneObject* level = engine.Instantiate(gm->levelsPrefabs[i]);
       std::string where = "level " + std::to_string(i) + " (" + gm->levelsPrefabs[i].path() + "): ";
       auto* objectives = level ? level->GetComponent<LevelObjectives>() : nullptr;
-      if (!objectives) errors.push_back(where + "no LevelObjectives at the template's root");
+      if (!objectives)
+        errors.push_back(where + "no LevelObjectives at the template's root");
       else {
         const TaskHandler& h = objectives->taskHandler;
         for (auto& e : CheckTaskChain(h)) errors.push_back(where + e);

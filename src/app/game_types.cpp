@@ -12,6 +12,7 @@
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
 #include "core/level_data.h"
+#include "core/sound_manager.h"
 #include "level/atm_pay.h"
 #include "level/auto_hide.h"
 #include "level/game_manager.h"
@@ -23,6 +24,7 @@
 #include "menus/achievements_manager.h"
 #include "menus/achievements_marker.h"
 #include "menus/daily_reward_panel.h"
+#include "menus/display_settings.h"
 #include "menus/level_selection.h"
 #include "menus/localization_manager.h"
 #include "menus/localized_text.h"
@@ -30,9 +32,7 @@
 #include "menus/menu_back_key.h"
 #include "menus/pointer_feedback.h"
 #include "menus/screen_fit.h"
-#include "menus/display_settings.h"
 #include "menus/settings.h"
-#include "core/sound_manager.h"
 #include "menus/store.h"
 #include "menus/strip_pager.h"
 #include "menus/vehicle_selection.h"
@@ -59,9 +59,9 @@
 #include "vehicles/camera_orbit.h"
 #include "vehicles/camera_rotate.h"
 #include "vehicles/car_controller.h"
-#include "vehicles/vehicle_audio.h"
 #include "vehicles/cut_scene_camera.h"
 #include "vehicles/touch_vehicle_rotate.h"
+#include "vehicles/vehicle_audio.h"
 
 using namespace game;
 

@@ -4,6 +4,7 @@
 #include "app/game_process.h"
 #include "platform/input/input.h"
 #include "platform/media/audio_mixer.h"
+#include "platform/media/media.h"
 #include "platform/packages/daily_rewards/daily_rewards.h"
 #include "platform/packages/driving/driving.h"
 #include "platform/packages/painting/painting.h"
@@ -11,7 +12,6 @@
 #include "platform/physics/physics_world.h"
 #include "platform/pointer/focus_navigator.h"
 #include "platform/render/render.h"
-#include "platform/media/media.h"
 #include "platform/services/image_decode.h"
 #include "platform/ui/ui.h"
 
@@ -54,11 +54,22 @@ void InstallLayers(GameProcess& p) {
   // Each screen's main action takes the keyboard's and the gamepad's first focus; a level's
   // driving controls leave the keys to the vehicle.
   platform::FocusNavigator::Options focus;
-  focus.mainActions = {"MainMenu.AcceptPolicy", "MainMenu.QuitNo", "ClaimButton", "MainMenu.Play",
-                       "MainMenu.SelectMode", "LevelSelection.SelectLevel", "VehicleSelection.Continue",
-                       "VehicleSelection.BuyVehicle", "VehicleSelection.CloseNotEnoughCashPanel",
-                       "AchievementsManager.ClaimAchievement", "GameManager.NextConversation", "GameManager.SelectJob",
-                       "GameManager.Resume", "GameManager.Next", "GameManager.AddTime", "GameManager.DoneMakeover",
+  focus.mainActions = {"MainMenu.AcceptPolicy",
+                       "MainMenu.QuitNo",
+                       "ClaimButton",
+                       "MainMenu.Play",
+                       "MainMenu.SelectMode",
+                       "LevelSelection.SelectLevel",
+                       "VehicleSelection.Continue",
+                       "VehicleSelection.BuyVehicle",
+                       "VehicleSelection.CloseNotEnoughCashPanel",
+                       "AchievementsManager.ClaimAchievement",
+                       "GameManager.NextConversation",
+                       "GameManager.SelectJob",
+                       "GameManager.Resume",
+                       "GameManager.Next",
+                       "GameManager.AddTime",
+                       "GameManager.DoneMakeover",
                        "GameManager.RateNow"};
   focus.passiveRoots = {"GameplayPanel", "RccControlPanel"};
   p.Own(std::make_shared<platform::FocusNavigator>(p.engine(), *input, *ui, std::move(focus)));

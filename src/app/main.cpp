@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -36,7 +36,8 @@ CLI::Validator FrameSeconds() {
       [](std::string& s) -> std::string {
         char* end = nullptr;
         const double v = std::strtod(s.c_str(), &end);
-        if (s.empty() || *end || !std::isfinite(v) || v <= 0) return "must be a finite number above 0, got \"" + s + "\"";
+        if (s.empty() || *end || !std::isfinite(v) || v <= 0)
+          return "must be a finite number above 0, got \"" + s + "\"";
         // Past these, durations turn into frame counts or engine times out of any range.
         if (v < app::kMinFrameSeconds || v > app::kMaxFrameSeconds)
           return "must be from 0.000001 to 60 seconds, got \"" + s + "\"";
@@ -51,7 +52,8 @@ CLI::Validator WholeAtLeastZero() {
         char* end = nullptr;
         errno = 0;
         const long long v = std::strtoll(s.c_str(), &end, 10);
-        if (s.empty() || *end || errno == ERANGE || v < 0) return "must be a whole number of 0 or more, got \"" + s + "\"";
+        if (s.empty() || *end || errno == ERANGE || v < 0)
+          return "must be a whole number of 0 or more, got \"" + s + "\"";
         return {};
       },
       "N");
@@ -106,11 +108,13 @@ int Run(int argc, char** argv) {
   cli.add_option("--seed", seed, "seed of every random choice");
   cli.add_option("--dt", dt, "seconds per frame in headless runs and scripts")->check(FrameSeconds());
   // Without it the game runs until it is asked to quit.
-  CLI::Option* framesOption = cli.add_option("--frames", frames, "run this many frames, then exit")->check(WholeAtLeastZero());
+  CLI::Option* framesOption =
+      cli.add_option("--frames", frames, "run this many frames, then exit")->check(WholeAtLeastZero());
   cli.add_option("--autoplay", autoplay, "the level bot plays career level N, or every level (all); with --headless");
   cli.add_flag("--check-content", checkContent, "load every scene and template and list every error");
   cli.add_option("--content-dir", contentDir, "content folder (else $SERVICEBAY_DATADIR, else the installed one)");
-  cli.add_option("--write-pot", writePot, "write the translators' template of every text the player reads to FILE (.pot)");
+  cli.add_option("--write-pot", writePot,
+                 "write the translators' template of every text the player reads to FILE (.pot)");
   CLI::Option* fullscreenOption = cli.add_flag("--fullscreen", fullscreen, "start the window full screen");
   cli.add_flag("--windowed", windowed, "start in a window, whatever the last run chose")->excludes(fullscreenOption);
   cli.add_option("--size", size, "the window's size, as WIDTHxHEIGHT")->check(WindowSize());
@@ -162,7 +166,8 @@ int Run(int argc, char** argv) {
                 window && playersGame);
   }
   platform::UseContentDir(*lookup.found);
-  if (playersGame) platform::Log::Info("servicebay {}: content from {}", platform::GameVersion(), lookup.found->string());
+  if (playersGame)
+    platform::Log::Info("servicebay {}: content from {}", platform::GameVersion(), lookup.found->string());
   if (checkContent) return app::CheckContent(*lookup.found, std::cout) == 0 ? 0 : 1;
   if (!writePot.empty()) return app::WriteTextTemplate(*lookup.found, writePot, std::cout);
 

@@ -25,7 +25,8 @@ namespace {
 
 // Letters, not numbers and signs: "+100", "2 / 2" and "0 : 00" need no translation.
 bool HasLetter(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); });
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); });
 }
 
 std::string Quoted(const std::string& s) {
@@ -43,8 +44,10 @@ void TextSurvey::AddObjectTree(const platform::SceneObject& root, const std::str
   for (auto* text : root.GetComponentsInChildren<platform::Text>(true)) {
     if (captions.count(text)) continue;
     const std::string at = where + ": " + text->gameObject().path();
-    if (auto* localized = text->gameObject().GetComponent<LocalizedText>()) uses.push_back({localized->key, localized->authoredText(), at});
-    else if (HasLetter(text->text)) uses.push_back({"", text->text, at});
+    if (auto* localized = text->gameObject().GetComponent<LocalizedText>())
+      uses.push_back({localized->key, localized->authoredText(), at});
+    else if (HasLetter(text->text))
+      uses.push_back({"", text->text, at});
   }
   for (auto* level : root.GetComponentsInChildren<LevelObjectives>(true)) {
     const TaskHandler& h = level->taskHandler;
@@ -58,7 +61,8 @@ void TextSurvey::AddObjectTree(const platform::SceneObject& root, const std::str
     uses.push_back({caption->key, "", where + ": " + caption->gameObject().path() + ": TaskCaption"});
   for (auto* list : root.GetComponentsInChildren<LevelSelection>(true))
     for (size_t i = 0; i < list->objectives.size(); ++i)
-      uses.push_back({list->objectives[i], "", where + ": " + list->gameObject().path() + ": objectives[" + std::to_string(i) + "]"});
+      uses.push_back({list->objectives[i], "",
+                      where + ": " + list->gameObject().path() + ": objectives[" + std::to_string(i) + "]"});
 }
 
 void TextSurvey::AddCodeTexts() {
@@ -129,7 +133,8 @@ bool WriteTemplate(const std::vector<TemplateEntry>& entries, const std::filesys
                                    file, error);
 }
 
-std::vector<std::string> CheckTexts(const TextSurvey& survey, const LocalizationData& table, const std::filesystem::path& templateFile) {
+std::vector<std::string> CheckTexts(const TextSurvey& survey, const LocalizationData& table,
+                                    const std::filesystem::path& templateFile) {
   std::vector<std::string> errors;
   std::set<std::string, std::less<>> used;
   for (const TextUse& u : survey.uses) {
@@ -144,12 +149,13 @@ std::vector<std::string> CheckTexts(const TextSurvey& survey, const Localization
       continue;
     }
     if (!u.english.empty() && !item->values.empty() && !item->values[0].empty() && item->values[0] != u.english)
-      errors.push_back(u.where + ": reads " + Quoted(u.english) + " but its key \"" + u.key + "\" reads " + Quoted(item->values[0]) +
-                       " in English (en.po)");
+      errors.push_back(u.where + ": reads " + Quoted(u.english) + " but its key \"" + u.key + "\" reads " +
+                       Quoted(item->values[0]) + " in English (en.po)");
   }
   for (std::string& e : table.Check({})) errors.push_back(std::move(e));
   for (const LocalizationItem& item : table.localizationItems)
-    if (!used.count(item.key)) errors.push_back("LocalizationData: \"" + item.key + "\" is in the catalogues but no text uses it");
+    if (!used.count(item.key))
+      errors.push_back("LocalizationData: \"" + item.key + "\" is in the catalogues but no text uses it");
 
   // The template lists each key in use with its English, no more and no less.
   const PoCatalog pot = platform::ReadPoCatalog(templateFile, templateFile.string());
@@ -161,7 +167,8 @@ std::vector<std::string> CheckTexts(const TextSurvey& survey, const Localization
     std::vector<std::pair<std::string, std::string>> differ;
     std::set_symmetric_difference(want.begin(), want.end(), have.begin(), have.end(), std::back_inserter(differ));
     errors.push_back(templateFile.string() + ": out of date with the game's texts (" + std::to_string(differ.size()) +
-                     " entries differ, first \"" + differ.front().first + "\"); run `cmake --build build --target pot`");
+                     " entries differ, first \"" + differ.front().first +
+                     "\"); run `cmake --build build --target pot`");
   }
   return errors;
 }

@@ -33,7 +33,8 @@ struct TextSurvey {
 TextSurvey SurveyTexts(platform::Engine& engine);
 
 // What is wrong with the texts, the table and the template file.
-std::vector<std::string> CheckTexts(const TextSurvey& survey, const game::LocalizationData& table, const std::filesystem::path& templateFile);
+std::vector<std::string> CheckTexts(const TextSurvey& survey, const game::LocalizationData& table,
+                                    const std::filesystem::path& templateFile);
 
 // The catalogue template (.pot) the survey calls for: one entry per key in use, English as msgid.
 struct TemplateEntry {

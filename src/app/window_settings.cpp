@@ -37,7 +37,8 @@ WindowSettings WindowSettings::Load(const std::filesystem::path& configFolder) {
   const auto file = configFolder / kFileName;
   std::ifstream in(file, std::ios::binary);
   if (!in) return s;
-  nlohmann::json j = nlohmann::json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false);
+  nlohmann::json j =
+      nlohmann::json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false);
   if (!j.is_object()) {
     platform::Log::Warning("window settings: {} is not a JSON object; using the defaults", file.string());
     return s;
@@ -64,7 +65,8 @@ WindowSettings WindowSettings::Load(const std::filesystem::path& configFolder) {
 }
 
 bool WindowSettings::Save(const std::filesystem::path& configFolder, std::string* error) const {
-  nlohmann::json j = {{"width", width}, {"height", height}, {"fullscreen", fullscreen}, {"vsync", vsync}, {"frameCap", frameCap}};
+  nlohmann::json j = {
+      {"width", width}, {"height", height}, {"fullscreen", fullscreen}, {"vsync", vsync}, {"frameCap", frameCap}};
   if (x && y) j["x"] = *x, j["y"] = *y;
   std::error_code ec;
   std::filesystem::create_directories(configFolder, ec);

@@ -85,8 +85,9 @@ std::vector<std::string> WindowBackend::CutTexts() const {
   for (const platform::render::CutText& c : window_->cutTexts()) {
     std::string text;
     for (char ch : c.text) text += ch == '\n' ? std::string("\\n") : std::string(1, ch);
-    lines.push_back(c.object + ": \"" + text + "\" needs " + std::to_string(int(c.width + 0.5f)) + "x" + std::to_string(int(c.height + 0.5f)) +
-                    " px, its box is " + std::to_string(int(c.boxWidth + 0.5f)) + "x" + std::to_string(int(c.boxHeight + 0.5f)));
+    lines.push_back(c.object + ": \"" + text + "\" needs " + std::to_string(int(c.width + 0.5f)) + "x" +
+                    std::to_string(int(c.height + 0.5f)) + " px, its box is " + std::to_string(int(c.boxWidth + 0.5f)) +
+                    "x" + std::to_string(int(c.boxHeight + 0.5f)));
   }
   return lines;
 }

@@ -19,7 +19,7 @@ namespace app {
 
 // What the command line asks of the window; unset parts come from the kept settings.
 struct WindowRequest {
-  std::optional<bool> fullscreen;  // --fullscreen / --windowed
+  std::optional<bool> fullscreen;    // --fullscreen / --windowed
   std::optional<int> width, height;  // --size
   // Where window.json is kept; empty: nothing is read or kept (scripts, tests).
   std::filesystem::path configFolder;
@@ -47,7 +47,8 @@ class WindowBackend final : public Backend {
   void PaceFrames(double dt);
 
  private:
-  WindowBackend(std::unique_ptr<platform::render::WindowedBackend> window, WindowRequest request, WindowSettings settings);
+  WindowBackend(std::unique_ptr<platform::render::WindowedBackend> window, WindowRequest request,
+                WindowSettings settings);
   void KeepSettings(GameProcess& game);
   std::unique_ptr<platform::render::WindowedBackend> window_;
   WindowRequest request_;

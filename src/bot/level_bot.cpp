@@ -121,7 +121,8 @@ std::vector<Vec3> KeepToLanes(std::vector<Vec3> route, const std::vector<LanePie
   for (size_t k = 0; k + 1 < n; ++k) {
     platform::Vec2 a(route[k].x, route[k].z), b(route[k + 1].x, route[k + 1].z);
     platform::Vec2 d = glm::length(b - a) > 1e-3f ? glm::normalize(b - a) : platform::Vec2(0, 1);
-    float side = k == 0 || k + 2 == n ? std::numeric_limits<float>::quiet_NaN() : LaneBeside(lanes, route[k], route[k + 1], true);
+    float side = k == 0 || k + 2 == n ? std::numeric_limits<float>::quiet_NaN()
+                                      : LaneBeside(lanes, route[k], route[k + 1], true);
     platform::Vec2 right(d.y, -d.x);
     lines.push_back({std::isnan(side) ? a : a + right * side, d});
   }
@@ -180,8 +181,10 @@ void LevelBot::Tick(float dt) {
     // Over: the result panel that comes up a moment later tells which way (the rating prompt
     // comes before the results of a win).
     ReleaseInputs();
-    if (Shown(SceneObjectOf(*gm, "missionCompletePanel")) || Shown(SceneObjectOf(*gm, "rateUsPanel"))) outcome_ = Outcome::Won;
-    else if (Shown(SceneObjectOf(*gm, "missionFailPanel"))) outcome_ = Outcome::Lost;
+    if (Shown(SceneObjectOf(*gm, "missionCompletePanel")) || Shown(SceneObjectOf(*gm, "rateUsPanel")))
+      outcome_ = Outcome::Won;
+    else if (Shown(SceneObjectOf(*gm, "missionFailPanel")))
+      outcome_ = Outcome::Lost;
     return;
   }
   tapCooldown_ -= dt;
@@ -220,8 +223,10 @@ void LevelBot::Tick(float dt) {
     case TaskType::Polish:
       SetDrive({0, 0, true});
       Say("polishing");
-      if (Shown(gm->polishDragArea)) hands_.Drag(*gm->polishDragArea.get());
-      else hands_.Release();
+      if (Shown(gm->polishDragArea))
+        hands_.Drag(*gm->polishDragArea.get());
+      else
+        hands_.Release();
       break;
     case TaskType::Paint: {
       SetDrive({0, 0, true});
@@ -407,8 +412,10 @@ void LevelBot::Walk(const SceneObject* content) {
 
 void LevelBot::Hold(SceneObject* control, const char* what) {
   Say(what);
-  if (control && control->activeInHierarchy()) hands_.Hold(*control);
-  else hands_.Release();
+  if (control && control->activeInHierarchy())
+    hands_.Hold(*control);
+  else
+    hands_.Release();
 }
 
 }  // namespace bot

@@ -133,8 +133,10 @@ DriveInputs Pilot::Steer(const VehicleView& v, float dt, const std::vector<Other
   if (toGoal < arriveRadius || (lastLeg && toGoal < 2.5f && goalBehind)) {
     arrived_ = std::abs(v.forwardSpeed) < 0.8f;
     // Brake to a stand, then hold it there.
-    if (v.forwardSpeed > 0.3f) in.drive = -1;
-    else if (v.forwardSpeed < -0.3f) in.drive = 1;
+    if (v.forwardSpeed > 0.3f)
+      in.drive = -1;
+    else if (v.forwardSpeed < -0.3f)
+      in.drive = 1;
     in.handbrake = true;
     return in;
   }
@@ -175,8 +177,10 @@ DriveInputs Pilot::Steer(const VehicleView& v, float dt, const std::vector<Other
   float wanted = PlannedSpeed(v, traffic);
   if (std::abs(angle) > 1.f) wanted = std::min(wanted, 3.f);
   const float fs = v.forwardSpeed;
-  if (wanted > fs) in.drive = std::clamp((wanted - fs) * 0.5f + 0.2f, 0.f, 1.f);
-  else if (fs - wanted > 0.5f && fs > 0.3f) in.drive = -std::clamp((fs - wanted) * 0.4f, 0.2f, 1.f);
+  if (wanted > fs)
+    in.drive = std::clamp((wanted - fs) * 0.5f + 0.2f, 0.f, 1.f);
+  else if (fs - wanted > 0.5f && fs > 0.3f)
+    in.drive = -std::clamp((fs - wanted) * 0.4f, 0.2f, 1.f);
   // Told to stand: brake to a stop, then hold it with the handbrake (the pedal held back at a
   // stand would engage reverse).
   if (wanted < 0.3f) {
@@ -185,8 +189,10 @@ DriveInputs Pilot::Steer(const VehicleView& v, float dt, const std::vector<Other
   }
 
   // Pushing without moving: back off a little with the wheels the other way, then try again.
-  if (in.drive > 0.3f && fs < 0.3f) stuckTime_ += dt;
-  else if (fs > 1) stuckTime_ = 0;
+  if (in.drive > 0.3f && fs < 0.3f)
+    stuckTime_ += dt;
+  else if (fs > 1)
+    stuckTime_ = 0;
   if (stuckTime_ > 1.5f) {
     stuckTime_ = 0;
     reverseLeft_ = 1.5f;

@@ -63,7 +63,7 @@ class Pilot {
   float PlannedSpeed(const VehicleView& v, const std::vector<OtherVehicle>& traffic) const;
 
   std::vector<platform::Vec3> route_;
-  size_t segment_ = 0;          // the route segment being driven (route_[segment_] to the next)
+  size_t segment_ = 0;            // the route segment being driven (route_[segment_] to the next)
   platform::Vec3 foot_{0, 0, 0};  // nearest point of that segment to the vehicle
   float remaining_ = 0;
   bool arrived_ = false;

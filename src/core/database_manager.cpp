@@ -94,6 +94,8 @@ float DatabaseManager::GetGenericFloat(std::string key) { return Prefs().GetFloa
 std::string DatabaseManager::GetGenericString(std::string key) { return Prefs().GetString(key, ""); }
 void DatabaseManager::SetGenericInt(const std::string& key, int value) { Prefs().SetInt(key, value); }
 void DatabaseManager::SetGenericFloat(const std::string& key, float value) { Prefs().SetFloat(key, value); }
-void DatabaseManager::SetGenericString(const std::string& key, const std::string& value) { Prefs().SetString(key, value); }
+void DatabaseManager::SetGenericString(const std::string& key, const std::string& value) {
+  Prefs().SetString(key, value);
+}
 
 }  // namespace game

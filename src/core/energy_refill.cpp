@@ -51,7 +51,8 @@ void EnergyRefill::OnCreate() {
   if (elapsed < 0) {
     // The clock went back (a daylight-saving change, a corrected clock): time that runs backwards
     // refills nothing and takes nothing, and the time away counts from now.
-    platform::Log::Warning("energy: saved time \"{}\" is ahead of the clock; no refill, counting from now", platform::EchoText(saved));
+    platform::Log::Warning("energy: saved time \"{}\" is ahead of the clock; no refill, counting from now",
+                           platform::EchoText(saved));
     refillCountedFrom_ = now;
   } else {
     refilled = elapsed / perPoint;

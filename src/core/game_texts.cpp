@@ -31,7 +31,8 @@ void ProvideTextLookup(TextLookup lookup) { lookup_ = lookup; }
 std::string FillPlaceholders(std::string text, const TextArgs& args) {
   for (const auto& [name, value] : args) {
     const std::string mark = "{" + name + "}";
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) text.replace(at, mark.size(), value);
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, mark.size(), value);
   }
   return text;
 }

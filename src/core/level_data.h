@@ -72,7 +72,9 @@ struct TaskHandler {
 class LevelObjectives final : public platform::Component {
  public:
   TaskHandler taskHandler;
-  static void Describe(platform::TypeInfo<LevelObjectives>& t) { t.field("taskHandler", &LevelObjectives::taskHandler); }
+  static void Describe(platform::TypeInfo<LevelObjectives>& t) {
+    t.field("taskHandler", &LevelObjectives::taskHandler);
+  }
 };
 
 // Checks a level's chain against the rules the level controller relies on; one line per fault,

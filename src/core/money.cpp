@@ -4,7 +4,8 @@ namespace game {
 
 std::string FormatMoney(long long amount) {
   bool negative = amount < 0;
-  unsigned long long v = negative ? 0ull - static_cast<unsigned long long>(amount) : static_cast<unsigned long long>(amount);
+  unsigned long long v =
+      negative ? 0ull - static_cast<unsigned long long>(amount) : static_cast<unsigned long long>(amount);
   std::string digits = std::to_string(v);
   if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
   std::string out;

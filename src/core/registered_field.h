@@ -19,9 +19,12 @@ auto& RegisteredField(C& component, std::string_view name) {
   using Result = std::conditional_t<std::is_const_v<C>, const T, T>;
   const platform::TypeDesc* type = component.type();
   const platform::FieldDesc* field = type ? type->FindField(name) : nullptr;
-  if (!field) throw std::logic_error(std::string(name) + " is not a registered field of " + (type ? type->name : "this component"));
+  if (!field)
+    throw std::logic_error(std::string(name) + " is not a registered field of " +
+                           (type ? type->name : "this component"));
   if (field->codec != platform::CodecOf<T>())
-    throw std::logic_error(type->name + "." + std::string(name) + " is a " + field->codec->typeName() + ", not the type asked for");
+    throw std::logic_error(type->name + "." + std::string(name) + " is a " + field->codec->typeName() +
+                           ", not the type asked for");
   return *static_cast<Result*>(field->address(const_cast<std::remove_const_t<C>*>(&component)));
 }
 

@@ -22,7 +22,8 @@ float Flat(Vec3 a, Vec3 b) { return glm::length(platform::Vec2(a.x - b.x, a.z - 
 
 RoadGraph RoadGraph::FromJson(const Json& j) {
   RoadGraph g;
-  if (!j.is_object() || !j.contains("nodes") || !j["nodes"].is_array() || !j.contains("edges") || !j["edges"].is_array())
+  if (!j.is_object() || !j.contains("nodes") || !j["nodes"].is_array() || !j.contains("edges") ||
+      !j["edges"].is_array())
     throw std::runtime_error("roads: wants an object with a \"nodes\" array and an \"edges\" array");
   std::map<std::string, int, std::less<>> index;
   for (size_t i = 0; i < j["nodes"].size(); ++i) {
@@ -32,7 +33,8 @@ RoadGraph RoadGraph::FromJson(const Json& j) {
     std::string id = n["id"];
     where = "roads: node \"" + id + "\"";
     const Json* pos = n.contains("pos") ? &n["pos"] : nullptr;
-    if (!pos || !pos->is_array() || pos->size() != 3 || !(*pos)[0].is_number() || !(*pos)[1].is_number() || !(*pos)[2].is_number())
+    if (!pos || !pos->is_array() || pos->size() != 3 || !(*pos)[0].is_number() || !(*pos)[1].is_number() ||
+        !(*pos)[2].is_number())
       throw std::runtime_error(where + ": \"pos\" wants three numbers");
     if (!index.emplace(id, int(g.nodes_.size())).second) throw std::runtime_error(where + " is listed twice");
     g.nodes_.push_back({id, Vec3((*pos)[0].get<float>(), (*pos)[1].get<float>(), (*pos)[2].get<float>())});
@@ -44,7 +46,8 @@ RoadGraph RoadGraph::FromJson(const Json& j) {
       throw std::runtime_error(where + " wants two node ids");
     auto a = index.find(e[0].get<std::string>()), b = index.find(e[1].get<std::string>());
     if (a == index.end() || b == index.end())
-      throw std::runtime_error(where + " names an unknown node \"" + (a == index.end() ? e[0] : e[1]).get<std::string>() + "\"");
+      throw std::runtime_error(where + " names an unknown node \"" +
+                               (a == index.end() ? e[0] : e[1]).get<std::string>() + "\"");
     if (a->second == b->second) throw std::runtime_error(where + " joins \"" + a->first + "\" to itself");
     g.edges_.push_back({a->second, b->second});
   }
@@ -161,7 +164,8 @@ std::vector<Vec3> RoadGraph::Plan(Vec3 from, Vec3 to, Vec3 heading, const CostFn
   auto onto = [&](const Foot& f, int id) {
     const Edge& ed = edges_[size_t(f.edge)];
     for (int node : {ed.a, ed.b})
-      if (float k = factor(f.at, nodes_[size_t(node)].pos); k > 0) link(id, node, Flat(f.at, nodes_[size_t(node)].pos) * k);
+      if (float k = factor(f.at, nodes_[size_t(node)].pos); k > 0)
+        link(id, node, Flat(f.at, nodes_[size_t(node)].pos) * k);
   };
   onto(e, end);
   const int start = int(at.size());
@@ -213,8 +217,10 @@ std::vector<Vec3> RoadGraph::Plan(Vec3 from, Vec3 to, Vec3 heading, const CostFn
   // stay.
   std::vector<Vec3> route{from};
   for (auto it = points.rbegin() + 1; it != points.rend(); ++it) {
-    if (Flat(route.back(), *it) > 1.f) route.push_back(*it);
-    else if (std::next(it) == points.rend() && route.size() > 1) route.back() = *it;
+    if (Flat(route.back(), *it) > 1.f)
+      route.push_back(*it);
+    else if (std::next(it) == points.rend() && route.size() > 1)
+      route.back() = *it;
   }
   if (route.size() == 1) route.push_back(to);
   route.front().y = from.y;

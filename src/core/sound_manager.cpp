@@ -31,9 +31,7 @@ void SoundManager::Describe(platform::TypeInfo<SoundManager>& t) {
       .method("StopBgMusic", &SoundManager::StopBgMusic);
 }
 
-void SoundManager::OnCreate() {
-  platform::KeepFirstOfRun(this, instance);
-}
+void SoundManager::OnCreate() { platform::KeepFirstOfRun(this, instance); }
 
 void SoundManager::PlayOneShotClip(const Clip& clip) {
   if (soundsAudioSource && clip) soundsAudioSource->PlayOneShot(clip);

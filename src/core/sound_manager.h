@@ -39,7 +39,9 @@ class SceneSwitch_Vorn final : public platform::Component {
   int time = 2;
   int scene = 1;
   static void Describe(platform::TypeInfo<SceneSwitch_Vorn>& t) {
-    t.field("time", &SceneSwitch_Vorn::time).field("scene", &SceneSwitch_Vorn::scene).method("Switch", &SceneSwitch_Vorn::Switch);
+    t.field("time", &SceneSwitch_Vorn::time)
+        .field("scene", &SceneSwitch_Vorn::scene)
+        .method("Switch", &SceneSwitch_Vorn::Switch);
   }
   void Switch() { platform::Engine::Get().LoadScene(1); }
 

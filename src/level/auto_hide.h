@@ -9,7 +9,9 @@ class AutoHide final : public platform::Component {
  public:
   float seconds = 2;
 
-  static void Describe(platform::TypeInfo<AutoHide>& t) { t.field("seconds", &AutoHide::seconds).method("Hide", &AutoHide::Hide); }
+  static void Describe(platform::TypeInfo<AutoHide>& t) {
+    t.field("seconds", &AutoHide::seconds).method("Hide", &AutoHide::Hide);
+  }
 
   void Hide() { gameObject().SetActive(false); }
 

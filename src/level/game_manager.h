@@ -2,10 +2,10 @@
 // concern: start and briefing (game_manager_start.cpp), task chain, outcome, pickups, navigation.
 #pragma once
 
-#include "menus/game_texts.h"
 #include <memory>
 #include <string>
 #include <vector>
+#include "menus/game_texts.h"
 
 #include "core/level_data.h"
 #include "level/task_kind.h"
@@ -262,7 +262,8 @@ class GameManager final : public platform::Component {
   std::shared_ptr<platform::Texture> groundArrowRedTexture, groundArrowGreenTexture;
   // countdown and outcome
   ObjectRef missionCompletePanel, missionFailPanel, notEnoughCoinsPanel, rateUsPanel;
-  TextRef coinsEarnedTextGameComplete, cashEarnedTextGameComplete, totalCoinsTextGameComplete, totalCashTextGameComplete;
+  TextRef coinsEarnedTextGameComplete, cashEarnedTextGameComplete, totalCoinsTextGameComplete,
+      totalCashTextGameComplete;
   TextRef coinsTextGameover, cashTextGameover;
   platform::Ref<platform::Button> continueButtonFail;
   TextRef continueTextFail;

@@ -1,12 +1,12 @@
 // The task chain: beginning and finishing tasks (each kind's own steps are in task_*.cpp), the
 // camera and control modes, the steps the kinds share, and the controller's every-frame duties.
+#include "core/sound_manager.h"
 #include "core/static_objects.h"
 #include "level/game_manager.h"
 #include "level/show.h"
 #include "level/task_caption.h"
 #include "level/task_kind.h"
 #include "menus/game_texts.h"
-#include "core/sound_manager.h"
 #include "platform/input/input.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/packages/driving/follow_camera.h"
@@ -57,7 +57,8 @@ void GameManager::SetVehicleControl(bool on) {
 }
 
 void GameManager::SnapVehicleToEnd(const Task& task) {
-  if (vehicleTransform && task.endPos) vehicleTransform->SetPositionAndRotation(task.endPos->position(), task.endPos->rotation());
+  if (vehicleTransform && task.endPos)
+    vehicleTransform->SetPositionAndRotation(task.endPos->position(), task.endPos->rotation());
 }
 
 void GameManager::UseVehicle(SceneObject* vehicle) {
@@ -102,7 +103,8 @@ void GameManager::PrepareServiceTruck(SceneObject& truck) {
   CarController* car = truck.GetComponent<CarController>();
   if (!car || !car->washingHandler) return;
   platform::Transform& crew = car->washingHandler->transform();
-  if (crew.parent() == &truck.transform() || crew.IsChildOf(&truck.transform())) crew.SetParent(truck.transform().parent(), true);
+  if (crew.parent() == &truck.transform() || crew.IsChildOf(&truck.transform()))
+    crew.SetParent(truck.transform().parent(), true);
   crew.gameObject().SetActive(true);
 }
 
@@ -129,7 +131,8 @@ void GameManager::ClearWashOverlays() {
 // ---- beginning and finishing tasks ----
 
 const TaskKind* GameManager::CurrentKind() const {
-  if (!levelObjective || currentTask < 0 || size_t(currentTask) >= levelObjective->taskHandler.tasks.size()) return nullptr;
+  if (!levelObjective || currentTask < 0 || size_t(currentTask) >= levelObjective->taskHandler.tasks.size())
+    return nullptr;
   return &TaskKindOf(CurrentTask().taskType);
 }
 
@@ -251,8 +254,10 @@ void GameManager::DeveloperKeys() {
   if (platform::DeviceFacts().developerKeys()) {
     // The free mode has no chain to skip through: P and O need a level.
     if (Input::GetKeyDown("P") && levelObjective) {
-      if (!vehicleTransform) StartGame();
-      else SnapVehicleToEnd(CurrentTask());
+      if (!vehicleTransform)
+        StartGame();
+      else
+        SnapVehicleToEnd(CurrentTask());
     }
     if (Input::GetKeyDown("O") && levelObjective) StartNewTask();
     if (Input::GetKeyDown("M")) MissionComplete();
@@ -261,8 +266,10 @@ void GameManager::DeveloperKeys() {
   // On a desktop, Escape is the pause button (and resumes again), while a level is being played;
   // the gamepad's Back button only pauses.
   if (Input::GetKeyDown("Escape") && !isGameOver) {
-    if (isPaused) Resume();
-    else if (playing) Pause();
+    if (isPaused)
+      Resume();
+    else if (playing)
+      Pause();
   } else if (Input::GetKeyDown("Pause") && playing) {
     Pause();
   }
@@ -282,7 +289,8 @@ void GameManager::Update() {
   if (arrowsMat) arrowsMat->SetTextureOffset(StaticObjects::_MainTex, arrowsOffset);
   // 3: the ground arrow blinks once a second, green first.
   if (arrowTime >= 1) {
-    if (groundArrowMat) groundArrowMat->SetTexture(StaticObjects::_MainTex, arrowFlag ? groundArrowRedTexture : groundArrowGreenTexture);
+    if (groundArrowMat)
+      groundArrowMat->SetTexture(StaticObjects::_MainTex, arrowFlag ? groundArrowRedTexture : groundArrowGreenTexture);
     arrowFlag = !arrowFlag;
     arrowTime = 0;
   }

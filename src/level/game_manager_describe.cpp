@@ -1,11 +1,11 @@
 // The level controller's fields and handlers as scene data and scripts see them.
 #include "level/game_manager.h"
 #include "level/game_manager_events.h"
+#include "platform/media/particle_system.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/traffic.h"
 #include "platform/packages/painting/change_counter_text.h"
 #include "platform/packages/painting/sticker_button.h"
-#include "platform/media/particle_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "stations/denting_vehicle.h"

@@ -46,7 +46,8 @@ void GameManager::ShowHits() {
 void GameManager::LightEnergySegments(int count) {
   if (!energyBar) return;
   for (int i = 0; i < count && size_t(i) < energyBar->childCount(); ++i)
-    if (auto* img = energyBar->GetChild(size_t(i))->gameObject().GetComponent<platform::Image>()) img->sprite = energyBarUp;
+    if (auto* img = energyBar->GetChild(size_t(i))->gameObject().GetComponent<platform::Image>())
+      img->sprite = energyBarUp;
 }
 
 void GameManager::EnergyDisplay() {
@@ -60,7 +61,8 @@ void GameManager::EnergyDisplay() {
     LightEnergySegments(e);
   }
   if (energyText)
-    energyText->text = Localize(game_text::NextRefillIn, {{"time", MinutesAndSeconds(energy->secondsForNextRefill, StaticObjects::colonText)}});
+    energyText->text = Localize(game_text::NextRefillIn,
+                                {{"time", MinutesAndSeconds(energy->secondsForNextRefill, StaticObjects::colonText)}});
 }
 
 }  // namespace game

@@ -9,11 +9,11 @@
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
 #include "core/money.h"
+#include "core/sound_manager.h"
 #include "core/static_objects.h"
 #include "level/game_manager.h"
 #include "level/show.h"
 #include "menus/main_menu.h"
-#include "core/sound_manager.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/painting/sticker_button.h"
 #include "platform/physics/rigidbody.h"
@@ -144,13 +144,16 @@ void GameManager::EnergyWithCoins() {
   int points = EnergyPoints();
   // 1: a short balance is reported before a full bar.
   if (db.GetCoins() < 100 || points > 9) {
-    platform::DeviceFacts().Toast(Localize(db.GetCoins() < 100 ? game_text::NotEnoughCoins : game_text::ToastEnergyAlreadyFull));
+    platform::DeviceFacts().Toast(
+        Localize(db.GetCoins() < 100 ? game_text::NotEnoughCoins : game_text::ToastEnergyAlreadyFull));
     return;
   }
   // 2
   db.SubtractCoins(100);
-  if (coinsTextGameover) coinsTextGameover->text = Localize(game_text::FailCoins, {{"amount", FormatMoney(db.GetCoins())}});
-  if (totalCoinsTextGameComplete) totalCoinsTextGameComplete->text = Localize(game_text::TotalCoins, {{"amount", FormatMoney(db.GetCoins())}});
+  if (coinsTextGameover)
+    coinsTextGameover->text = Localize(game_text::FailCoins, {{"amount", FormatMoney(db.GetCoins())}});
+  if (totalCoinsTextGameComplete)
+    totalCoinsTextGameComplete->text = Localize(game_text::TotalCoins, {{"amount", FormatMoney(db.GetCoins())}});
   // 3
   if (energy) energy->AddEnergyPoint(1);
   Show(energyAnim1, true);
@@ -213,8 +216,10 @@ void GameManager::OpenStickerPanel(int i) {
 void GameManager::CloseStickerPanel() { Show(freeStickerPanel, false); }
 
 void GameManager::WatchRewardedAd() {
-  if (RewardedAdsController* ads = RewardedAdsController::Instance.get().get()) ads->ShowRewardedAd();
-  else Log::Error("GameManager: no RewardedAdsController to show a rewarded video");
+  if (RewardedAdsController* ads = RewardedAdsController::Instance.get().get())
+    ads->ShowRewardedAd();
+  else
+    Log::Error("GameManager: no RewardedAdsController to show a rewarded video");
 }
 
 void GameManager::RewardUser() {
@@ -246,10 +251,14 @@ void GameManager::RewardUser() {
       int x = selectedJob != 0 ? 5000 : 3000;
       db.AddCoins(x);
       db.AddCash(x);
-      if (coinsEarnedTextGameComplete) coinsEarnedTextGameComplete->text = Localize(game_text::CoinsReward, {{"amount", FormatMoney(2 * x)}});
-      if (cashEarnedTextGameComplete) cashEarnedTextGameComplete->text = Localize(game_text::CashReward, {{"amount", FormatMoney(2 * x)}});
-      if (totalCoinsTextGameComplete) totalCoinsTextGameComplete->text = Localize(game_text::TotalCoins, {{"amount", FormatMoney(db.GetCoins())}});
-      if (totalCashTextGameComplete) totalCashTextGameComplete->text = Localize(game_text::TotalCash, {{"amount", FormatMoney(db.GetCash())}});
+      if (coinsEarnedTextGameComplete)
+        coinsEarnedTextGameComplete->text = Localize(game_text::CoinsReward, {{"amount", FormatMoney(2 * x)}});
+      if (cashEarnedTextGameComplete)
+        cashEarnedTextGameComplete->text = Localize(game_text::CashReward, {{"amount", FormatMoney(2 * x)}});
+      if (totalCoinsTextGameComplete)
+        totalCoinsTextGameComplete->text = Localize(game_text::TotalCoins, {{"amount", FormatMoney(db.GetCoins())}});
+      if (totalCashTextGameComplete)
+        totalCashTextGameComplete->text = Localize(game_text::TotalCash, {{"amount", FormatMoney(db.GetCash())}});
       button->interactable = false;
       break;
     }
@@ -282,8 +291,7 @@ void GameManager::RewardUser() {
       Invoke("DisableEnergyAnim4", 1.5);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

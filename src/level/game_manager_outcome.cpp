@@ -8,9 +8,9 @@
 #include "core/database_manager.h"
 #include "core/money.h"
 #include "core/saturating.h"
+#include "core/sound_manager.h"
 #include "level/game_manager.h"
 #include "level/show.h"
-#include "core/sound_manager.h"
 #include "platform/media/audio_source.h"
 #include "platform/services/prefs_store.h"
 #include "platform/services/services.h"
@@ -27,7 +27,8 @@ namespace {
 // Marks an achievement claimable unless it has been claimed already.
 void OfferAchievement(int n) {
   auto& prefs = platform::Prefs();
-  if (prefs.GetInt("Achievement" + std::to_string(n) + "Claimed") == 0) prefs.SetInt("Achievement" + std::to_string(n) + "Available", 1);
+  if (prefs.GetInt("Achievement" + std::to_string(n) + "Claimed") == 0)
+    prefs.SetInt("Achievement" + std::to_string(n) + "Available", 1);
 }
 // The fail panel's title is the text of the first child of its first child.
 platform::Text* FailTitle(const platform::Ref<platform::SceneObject>& panel) {
@@ -75,15 +76,19 @@ void GameManager::MissionComplete() {
   }
   // 6-7
   prefs.SetInt("XPPoints", SaturatingAdd(prefs.GetInt("XPPoints"), 100));
-  if (unlocked == 14 && prefs.GetInt("Achievement6Claimed") == 0) prefs.SetInt("Achievement6Available", 1);
-  else if (unlocked == 4 && prefs.GetInt("Achievement4Claimed") == 0) prefs.SetInt("Achievement4Available", 1);
+  if (unlocked == 14 && prefs.GetInt("Achievement6Claimed") == 0)
+    prefs.SetInt("Achievement6Available", 1);
+  else if (unlocked == 4 && prefs.GetInt("Achievement4Claimed") == 0)
+    prefs.SetInt("Achievement4Available", 1);
   // 8: the rating prompt comes with every fourth counted win until the player rates.
   if (prefs.GetInt("IsRated") != 0) {
     StartRoutine(MissionCompleteCoroutine());
   } else {
     int count = prefs.GetInt("RateUsCount");
-    if (count % 4 == 3) Show(rateUsPanel, true);
-    else StartRoutine(MissionCompleteCoroutine());
+    if (count % 4 == 3)
+      Show(rateUsPanel, true);
+    else
+      StartRoutine(MissionCompleteCoroutine());
     prefs.SetInt("RateUsCount", SaturatingAdd(count, 1));
   }
   // 9
@@ -100,9 +105,12 @@ platform::Routine GameManager::MissionCompleteCoroutine() {
   co_await platform::Seconds{1};
   Show(gameplayPanel, false);
   // The panel opens on its four lines at 00 in the player's language; the tallies count up from there.
-  if (coinsEarnedTextGameComplete) coinsEarnedTextGameComplete->text = Localize(game_text::CoinsReward, {{"amount", "00"}});
-  if (cashEarnedTextGameComplete) cashEarnedTextGameComplete->text = Localize(game_text::CashReward, {{"amount", "00"}});
-  if (totalCoinsTextGameComplete) totalCoinsTextGameComplete->text = Localize(game_text::TotalCoins, {{"amount", "00"}});
+  if (coinsEarnedTextGameComplete)
+    coinsEarnedTextGameComplete->text = Localize(game_text::CoinsReward, {{"amount", "00"}});
+  if (cashEarnedTextGameComplete)
+    cashEarnedTextGameComplete->text = Localize(game_text::CashReward, {{"amount", "00"}});
+  if (totalCoinsTextGameComplete)
+    totalCoinsTextGameComplete->text = Localize(game_text::TotalCoins, {{"amount", "00"}});
   if (totalCashTextGameComplete) totalCashTextGameComplete->text = Localize(game_text::TotalCash, {{"amount", "00"}});
   Show(missionCompletePanel, true);
   if (vehicleTransform) vehicleTransform->gameObject().SetActive(false);
@@ -115,7 +123,8 @@ platform::Routine GameManager::MissionCompleteCoroutine() {
   int reward = JobReward();
   platform::Routine coinsReward = Tally(coinsEarnedTextGameComplete, game_text::CoinsReward, reward, reward / 50);
   co_await coinsReward;
-  platform::Routine cashReward = Tally(cashEarnedTextGameComplete, game_text::CashReward, reward, selectedJob == 1 ? 100 : 60);
+  platform::Routine cashReward =
+      Tally(cashEarnedTextGameComplete, game_text::CashReward, reward, selectedJob == 1 ? 100 : 60);
   co_await cashReward;
   // The totals are taken when their tally starts.
   int coins = db.GetCoins();
@@ -159,7 +168,8 @@ void GameManager::MissionFail(int reason) {
   DatabaseManager& db = *DatabaseManager::instance.get();
   auto& prefs = platform::Prefs();
   // 3-4
-  if (coinsTextGameover) coinsTextGameover->text = Localize(game_text::FailCoins, {{"amount", FormatMoney(db.GetCoins())}});
+  if (coinsTextGameover)
+    coinsTextGameover->text = Localize(game_text::FailCoins, {{"amount", FormatMoney(db.GetCoins())}});
   if (cashTextGameover) cashTextGameover->text = Localize(game_text::FailCash, {{"amount", FormatMoney(db.GetCash())}});
   isGameOver = true;
   levelLost_ = true;
@@ -167,8 +177,7 @@ void GameManager::MissionFail(int reason) {
   Show(notEnoughCoinsPanel, false);
   if (timerCoroutine.running()) StopRoutine(timerCoroutine);
   // 5-6
-  if (reason == 1)
-    SetLocalizedText(FailTitle(missionFailPanel), game_text::TimesUp);
+  if (reason == 1) SetLocalizedText(FailTitle(missionFailPanel), game_text::TimesUp);
   failRoutine_ = StartRoutine(MissionFailCoroutine());
   // 7
   coinsEarned = SaturatingSub(db.GetCoins(), startCoins);

@@ -5,11 +5,11 @@
 
 #include "core/database_manager.h"
 #include "core/money.h"
+#include "core/sound_manager.h"
 #include "level/atm_pay.h"
 #include "level/game_manager.h"
 #include "level/show.h"
 #include "level/vehicle_recovery.h"
-#include "core/sound_manager.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/camera_shake.h"
 #include "platform/packages/driving/follow_camera.h"
@@ -90,8 +90,10 @@ void GameManager::TicketSystem(platform::Transform& t) {
 }
 
 void GameManager::TicketSystemAt(std::string path) {
-  if (platform::SceneObject* zone = Engine::Get().FindPath(path)) TicketSystem(zone->transform());
-  else platform::Log::Error("GameManager: no ticket zone at {}", path);
+  if (platform::SceneObject* zone = Engine::Get().FindPath(path))
+    TicketSystem(zone->transform());
+  else
+    platform::Log::Error("GameManager: no ticket zone at {}", path);
 }
 
 platform::Routine GameManager::CameraSwing() {
@@ -100,7 +102,8 @@ platform::Routine GameManager::CameraSwing() {
     float f = float(step) * 0.02f;
     if (rcc_camera && camPos) {
       platform::Transform& cam = rcc_camera->transform();
-      cam.SetPositionAndRotation(glm::mix(cam.position(), camPos->position(), f), glm::slerp(cam.rotation(), camPos->rotation(), f));
+      cam.SetPositionAndRotation(glm::mix(cam.position(), camPos->position(), f),
+                                 glm::slerp(cam.rotation(), camPos->rotation(), f));
     }
     co_await platform::NextFrame{};
   }
@@ -161,7 +164,8 @@ void GameManager::ResetVehicle() {
   }
   // 3-4
   resetTime = float(now);
-  if (CarController* car = VehicleCar(); car && (car->vehicleType == VehicleType::Quad || car->vehicleType == VehicleType::Truck))
+  if (CarController* car = VehicleCar();
+      car && (car->vehicleType == VehicleType::Quad || car->vehicleType == VehicleType::Truck))
     PutTrailerBack(*car);
   // 5
   Invoke("DisableKinematic", 0.5);

@@ -8,15 +8,15 @@
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
 #include "core/money.h"
+#include "core/sound_manager.h"
 #include "level/game_manager.h"
 #include "level/show.h"
-#include "core/sound_manager.h"
+#include "platform/engine/utf8.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/traffic.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/services/device.h"
-#include "platform/engine/utf8.h"
 #include "platform/services/services.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/cut_scene_camera.h"
@@ -144,7 +144,8 @@ void GameManager::OnCreate() {
     if (currentMode == 0) sound->StartBgMusic();
   }
   AdMob_Vorn::RequestBanner();
-  analytics::Report("level_start", {{"level_no", currentLevel}, {"game_mode", std::string("game")}, {"scene", std::string("game")}});
+  analytics::Report("level_start",
+                    {{"level_no", currentLevel}, {"game_mode", std::string("game")}, {"scene", std::string("game")}});
 }
 
 platform::Routine GameManager::PhoneCoroutine() {
@@ -252,7 +253,8 @@ void GameManager::StartGame() {
   }
   if (auto* spawner = CameraComponent<platform::TrafficSpawner>(rcc_camera)) spawner->SetEnabled(true);
   // 7
-  if (vehicleTransform && first.startPos) vehicleTransform->SetPositionAndRotation(first.startPos->position(), first.startPos->rotation());
+  if (vehicleTransform && first.startPos)
+    vehicleTransform->SetPositionAndRotation(first.startPos->position(), first.startPos->rotation());
   // 8
   if (rcc_camera) {
     rcc_camera->SetEnabled(true);
@@ -264,7 +266,8 @@ void GameManager::StartGame() {
   ShowDrivingHud(true);
   Show(conversationPanel, false);
   Show(objectivePanel, false);
-  if (staticConversationPopup && staticConversationPopup->activeSelf()) Invoke("CloseStaticConversationPopup", kStaticPopupSeconds);
+  if (staticConversationPopup && staticConversationPopup->activeSelf())
+    Invoke("CloseStaticConversationPopup", kStaticPopupSeconds);
   // 10
   timerCoroutine = StartRoutine(TimerCoroutine());
 }

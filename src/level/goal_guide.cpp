@@ -1,10 +1,10 @@
 #include "level/goal_guide.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
-#include "level/game_manager.h"
 #include "core/sound_manager.h"
+#include "level/game_manager.h"
 #include "platform/media/camera.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/follow_camera.h"
@@ -88,8 +88,10 @@ platform::SceneObject* GoalGuide::FindGoal(const Vec3& from) const {
     if (!o->activeInHierarchy() || Under(&o->transform(), vehicle)) continue;
     // The task's own marker wins over any other, however far.
     float score = glm::length(o->transform().position() - from);
-    if (taskRoot && Under(&o->transform(), taskRoot)) score -= 2e6f;
-    else if (truckMarker && Under(&o->transform(), truckMarker)) score -= 1e6f;
+    if (taskRoot && Under(&o->transform(), taskRoot))
+      score -= 2e6f;
+    else if (truckMarker && Under(&o->transform(), truckMarker))
+      score -= 1e6f;
     if (!best || score < bestScore) best = o, bestScore = score;
   }
   return best;
@@ -195,7 +197,8 @@ void GoalGuide::ShowPointer(const Vec3& from) {
     // Where the middle of the beacon lies on screen.
     const Vec3 p = cam->WorldToScreenPoint(goalAt_ + Vec3(0, 3, 0), screen);
     const float unit = screen.y / 720;
-    const Vec2 lo(sideMargin * unit, bottomMargin * unit), hi(screen.x - sideMargin * unit, screen.y - topMargin * unit);
+    const Vec2 lo(sideMargin * unit, bottomMargin * unit),
+        hi(screen.x - sideMargin * unit, screen.y - topMargin * unit);
     const bool onScreen = p.z > 0 && p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y;
     show = !onScreen;
     if (show) {

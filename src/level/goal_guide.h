@@ -29,8 +29,8 @@ class GoalGuide final : public platform::Component {
   platform::Ref<platform::Transform> chevron;  // a part of the beacon that bobs up and down
   // The tall part of the beacon; hidden while the vehicle stands on the goal, so as not to veil it.
   platform::Ref<platform::SceneObject> column;
-  float columnClearance = 4.5f;  // metres from the goal within which the column hides
-  platform::Ref<platform::Image> pointer;      // the arrow at the screen edge
+  float columnClearance = 4.5f;            // metres from the goal within which the column hides
+  platform::Ref<platform::Image> pointer;  // the arrow at the screen edge
   // Eight arrows, pointing right first and turning anticlockwise by 45 degrees.
   std::vector<std::shared_ptr<platform::Sprite>> pointerSprites;
   platform::Ref<platform::Text> distanceText;  // "42 m", beside the arrow
@@ -40,7 +40,7 @@ class GoalGuide final : public platform::Component {
   // Where the arrow may stand: inside the screen less these margins (pixels of a 720-line
   // screen, scaled with it), clear of the HUD's rows and the driving buttons.
   float sideMargin = 170, topMargin = 190, bottomMargin = 200;
-  float reachedRadius = 8;   // metres: a goal that goes away with the vehicle this near was reached
+  float reachedRadius = 8;  // metres: a goal that goes away with the vehicle this near was reached
   float rescanInterval = 0.25f;
   float orbitDistance = 10, orbitHeight = 4.5f, orbitSpeed = 25;  // the camera round a win
 

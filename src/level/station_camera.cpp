@@ -7,7 +7,8 @@ namespace game {
 
 void StationCamera::OnEnable() {
   GameManager* gm = GameManager::instance.get().get();
-  if (gm && gm->rcc_camera && pose) gm->rcc_camera->transform().SetPositionAndRotation(pose->position(), pose->rotation());
+  if (gm && gm->rcc_camera && pose)
+    gm->rcc_camera->transform().SetPositionAndRotation(pose->position(), pose->rotation());
 }
 
 }  // namespace game

@@ -31,8 +31,10 @@ platform::Routine GameManager::ParkingCoroutine() {
   FreezeVehicle(true);
   SnapVehicleToEnd(task);
   if (CarController* car = VehicleCar()) {
-    if (car->vehicleType == VehicleType::Quad) PutTrailerBack(*car);
-    else if (car->vehicleType == VehicleType::Truck) ParkTruck(car->gameObject());
+    if (car->vehicleType == VehicleType::Quad)
+      PutTrailerBack(*car);
+    else if (car->vehicleType == VehicleType::Truck)
+      ParkTruck(car->gameObject());
   }
   co_await platform::Seconds{1};
   Show(resetButton, true);

@@ -1,11 +1,11 @@
 // Polish: a fixed camera on the vehicle; every drag event along the polish area moves the bar on
 // by 0.005 and the body's reflection towards white. At half the bar the complete button shows, at
 // 0.9 the task is finished; the polished vehicle leaves a second later.
+#include "core/sound_manager.h"
 #include "level/game_manager.h"
 #include "level/show.h"
 #include "level/task_kind.h"
 #include "menus/game_texts.h"
-#include "core/sound_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/media/audio_source.h"
 #include "platform/ui/rect_transform.h"
@@ -79,7 +79,8 @@ class PolishTask final : public TaskKind {
       gm.polishHandle->SetScreenPosition(platform::UiSystem::CurrentPointer().position +
                                          platform::Vec2(gm.polishHandleOffset.x, gm.polishHandleOffset.y));
     platform::Color& c = gm.paintMatColor;
-    c = {glm::mix(c.r, 1.f, 0.005f), glm::mix(c.g, 1.f, 0.005f), glm::mix(c.b, 1.f, 0.005f), glm::mix(c.a, 1.f, 0.005f)};
+    c = {glm::mix(c.r, 1.f, 0.005f), glm::mix(c.g, 1.f, 0.005f), glm::mix(c.b, 1.f, 0.005f),
+         glm::mix(c.a, 1.f, 0.005f)};
     if (gm.polishMat) gm.polishMat->SetColor("_ReflectColor", c);
     // The fill is a float sum of 0.005 steps: compare with a little slack so that the 100th and
     // 180th events are the ones that count.

@@ -18,8 +18,10 @@ class StationLedTask final : public TaskKind {
     // task type's caption.
     const platform::Ref<platform::SceneObject>& shown = gm.selectedJob != 0 ? task.optionalTaskObj : task.taskObj;
     const TaskCaption* own = shown ? shown->GetComponentInChildren<TaskCaption>(true) : nullptr;
-    if (own) gm.SetCaptionKey(own->key);
-    else gm.SetCaption(caption_);
+    if (own)
+      gm.SetCaptionKey(own->key);
+    else
+      gm.SetCaption(caption_);
   }
 
  private:

@@ -40,7 +40,8 @@ class WashTask final : public TaskKind {
   // A level that opens with a wash brings its service truck first, parked at the task's truckPos;
   // the level's own content marks the wash site to park at.
   void BeginChain(GameManager& gm, const Task& task) const override {
-    platform::SceneObject* truck = task.truckPos ? gm.Spawn(gm.trucksPrefabs.at(size_t(gm.currentTruck)), *task.truckPos) : nullptr;
+    platform::SceneObject* truck =
+        task.truckPos ? gm.Spawn(gm.trucksPrefabs.at(size_t(gm.currentTruck)), *task.truckPos) : nullptr;
     if (truck) {
       gm.truckTransform = &truck->transform();
       gm.ParkTruck(*truck);

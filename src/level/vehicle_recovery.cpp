@@ -52,8 +52,10 @@ void VehicleRecovery::Update() {
   const bool overturned = v->up().y < 0.3f;
   // Time spent trying and failing adds up across short pauses (a player lets go and tries
   // again); only getting going clears it.
-  if (car->speedKmh() > 5 && !overturned) stuck_ = 0;
-  else if (pushing || overturned) stuck_ += float(platform::Time::deltaTime());
+  if (car->speedKmh() > 5 && !overturned)
+    stuck_ = 0;
+  else if (pushing || overturned)
+    stuck_ += float(platform::Time::deltaTime());
   if (lost || stuck_ >= stuckSeconds) {
     gm->ResetVehicle();
     stuck_ = 0;

@@ -18,7 +18,8 @@ void AchievementsManager::Describe(platform::TypeInfo<AchievementsManager>& t) {
   t.field("achievements", &AchievementsManager::achievements)
       .field("notification", &AchievementsManager::notification)
       .field("canNotify", &AchievementsManager::canNotify);
-  t.method("ClaimAchievement", &AchievementsManager::ClaimAchievement).method("Refresh", &AchievementsManager::Refresh)
+  t.method("ClaimAchievement", &AchievementsManager::ClaimAchievement)
+      .method("Refresh", &AchievementsManager::Refresh)
       .method("ShowPanel", &AchievementsManager::ShowPanel)
       .method("HidePanel", &AchievementsManager::HidePanel);
 }
@@ -52,7 +53,8 @@ void AchievementsManager::ClaimAchievement(int i) {
   // Through the profile, so that its cached balance and the store stay equal.
   profile->AddCoins(a.reward);
   Show(notification, false);
-  if (MainMenu* menu = platform::Engine::Get().FindObjectOfType<MainMenu>(true)) menu_ui::SetText(menu->coinsText, std::to_string(profile->GetCoins()));
+  if (MainMenu* menu = platform::Engine::Get().FindObjectOfType<MainMenu>(true))
+    menu_ui::SetText(menu->coinsText, std::to_string(profile->GetCoins()));
 }
 
 }  // namespace game

@@ -10,7 +10,9 @@ class AchievementsMarker final : public platform::Component {
  public:
   platform::Ref<AchievementsManager> achievements;
 
-  static void Describe(platform::TypeInfo<AchievementsMarker>& t) { t.field("achievements", &AchievementsMarker::achievements); }
+  static void Describe(platform::TypeInfo<AchievementsMarker>& t) {
+    t.field("achievements", &AchievementsMarker::achievements);
+  }
 
  protected:
   void OnEnable() override {

@@ -33,7 +33,8 @@ void DisplaySettings::NextFrameCap() {
 void DisplaySettings::Refresh() {
   if (!platform::HasServices()) return;
   const platform::Device& device = platform::DeviceFacts();
-  if (platform::Text* t = vsyncText.get()) t->text = Localize(device.vsync() ? game_text::VsyncOn : game_text::VsyncOff);
+  if (platform::Text* t = vsyncText.get())
+    t->text = Localize(device.vsync() ? game_text::VsyncOn : game_text::VsyncOff);
   if (platform::Text* t = frameCapText.get())
     t->text = device.frameCap() > 0 ? Localize(game_text::FrameCap, {{"amount", std::to_string(device.frameCap())}})
                                     : Localize(game_text::FrameCapNone);

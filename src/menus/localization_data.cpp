@@ -6,9 +6,10 @@
 
 namespace game {
 
-const std::array<const char*, LocalizationData::kLanguageCount> LocalizationData::kLanguageCodes = {"en", "fr", "es", "it", "de"};
-const std::array<const char*, LocalizationData::kLanguageCount> LocalizationData::kLanguageNames = {"English", "French", "Spanish",
-                                                                                                   "Italian", "German"};
+const std::array<const char*, LocalizationData::kLanguageCount> LocalizationData::kLanguageCodes = {"en", "fr", "es",
+                                                                                                    "it", "de"};
+const std::array<const char*, LocalizationData::kLanguageCount> LocalizationData::kLanguageNames = {
+    "English", "French", "Spanish", "Italian", "German"};
 
 LocalizationData LocalizationData::Load(const std::filesystem::path& contentDir, std::vector<std::string>* errors) {
   std::array<PoCatalog, kLanguageCount> catalogs;
@@ -19,7 +20,8 @@ LocalizationData LocalizationData::Load(const std::filesystem::path& contentDir,
   return FromCatalogs(catalogs, errors);
 }
 
-LocalizationData LocalizationData::FromCatalogs(const std::array<PoCatalog, kLanguageCount>& catalogs, std::vector<std::string>* errors) {
+LocalizationData LocalizationData::FromCatalogs(const std::array<PoCatalog, kLanguageCount>& catalogs,
+                                                std::vector<std::string>* errors) {
   LocalizationData data;
   std::map<std::string, size_t, std::less<>> index;
   for (int l = 0; l < kLanguageCount; ++l) {
@@ -37,7 +39,8 @@ LocalizationData LocalizationData::FromCatalogs(const std::array<PoCatalog, kLan
       LocalizationItem& item = data.localizationItems[it->second];
       if (!item.sources[size_t(l)].empty()) {
         // The library keeps one entry per context and msgid; one key with two msgids gets here.
-        data.localizationItems.push_back({e.key, std::vector<std::string>(kLanguageCount), std::vector<std::string>(kLanguageCount)});
+        data.localizationItems.push_back(
+            {e.key, std::vector<std::string>(kLanguageCount), std::vector<std::string>(kLanguageCount)});
         data.localizationItems.back().values[size_t(l)] = e.text;
         data.localizationItems.back().sources[size_t(l)] = e.source;
         continue;
@@ -99,11 +102,11 @@ std::vector<std::string> LocalizationData::Check(const std::vector<std::string>&
         continue;
       }
       if (fromCatalogs && l == 0 && v != item.sources[0])
-        errors.push_back("LocalizationData: the English text of " + q + " reads \"" + v + "\" but its msgid is \"" + item.sources[0] +
-                         "\" (" + file + ")");
+        errors.push_back("LocalizationData: the English text of " + q + " reads \"" + v + "\" but its msgid is \"" +
+                         item.sources[0] + "\" (" + file + ")");
       if (fromCatalogs && l > 0 && !item.sources[0].empty() && item.sources[size_t(l)] != item.sources[0])
-        errors.push_back("LocalizationData: the " + lang + " text of " + q + " translates \"" + item.sources[size_t(l)] +
-                         "\", not the English \"" + item.sources[0] + "\" (" + file + ")");
+        errors.push_back("LocalizationData: the " + lang + " text of " + q + " translates \"" +
+                         item.sources[size_t(l)] + "\", not the English \"" + item.sources[0] + "\" (" + file + ")");
       const std::vector<std::string> got = PlaceholdersOf(v);
       if (got == wanted) continue;
       std::vector<std::string> dropped, added;
@@ -114,8 +117,12 @@ std::vector<std::string> LocalizationData::Check(const std::vector<std::string>&
         for (const auto& p : v) s += (s.empty() ? "" : ", ") + p;
         return s;
       };
-      if (!dropped.empty()) errors.push_back("LocalizationData: the " + lang + " text of " + q + " drops " + join(dropped) + " (" + file + ")");
-      if (!added.empty()) errors.push_back("LocalizationData: the " + lang + " text of " + q + " adds " + join(added) + " (" + file + ")");
+      if (!dropped.empty())
+        errors.push_back("LocalizationData: the " + lang + " text of " + q + " drops " + join(dropped) + " (" + file +
+                         ")");
+      if (!added.empty())
+        errors.push_back("LocalizationData: the " + lang + " text of " + q + " adds " + join(added) + " (" + file +
+                         ")");
     }
   }
   for (const std::string& k : usedKeys)

@@ -42,7 +42,9 @@ struct LocalizationData {
   static const std::array<const char*, kLanguageCount> kLanguageCodes;
   static const std::array<const char*, kLanguageCount> kLanguageNames;  // "English", "French"...
   static std::filesystem::path PoFolder(const std::filesystem::path& contentDir) { return contentDir / "po"; }
-  static std::filesystem::path TemplateFile(const std::filesystem::path& contentDir) { return PoFolder(contentDir) / "servicebay.pot"; }
+  static std::filesystem::path TemplateFile(const std::filesystem::path& contentDir) {
+    return PoFolder(contentDir) / "servicebay.pot";
+  }
 
   static void Describe(platform::TypeInfo<LocalizationData>& t) {
     t.field("localizationItems", &LocalizationData::localizationItems);
@@ -52,7 +54,8 @@ struct LocalizationData {
   // could be read is returned, keys in the order the English catalogue lists them.
   static LocalizationData Load(const std::filesystem::path& contentDir, std::vector<std::string>* errors = nullptr);
   // The table from catalogues already read, by language (a missing one counts as empty).
-  static LocalizationData FromCatalogs(const std::array<PoCatalog, kLanguageCount>& catalogs, std::vector<std::string>* errors = nullptr);
+  static LocalizationData FromCatalogs(const std::array<PoCatalog, kLanguageCount>& catalogs,
+                                       std::vector<std::string>* errors = nullptr);
 
   // Faults of the table: a key twice, a key that a language lacks or leaves untranslated, a
   // translation of an older English text, a translation that drops or adds a placeholder, and a

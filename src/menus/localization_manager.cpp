@@ -18,7 +18,8 @@ void LocalizationManager::Describe(platform::TypeInfo<LocalizationManager>& t) {
   t.field("language", &LocalizationManager::language)
       .field("dropdown", &LocalizationManager::dropdown)
       .field("currentLanguage", &LocalizationManager::currentLanguage);
-  t.method("GetLocalizedData", &LocalizationManager::GetLocalizedData).method("ChangeLanguage", &LocalizationManager::ChangeLanguage);
+  t.method("GetLocalizedData", &LocalizationManager::GetLocalizedData)
+      .method("ChangeLanguage", &LocalizationManager::ChangeLanguage);
 }
 
 namespace {
@@ -68,7 +69,8 @@ void LocalizationManager::OnCreate() {
   for (const std::string& e : errors) platform::Log::Error("localization: {}", e);
   for (const LocalizationItem& item : localizationData.localizationItems) {
     if (!localData.emplace(item.key, item.values).second) {
-      platform::Log::Error("localization: the key \"{}\" is in the table twice; the entries from there on are left out", item.key);
+      platform::Log::Error("localization: the key \"{}\" is in the table twice; the entries from there on are left out",
+                           item.key);
       break;
     }
   }

@@ -18,7 +18,9 @@ class LocalizedText final : public platform::Component {
   int lastSavedLanguage = 0;
 
   static void Describe(platform::TypeInfo<LocalizedText>& t) {
-    t.field("key", &LocalizedText::key).field("m_text", &LocalizedText::m_text).field("lastSavedLanguage", &LocalizedText::lastSavedLanguage);
+    t.field("key", &LocalizedText::key)
+        .field("m_text", &LocalizedText::m_text)
+        .field("lastSavedLanguage", &LocalizedText::lastSavedLanguage);
     t.method("OnLanguageChange", &LocalizedText::OnLanguageChange);
   }
 

@@ -114,8 +114,10 @@ void MainMenu::Play() {
 
 void MainMenu::SelectMode(int i) {
   if (auto* profile = DatabaseManager::instance.get().get()) profile->SetCurrentMode(i);
-  if (i != 0) Show(levelSelectionPanel, true);
-  else Show(vehicleSelectionPanel, true);
+  if (i != 0)
+    Show(levelSelectionPanel, true);
+  else
+    Show(vehicleSelectionPanel, true);
   Show(modePanel, false);
   PlayClick();
 }

@@ -16,7 +16,9 @@ struct BackStep {
   menu_ui::ObjectRef panel;
   platform::Ref<platform::Button> button;
 
-  static void Describe(platform::TypeInfo<BackStep>& t) { t.field("panel", &BackStep::panel).field("button", &BackStep::button); }
+  static void Describe(platform::TypeInfo<BackStep>& t) {
+    t.field("panel", &BackStep::panel).field("button", &BackStep::button);
+  }
 };
 
 class MenuBackKey final : public platform::Component {

@@ -19,7 +19,8 @@ platform::SceneObject* WidgetUnder(platform::Vec2 p) {
   platform::UiSystem* ui = platform::UiSystem::Current();
   platform::Graphic* g = ui ? ui->Raycast(p) : nullptr;
   for (platform::Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
-    if (platform::Selectable* s = SelectableOn(t->gameObject())) return s->IsInteractable() ? &t->gameObject() : nullptr;
+    if (platform::Selectable* s = SelectableOn(t->gameObject()))
+      return s->IsInteractable() ? &t->gameObject() : nullptr;
   return nullptr;
 }
 }  // namespace

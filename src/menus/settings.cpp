@@ -54,9 +54,12 @@ void Settings::OnStart() {
   ShowSound(Prefs().GetInt("Sound", 0) != 0);
   if (tiltControlImage) Show(&tiltControlImage->gameObject(), TiltAvailable());
   const int controls = Prefs().GetInt("Controls", 0);
-  if (controls == 1) SetTiltControl();
-  else if (controls == 0) SetButtonsControl();
-  else SetSteeringnsControl();
+  if (controls == 1)
+    SetTiltControl();
+  else if (controls == 0)
+    SetButtonsControl();
+  else
+    SetSteeringnsControl();
 }
 
 // ---- quality ----
@@ -76,9 +79,12 @@ void Settings::SetHighQuality() { MarkQuality(3); }
 
 // Levels other than 1, 2 and 3 apply nothing.
 void Settings::ApplyQuality(int level) {
-  if (level == 3) SetHighQuality();
-  else if (level == 2) SetMediumQuality();
-  else if (level == 1) SetLowQuality();
+  if (level == 3)
+    SetHighQuality();
+  else if (level == 2)
+    SetMediumQuality();
+  else if (level == 1)
+    SetLowQuality();
 }
 
 void Settings::DecreaseQuality() {
@@ -123,15 +129,20 @@ void Settings::SetControl(int mode, const menu_ui::SpriteRef& picture) {
 void Settings::SetButtonsControl() { SetControl(0, buttonsSprite); }
 // Without a sensor to tilt (a stored choice from another device, a script) the buttons steer.
 void Settings::SetTiltControl() {
-  if (TiltAvailable()) SetControl(1, tiltSprite);
-  else SetButtonsControl();
+  if (TiltAvailable())
+    SetControl(1, tiltSprite);
+  else
+    SetButtonsControl();
 }
 void Settings::SetSteeringnsControl() { SetControl(2, steeringSprite); }
 
 void Settings::ApplyControl(int mode) {
-  if (mode == 0) SetButtonsControl();
-  else if (mode == 1) SetTiltControl();
-  else SetSteeringnsControl();
+  if (mode == 0)
+    SetButtonsControl();
+  else if (mode == 1)
+    SetTiltControl();
+  else
+    SetSteeringnsControl();
 }
 
 // The arrows step over the tilt mode where there is no sensor to tilt.

@@ -87,7 +87,8 @@ void Store::RefreshCash() {
 
 std::string Store::Countdown(int seconds) const {
   const int s = seconds % 60;
-  return Localize(game_text::NextRefillIn, {{"time", std::to_string(seconds / 60) + colonText + (s < 10 ? "0" : "") + std::to_string(s)}});
+  return Localize(game_text::NextRefillIn,
+                  {{"time", std::to_string(seconds / 60) + colonText + (s < 10 ? "0" : "") + std::to_string(s)}});
 }
 
 void Store::Update() {
@@ -175,7 +176,8 @@ void Store::EnergyWithCoins() {
   EnergyRefill* energy = Energy();
   const int coins = profile ? profile->GetCoins() : 0;
   if (!energy || coins < kEnergyPrice || energy->energyPoints > 9) {
-    platform::DeviceFacts().Toast(Localize(coins >= kEnergyPrice ? game_text::ToastEnergyAlreadyFull : game_text::NotEnoughCoins));
+    platform::DeviceFacts().Toast(
+        Localize(coins >= kEnergyPrice ? game_text::ToastEnergyAlreadyFull : game_text::NotEnoughCoins));
     return;
   }
   profile->SubtractCoins(kEnergyPrice);

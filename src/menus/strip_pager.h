@@ -14,7 +14,9 @@ class StripPager final : public platform::Component {
   int itemCount = 0;
 
   static void Describe(platform::TypeInfo<StripPager>& t) {
-    t.field("content", &StripPager::content).field("step", &StripPager::step).field("itemCount", &StripPager::itemCount);
+    t.field("content", &StripPager::content)
+        .field("step", &StripPager::step)
+        .field("itemCount", &StripPager::itemCount);
     t.method("PageLeft", &StripPager::PageLeft).method("PageRight", &StripPager::PageRight);
   }
 

@@ -109,7 +109,8 @@ void VehicleSelection::OnEnable() {
   Show(selectButton, true);
 
   auto owned = [&](int (DatabaseManager::*get)(int)) {
-    for (size_t i = 0; i < vehiclesUnlocked.size(); ++i) vehiclesUnlocked[i] = profile && (profile->*get)(int(i)) != 0 ? 1 : 0;
+    for (size_t i = 0; i < vehiclesUnlocked.size(); ++i)
+      vehiclesUnlocked[i] = profile && (profile->*get)(int(i)) != 0 ? 1 : 0;
   };
   switch (kind()) {
     case VehicleType::Truck:
@@ -149,8 +150,12 @@ void VehicleSelection::ApplyCameraDistance() {
   CameraRotate* cam = cameraRotate.get();
   if (!cam) return;
   switch (kind()) {
-    case VehicleType::Truck: cam->desiredDistance = At(trucksDesiredDistance, currentVehicle, cam->desiredDistance); break;
-    case VehicleType::Quad: cam->desiredDistance = At(quadsDesiredDistance, currentVehicle, cam->desiredDistance); break;
+    case VehicleType::Truck:
+      cam->desiredDistance = At(trucksDesiredDistance, currentVehicle, cam->desiredDistance);
+      break;
+    case VehicleType::Quad:
+      cam->desiredDistance = At(quadsDesiredDistance, currentVehicle, cam->desiredDistance);
+      break;
     case VehicleType::Van: cam->desiredDistance = At(vansDesiredDistance, currentVehicle, cam->desiredDistance); break;
     case VehicleType::Car: break;
   }
@@ -208,7 +213,8 @@ void VehicleSelection::BuyVehicle() {
   menu_ui::PlayClick();
   DatabaseManager* profile = CurrentProfile();
   const VehicleType k = kind();
-  if (!profile || k == VehicleType::Car || currentVehicle < 0 || size_t(currentVehicle) >= vehiclesUnlocked.size()) return;
+  if (!profile || k == VehicleType::Car || currentVehicle < 0 || size_t(currentVehicle) >= vehiclesUnlocked.size())
+    return;
   const int price = At(prices, currentVehicle);
   const bool paysCash = k == VehicleType::Van;
   if ((paysCash ? profile->GetCash() : profile->GetCoins()) < price) {
@@ -221,8 +227,10 @@ void VehicleSelection::BuyVehicle() {
     profile->SubtractCash(price);
     menu_ui::SetText(cashText, FormatMoney(profile->GetCash()));
   } else {
-    if (k == VehicleType::Truck) profile->SetTruck(currentVehicle);
-    else profile->SetQuad(currentVehicle);
+    if (k == VehicleType::Truck)
+      profile->SetTruck(currentVehicle);
+    else
+      profile->SetQuad(currentVehicle);
     profile->SubtractCoins(price);
     menu_ui::SetText(coinsText, FormatMoney(profile->GetCoins()));
   }
@@ -246,8 +254,10 @@ void VehicleSelection::OpenStore() {
 void VehicleSelection::Back() {
   menu_ui::PlayClick();
   DatabaseManager* profile = CurrentProfile();
-  if (profile && profile->GetCurrentMode() != 0) Show(levelSelectionPanel, true);
-  else Show(modeSelectionPanel, true);
+  if (profile && profile->GetCurrentMode() != 0)
+    Show(levelSelectionPanel, true);
+  else
+    Show(modeSelectionPanel, true);
   Show(&gameObject(), false);
 }
 

@@ -84,7 +84,9 @@ struct Utils {
   static std::shared_ptr<platform::Sprite> SpriteFromTex2d(const std::shared_ptr<platform::Texture>& texture) {
     return SelfCrossPromo::IconSprite(texture);
   }
-  static std::shared_ptr<platform::Sprite> GetSprite(int index) { return SpriteFromTex2d(LoadPNG(GetImagePath(index))); }
+  static std::shared_ptr<platform::Sprite> GetSprite(int index) {
+    return SpriteFromTex2d(LoadPNG(GetImagePath(index)));
+  }
 };
 
 }  // namespace Marlix::MoreAppsPage

@@ -18,7 +18,9 @@ struct ItemElement {
   std::string AppId;  // the app's package id in the store
 
   static void Describe(platform::TypeInfo<ItemElement>& t) {
-    t.field("AppIcon", &ItemElement::AppIcon).field("AppName", &ItemElement::AppName).field("AppId", &ItemElement::AppId);
+    t.field("AppIcon", &ItemElement::AppIcon)
+        .field("AppName", &ItemElement::AppName)
+        .field("AppId", &ItemElement::AppId);
   }
 };
 

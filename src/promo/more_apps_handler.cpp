@@ -38,7 +38,8 @@ void MoreAppsHandler::loadStaticItems() {
   if (!loader) return;
   MoreAppsScrollController& list = List();
   for (const auto& app : loader->AndroidApps)
-    if (app.AppId != platform::DeviceFacts().packageId()) list.AddItem({app.AppIcon, app.AppName, getBtnAction(app.AppId)});
+    if (app.AppId != platform::DeviceFacts().packageId())
+      list.AddItem({app.AppIcon, app.AppName, getBtnAction(app.AppId)});
   if (list.ItemCount() > 0) _moreAppsBtn->gameObject().SetActive(true);
   platform::Ref<ItemLoader> later;
   later = loader;

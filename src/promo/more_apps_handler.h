@@ -18,7 +18,8 @@ class MoreAppsHandler final : public Marlix::SelfCrossPromo::PromoHandlerBase {
 
   static void Describe(platform::TypeInfo<MoreAppsHandler>& t) {
     DescribeCommon(t, "updateMoreAppsPage");
-    t.field("_moreAppsBtn", &MoreAppsHandler::_moreAppsBtn).method("loadStaticItems", &MoreAppsHandler::loadStaticItems);
+    t.field("_moreAppsBtn", &MoreAppsHandler::_moreAppsBtn)
+        .method("loadStaticItems", &MoreAppsHandler::loadStaticItems);
   }
 
   void loadStaticItems();

@@ -24,7 +24,8 @@ class SelfCrossPromotionHandler final : public Marlix::SelfCrossPromo::CrossProm
  public:
   static inline platform::ProcessStatic<bool> _updatesChecked{false};
   SelfCrossPromotionHandler()
-      : CrossPromoPanel(promo_detail::SelfCrossPromoConfig(Marlix::SelfCrossPromo::kSelfCrossPromoFiles, _updatesChecked)) {}
+      : CrossPromoPanel(
+            promo_detail::SelfCrossPromoConfig(Marlix::SelfCrossPromo::kSelfCrossPromoFiles, _updatesChecked)) {}
   static void Describe(platform::TypeInfo<SelfCrossPromotionHandler>& t) {
     DescribePanel(t, "updateMoreAppsPage", "closeBtn");
   }

@@ -17,7 +17,8 @@ namespace {
 int32_t VersionOf(const Json& j) {
   const Json& v = j.at("Version");
   if (v.is_number_unsigned()) {
-    if (v.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())) throw std::out_of_range("Version out of range");
+    if (v.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max()))
+      throw std::out_of_range("Version out of range");
     return static_cast<int32_t>(v.get<uint64_t>());
   }
   if (!v.is_number_integer()) throw std::invalid_argument("Version is not an integer");

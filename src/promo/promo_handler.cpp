@@ -123,7 +123,9 @@ platform::Task<bool> PromoHandlerBase::downloadImage(int index) {
 }
 
 std::function<void()> PromoHandlerBase::getBtnAction(std::string id) {
-  return [address = StorePageAddress(platform::DeviceFacts().storeHost(), id)] { platform::DeviceFacts().OpenURL(address); };
+  return [address = StorePageAddress(platform::DeviceFacts().storeHost(), id)] {
+    platform::DeviceFacts().OpenURL(address);
+  };
 }
 
 std::shared_ptr<const CrossPromoDescriptor> PromoHandlerBase::parseResponse(const std::string& json) {

@@ -21,8 +21,8 @@ struct PromoHandlerConfig {
   std::string_view logPrefix;  // "SelfCrossPromo: "
   const CacheFileSet* files = nullptr;
   platform::ProcessStatic<bool>* updatesChecked = nullptr;  // the handler type's own flag
-  bool informational = false;       // writes the lines that logOn switches on
-  bool logsDescriptorError = false;  // a failed descriptor download is logged, not silent
+  bool informational = false;                               // writes the lines that logOn switches on
+  bool logsDescriptorError = false;                         // a failed descriptor download is logged, not silent
 };
 
 class PromoHandlerBase : public platform::Component {

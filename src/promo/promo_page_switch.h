@@ -11,7 +11,9 @@ class PromoPageSwitch final : public platform::Component {
   platform::Ref<platform::SceneObject> page;
 
   static void Describe(platform::TypeInfo<PromoPageSwitch>& t) {
-    t.field("page", &PromoPageSwitch::page).method("Open", &PromoPageSwitch::Open).method("Close", &PromoPageSwitch::Close);
+    t.field("page", &PromoPageSwitch::page)
+        .method("Open", &PromoPageSwitch::Open)
+        .method("Close", &PromoPageSwitch::Close);
   }
 
   void Open() { page->SetActive(true); }

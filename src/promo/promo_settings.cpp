@@ -20,7 +20,9 @@ platform::Json ReadSettingsFile(const std::filesystem::path& file) {
 }
 
 namespace {
-platform::Json ReadSettings() { return ReadSettingsFile(platform::Engine::Get().contentDir() / "config" / "promo.json"); }
+platform::Json ReadSettings() {
+  return ReadSettingsFile(platform::Engine::Get().contentDir() / "config" / "promo.json");
+}
 
 template <typename N>
 N NumberOr(const platform::Json& j, const char* key, N fallback) {

@@ -18,7 +18,8 @@ void Pin(platform::Animator& a, AvatarIKGoal goal, const platform::Ref<platform:
 void AnimatorIK::OnIK(int /*layer*/) {
   if (!ikActive || !SB_REQUIRED(animator)) return;
   platform::Animator& a = *animator;
-  for (AvatarIKGoal goal : {AvatarIKGoal::RightHand, AvatarIKGoal::LeftHand, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftFoot}) {
+  for (AvatarIKGoal goal :
+       {AvatarIKGoal::RightHand, AvatarIKGoal::LeftHand, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftFoot}) {
     a.SetIKPositionWeight(goal, 1);
     a.SetIKRotationWeight(goal, 1);
   }

@@ -82,7 +82,8 @@ void DentingVehicle::Dent(const std::vector<Vec3>& worldPoints, Vec3 normal, Vec
   localVector = transform().InverseTransformDirection(v) * (damageMultiplier / 50);
   CaptureRestShapes();
   for (size_t i = 0; i < deformableMeshFilters.size() && i < originalMeshData.size(); ++i)
-    if (platform::MeshFilter* f = deformableMeshFilters[i].get()) DeformMesh(*f, originalMeshData[i].meshVerts, worldPoints, factor);
+    if (platform::MeshFilter* f = deformableMeshFilters[i].get())
+      DeformMesh(*f, originalMeshData[i].meshVerts, worldPoints, factor);
 }
 
 void DentingVehicle::DeformMesh(platform::MeshFilter& filter, const std::vector<Vec3>& restVerts,
@@ -113,7 +114,8 @@ void DentingVehicle::DeformMesh(platform::MeshFilter& filter, const std::vector<
 void DentingVehicle::Update() {
   if (useDamage) RepairStep(float(platform::Time::deltaTime()));
   bool working = useDamage && repairNow && !repaired && hasDent_;
-  if (working && !sparks_) sparks_ = platform::AddParticleEffect(transform(), platform::ParticleEffect::Sparks, "RepairSparks");
+  if (working && !sparks_)
+    sparks_ = platform::AddParticleEffect(transform(), platform::ParticleEffect::Sparks, "RepairSparks");
   if (!sparks_) return;
   if (working) {
     PlaceSparks();
@@ -131,7 +133,8 @@ void DentingVehicle::PlaceSparks() {
   // A dent on the side facing the view shows its sparks where they fly from.
   if (!cam || glm::dot(out, cam->transform().position() - dent) >= 0) {
     st.SetLocalPosition(dentLocal_);
-    st.SetLocalRotation(glm::quatLookAtLH(dentNormalLocal_, std::fabs(dentNormalLocal_.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0)));
+    st.SetLocalRotation(
+        glm::quatLookAtLH(dentNormalLocal_, std::fabs(dentNormalLocal_.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0)));
     return;
   }
   // One on the far side would be hidden by the body: the sparks leap up over its top edge above

@@ -18,7 +18,9 @@ class DentingVehicle final : public platform::Component {
   // The rest shape of one mesh, in that mesh's own space.
   struct originalMeshVerts {
     std::vector<platform::Vec3> meshVerts;
-    static void Describe(platform::TypeInfo<originalMeshVerts>& t) { t.field("meshVerts", &originalMeshVerts::meshVerts); }
+    static void Describe(platform::TypeInfo<originalMeshVerts>& t) {
+      t.field("meshVerts", &originalMeshVerts::meshVerts);
+    }
   };
 
   std::vector<originalMeshVerts> originalMeshData;

@@ -16,15 +16,24 @@ using platform::VehicleController;
 
 void TyreShop::Describe(platform::TypeInfo<TyreShop>& t) {
   t.field("posDirection", &TyreShop::posDirection)
-      .field("frontLeftObj", &TyreShop::frontLeftObj).required()
-      .field("rearLeftObj", &TyreShop::rearLeftObj).required()
-      .field("frontRightObj", &TyreShop::frontRightObj).required()
-      .field("rearRightObj", &TyreShop::rearRightObj).required()
-      .field("frontLeftPipe", &TyreShop::frontLeftPipe).required()
-      .field("frontRightPipe", &TyreShop::frontRightPipe).required()
-      .field("rearLeftPipe", &TyreShop::rearLeftPipe).required()
-      .field("rearRightPipe", &TyreShop::rearRightPipe).required()
-      .field("tyresAnimator", &TyreShop::tyresAnimator).required()
+      .field("frontLeftObj", &TyreShop::frontLeftObj)
+      .required()
+      .field("rearLeftObj", &TyreShop::rearLeftObj)
+      .required()
+      .field("frontRightObj", &TyreShop::frontRightObj)
+      .required()
+      .field("rearRightObj", &TyreShop::rearRightObj)
+      .required()
+      .field("frontLeftPipe", &TyreShop::frontLeftPipe)
+      .required()
+      .field("frontRightPipe", &TyreShop::frontRightPipe)
+      .required()
+      .field("rearLeftPipe", &TyreShop::rearLeftPipe)
+      .required()
+      .field("rearRightPipe", &TyreShop::rearRightPipe)
+      .required()
+      .field("tyresAnimator", &TyreShop::tyresAnimator)
+      .required()
       .field("frontLeftPos", &TyreShop::frontLeftPos)
       .field("frontRightPos", &TyreShop::frontRightPos)
       .field("rearLeftPos", &TyreShop::rearLeftPos)
@@ -72,7 +81,8 @@ platform::Routine TyreShop::MoveRun(bool withPipes) {
   int32_t step = 0;
   while (step <= kMoveSteps - 1) {
     for (size_t i = 0; i < count; ++i)
-      if (Transform* t = movers[i].first->get(); SB_REQUIRED(t)) t->SetPosition(stations::MoveTowards(t->position(), *movers[i].second, kMoveStep));
+      if (Transform* t = movers[i].first->get(); SB_REQUIRED(t))
+        t->SetPosition(stations::MoveTowards(t->position(), *movers[i].second, kMoveStep));
     co_await waitFrame;
     ++step;
   }
@@ -81,8 +91,9 @@ platform::Routine TyreShop::MoveRun(bool withPipes) {
 platform::Routine TyreShop::ProcessTyresChange() {
   LevelLink* level = LevelLink::Current();
   // Held by handle: the routine outlives many frames, the vehicle may not.
-  platform::Ref<VehicleController> vc =
-      level && level->vehicleTransform() ? level->vehicleTransform()->gameObject().GetComponent<VehicleController>() : nullptr;
+  platform::Ref<VehicleController> vc = level && level->vehicleTransform()
+                                            ? level->vehicleTransform()->gameObject().GetComponent<VehicleController>()
+                                            : nullptr;
   // Without a vehicle in the bay there are no wheels to line up with: the machines stay put.
   if (!vc) {
     platform::Log::Error("TyreShop on {}: no vehicle with wheels in the bay", gameObject().path());

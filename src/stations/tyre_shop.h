@@ -25,7 +25,8 @@ class TyreShop final : public platform::Component {
   platform::Seconds waitOneSec{1};
   platform::EndOfFrame waitFrame{};
   platform::Vec3 frontLeftPos{0, 0, 0}, frontRightPos{0, 0, 0}, rearLeftPos{0, 0, 0}, rearRightPos{0, 0, 0};
-  platform::Vec3 frontLeftPipePos{0, 0, 0}, frontRightPipePos{0, 0, 0}, rearLeftPipePos{0, 0, 0}, rearRightPipePos{0, 0, 0};
+  platform::Vec3 frontLeftPipePos{0, 0, 0}, frontRightPipePos{0, 0, 0}, rearLeftPipePos{0, 0, 0},
+      rearRightPipePos{0, 0, 0};
   // The end of the tyre change, which is the level's whole job.
   platform::Event onFinished = platform::LiveEvent("GameManager", "MissionComplete");
 

@@ -1,9 +1,9 @@
 #include "stations/wash_store_handler.h"
 
-#include "core/static_objects.h"
 #include "core/level_link.h"
-#include "platform/engine/required.h"
 #include "core/sound_manager.h"
+#include "core/static_objects.h"
+#include "platform/engine/required.h"
 #include "platform/media/audio_source.h"
 #include "platform/physics/physics_world.h"
 #include "stations/blades.h"
@@ -53,7 +53,8 @@ bool CastFrom(const Transform& brush, Vec3 direction, Vec3& hitLocal) {
   return true;
 }
 
-void SetEffects(const platform::Ref<platform::Animator>& a, bool on, std::initializer_list<std::initializer_list<size_t>> paths) {
+void SetEffects(const platform::Ref<platform::Animator>& a, bool on,
+                std::initializer_list<std::initializer_list<size_t>> paths) {
   if (!a) return;
   for (auto path : paths) SetActive(Child(&a->transform(), path), on);
 }
@@ -82,16 +83,19 @@ void WashStoreHandler::PrepareBrushTargets() {
 
 void WashStoreHandler::DirtAlpha(float a) {
   dirtColor.a = a;
-  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat()) level->dirtMat()->SetColor(StaticObjects::_Color, dirtColor);
+  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat())
+    level->dirtMat()->SetColor(StaticObjects::_Color, dirtColor);
 }
 
 void WashStoreHandler::SoapAlpha(float a) {
   soapColor.a = a;
-  if (LevelLink* level = LevelLink::Current(); level && level->soapMat()) level->soapMat()->SetColor(StaticObjects::_Color, soapColor);
+  if (LevelLink* level = LevelLink::Current(); level && level->soapMat())
+    level->soapMat()->SetColor(StaticObjects::_Color, soapColor);
 }
 
 void WashStoreHandler::ShowBlackScreen() {
-  if (LevelLink* level = LevelLink::Current(); level && level->blackScreen()) level->blackScreen()->color = blackScreenColor;
+  if (LevelLink* level = LevelLink::Current(); level && level->blackScreen())
+    level->blackScreen()->color = blackScreenColor;
 }
 
 platform::Routine WashStoreHandler::BlackFade() {
@@ -175,9 +179,12 @@ platform::Routine WashStoreHandler::WashingProcess() {
   // Brushes move in.
   const platform::NextFrame nextFrame{};
   for (int i = 0; i < 40; ++i) {
-    if (SB_REQUIRED(cleaner1)) cleaner1->SetLocalPosition(stations::MoveTowards(cleaner1->localPosition(), cleaner1Pos, kSideBrushStep));
-    if (SB_REQUIRED(cleaner2)) cleaner2->SetLocalPosition(stations::MoveTowards(cleaner2->localPosition(), cleaner2Pos, kTopBrushStep));
-    if (SB_REQUIRED(cleaner3)) cleaner3->SetLocalPosition(stations::MoveTowards(cleaner3->localPosition(), cleaner3Pos, kTopBrushStep));
+    if (SB_REQUIRED(cleaner1))
+      cleaner1->SetLocalPosition(stations::MoveTowards(cleaner1->localPosition(), cleaner1Pos, kSideBrushStep));
+    if (SB_REQUIRED(cleaner2))
+      cleaner2->SetLocalPosition(stations::MoveTowards(cleaner2->localPosition(), cleaner2Pos, kTopBrushStep));
+    if (SB_REQUIRED(cleaner3))
+      cleaner3->SetLocalPosition(stations::MoveTowards(cleaner3->localPosition(), cleaner3Pos, kTopBrushStep));
     co_await nextFrame;
   }
 

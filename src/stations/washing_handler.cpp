@@ -1,8 +1,8 @@
 #include "stations/washing_handler.h"
 
-#include "core/static_objects.h"
 #include "core/level_link.h"
 #include "core/sound_manager.h"
+#include "core/static_objects.h"
 #include "platform/engine/required.h"
 
 namespace game {
@@ -22,12 +22,14 @@ void WashingHandler::OnEnable() {
   // Every enabling is a fresh wash: the crew starts from its idle pose.
   if (SB_REQUIRED(animator)) animator->Rebind();
   StartRoutine(WashingProcess());
-  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat()) dirtColor = level->dirtMat()->GetColor(StaticObjects::_Color);
+  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat())
+    dirtColor = level->dirtMat()->GetColor(StaticObjects::_Color);
 }
 
 void WashingHandler::DirtAlpha(float a) {
   dirtColor.a = a;
-  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat()) level->dirtMat()->SetColor(StaticObjects::_Color, dirtColor);
+  if (LevelLink* level = LevelLink::Current(); level && level->dirtMat())
+    level->dirtMat()->SetColor(StaticObjects::_Color, dirtColor);
 }
 
 platform::Routine WashingHandler::WashingProcess() {

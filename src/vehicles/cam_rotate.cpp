@@ -12,7 +12,8 @@ using platform::Input;
 void CamRotate::Update() {
   const float dt = float(platform::Time::deltaTime());
   if (!SB_REQUIRED(target)) return;
-  if (SB_REQUIRED(camObj)) camObj->SetRotation(glm::slerp(camObj->rotation(), target->rotation(), std::clamp(dt * 10, 0.f, 1.f)));
+  if (SB_REQUIRED(camObj))
+    camObj->SetRotation(glm::slerp(camObj->rotation(), target->rotation(), std::clamp(dt * 10, 0.f, 1.f)));
   if (Input::GetMouseButtonDown(0)) {
     prevPos = Input::mousePosition();
   } else if (Input::GetMouseButton(0)) {

@@ -24,7 +24,8 @@ void CameraOrbit::Describe(platform::TypeInfo<CameraOrbit>& t) {
 void CameraOrbit::OnStart() {
   p3dHitScreen.assign(p3dPaintDecal.size(), {});
   for (size_t i = 0; i < p3dPaintDecal.size(); ++i)
-    if (auto* decal = p3dPaintDecal[i].get()) p3dHitScreen[i] = decal->gameObject().GetComponent<platform::ScreenHitPainter>();
+    if (auto* decal = p3dPaintDecal[i].get())
+      p3dHitScreen[i] = decal->gameObject().GetComponent<platform::ScreenHitPainter>();
   xRot = std::clamp(xRot, kLowestPitch, kHighestPitch);
 }
 

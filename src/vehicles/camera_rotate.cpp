@@ -49,7 +49,8 @@ void CameraRotate::OnStart() {
   if (!isMainMenu) {
     p3dHitScreen.assign(p3dPaintDecal.size(), {});
     for (size_t i = 0; i < p3dPaintDecal.size(); ++i)
-      if (auto* decal = p3dPaintDecal[i].get()) p3dHitScreen[i] = decal->gameObject().GetComponent<platform::ScreenHitPainter>();
+      if (auto* decal = p3dPaintDecal[i].get())
+        p3dHitScreen[i] = decal->gameObject().GetComponent<platform::ScreenHitPainter>();
   }
   started_ = true;
   Init();
@@ -87,7 +88,8 @@ void CameraRotate::LateUpdate() {
   const float step = zoomDampening * 0.02f;
   if (isDragging) {
     xDeg = ClampAngle(xDeg + platform::Input::GetAxis("Mouse X New") * xSpeed * 0.02f, -360, 360);
-    yDeg = ClampAngle(yDeg - platform::Input::GetAxis("Mouse Y New") * ySpeed * 0.02f, float(yMinLimit), float(yMaxLimit));
+    yDeg =
+        ClampAngle(yDeg - platform::Input::GetAxis("Mouse Y New") * ySpeed * 0.02f, float(yMinLimit), float(yMaxLimit));
     desiredRotation = platform::EulerToQuat({yDeg, xDeg, 0});
     Blend(step);
   } else {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "core/static_objects.h"
 #include "core/level_link.h"
 #include "core/sound_manager.h"
+#include "core/static_objects.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/trailer.h"
 #include "platform/packages/driving/vehicle_controller.h"
@@ -38,7 +38,8 @@ void CarController::Describe(platform::TypeInfo<CarController>& t) {
 void CarController::OnCreate() {
   baseScale_ = transform().localScale();
   // The player's vehicle puffs exhaust and raises dust when it brakes hard.
-  if (gameObject().GetComponent<platform::VehicleController>() && !gameObject().GetComponent<platform::VehicleEffects>())
+  if (gameObject().GetComponent<platform::VehicleController>() &&
+      !gameObject().GetComponent<platform::VehicleEffects>())
     gameObject().AddComponent<platform::VehicleEffects>();
   switch (vehicleType) {
     case VehicleType::Quad:
@@ -56,15 +57,18 @@ void CarController::OnCreate() {
 }
 
 void CarController::Sparkle(const platform::Vec3& at) {
-  if (!sparkle_) sparkle_ = platform::AddParticleEffect(transform(), platform::ParticleEffect::Sparkle, "PickupSparkle");
+  if (!sparkle_)
+    sparkle_ = platform::AddParticleEffect(transform(), platform::ParticleEffect::Sparkle, "PickupSparkle");
   sparkle_->transform().SetPosition(at);
   sparkle_->Play();
 }
 
 void CarController::FreezeTrailer(bool frozen) {
   if (!truckTrailer) return;
-  if (auto* trailer = truckTrailer->gameObject().GetComponent<platform::Trailer>()) trailer->Freeze(frozen);
-  else if (auto* body = truckTrailer->gameObject().GetComponent<platform::Rigidbody>()) body->isKinematic = frozen;
+  if (auto* trailer = truckTrailer->gameObject().GetComponent<platform::Trailer>())
+    trailer->Freeze(frozen);
+  else if (auto* body = truckTrailer->gameObject().GetComponent<platform::Rigidbody>())
+    body->isKinematic = frozen;
 }
 
 void CarController::Update() {
@@ -79,8 +83,10 @@ void CarController::Update() {
     }
     if (level && level->dirtMat()) level->dirtMat()->SetColor(StaticObjects::_Color, dirtColor);
   } else if (isSoap) {
-    if (soapColor.a < 1) soapColor.a = std::min(soapColor.a + 0.01f, 1.f);
-    else isSoap = false;
+    if (soapColor.a < 1)
+      soapColor.a = std::min(soapColor.a + 0.01f, 1.f);
+    else
+      isSoap = false;
     if (level && level->soapMat()) level->soapMat()->SetColor(StaticObjects::_Color, soapColor);
   }
 }

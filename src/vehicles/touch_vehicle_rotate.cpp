@@ -11,7 +11,8 @@ namespace game {
 
 void TouchVehicleRotate::OnStart() {
   // Integer halving, as the screen width is whole pixels.
-  int width = platform::HasServices() ? platform::DeviceFacts().screenSize().width : int(platform::UiSystem::ActiveScreenSize().x);
+  int width = platform::HasServices() ? platform::DeviceFacts().screenSize().width
+                                      : int(platform::UiSystem::ActiveScreenSize().x);
   screenHalf = float(width / 2);
 }
 

@@ -2,17 +2,17 @@
 // end-of-level sequence in the configured order, and the connection check in front of them.
 #include <gtest/gtest.h>
 
-#include "ads/ads_fixture.h"
 #include <optional>
 #include <vector>
+#include "ads/ads_fixture.h"
 
 #include "platform/services/remote_settings.h"
 
 using namespace game;
 
-using testing_support::AdsFixture;
 using platform::sdk::Format;
 using platform::sdk::Network;
+using testing_support::AdsFixture;
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST_P(PauseOrderTest, PauseTriesTheThirdNetworkThenAppLovinThenAdMob) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ready, PauseOrderTest,
-                         ::testing::Values(PauseCase{{Network::ThirdNet, Network::AppLovin, Network::AdMob}, Network::ThirdNet},
+                         ::testing::Values(PauseCase{{Network::ThirdNet, Network::AppLovin, Network::AdMob},
+                                                     Network::ThirdNet},
                                            PauseCase{{Network::AppLovin, Network::AdMob}, Network::AppLovin},
                                            PauseCase{{Network::AdMob}, Network::AdMob}));
 
@@ -202,8 +203,10 @@ class PingCheckTest : public AdsFixture, public ::testing::WithParamInterface<Pi
 
 TEST_P(PingCheckTest, Verdict) {
   const PingCase& c = GetParam();
-  if (c.replyMs) game->network().OverridePing(*c.replyMs);
-  else game->network().OverridePingTimeout();
+  if (c.replyMs)
+    game->network().OverridePing(*c.replyMs);
+  else
+    game->network().OverridePingTimeout();
   // Frames of a quarter second: the time waited reaches the half-second time-out exactly.
   checker->timeOut = 0.5f;
   game->Frame(0.25);

@@ -32,9 +32,12 @@ class ContentCopy {
   explicit ContentCopy(std::set<std::string> copied = {"scenes", "config", "templates", "models", "po"}) {
     for (const auto& e : fs::directory_iterator(SB_CONTENT_DIR)) {
       const auto name = e.path().filename();
-      if (copied.count(name.string())) fs::copy(e.path(), dir_.path() / name, fs::copy_options::recursive);
-      else if (e.is_directory()) fs::create_directory_symlink(e.path(), dir_.path() / name);
-      else fs::create_symlink(e.path(), dir_.path() / name);
+      if (copied.count(name.string()))
+        fs::copy(e.path(), dir_.path() / name, fs::copy_options::recursive);
+      else if (e.is_directory())
+        fs::create_directory_symlink(e.path(), dir_.path() / name);
+      else
+        fs::create_symlink(e.path(), dir_.path() / name);
     }
   }
   const fs::path& path() const { return dir_.path(); }
@@ -90,12 +93,15 @@ TEST(ContentCheckTest, EveryFileTheGameLoadsIsChecked) {
        [](const ContentCopy& c) { c.Write("templates/fixture/a.json", R"({"name": "A", "model": "fixture/none"})"); },
        "no models/fixture/none.glb"},
       {"a part naming a node the model lacks",
-       [](const ContentCopy& c) { c.Write("templates/fixture/b.json", R"({"name": "B", "model": "people/walker", "parts": {"Tail": {}}})"); },
+       [](const ContentCopy& c) {
+         c.Write("templates/fixture/b.json", R"({"name": "B", "model": "people/walker", "parts": {"Tail": {}}})");
+       },
        "the model \"people/walker\" has no node \"Tail\""},
       {"a reference to a node the model lacks",
        [](const ContentCopy& c) {
-         c.Write("templates/fixture/c.json",
-                 R"({"name": "C", "model": "people/walker", "components": [{"type": "LimbRig", "armR": {"ref": "ArmX"}}]})");
+         c.Write(
+             "templates/fixture/c.json",
+             R"({"name": "C", "model": "people/walker", "components": [{"type": "LimbRig", "armR": {"ref": "ArmX"}}]})");
        },
        "the reference \"ArmX\" names nothing"},
       {"a shipped model gone", [](const ContentCopy& c) { fs::remove(c.path() / "models/vehicles/van3.glb"); },
@@ -106,10 +112,12 @@ TEST(ContentCheckTest, EveryFileTheGameLoadsIsChecked) {
          c.Edit("templates/stations/drive_through.json", R"("showerAnimator": {
     "ref": "Shower",
     "component": "Animator"
-   },)", "");
+   },)",
+                "");
        },
        "WashStoreHandler.showerAnimator is required and absent"},
-      {"a model no template names that cannot be read", [](const ContentCopy& c) { c.Write("models/fixture/junk.glb", "junk"); },
+      {"a model no template names that cannot be read",
+       [](const ContentCopy& c) { c.Write("models/fixture/junk.glb", "junk"); },
        "model \"fixture/junk\": not a readable glTF binary"},
   };
   for (const Case& c : cases) {
@@ -146,8 +154,10 @@ TEST(ContentCheckTest, FifosAndHugeFilesAreRefusedUnread) {
     ContentCopy content;
     const fs::path file = content.path() / c.file;
     fs::remove(file);
-    if (c.fifo) ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-    else content.Write(c.file, huge);
+    if (c.fifo)
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    else
+      content.Write(c.file, huge);
     std::stringstream out;
     EXPECT_GT(app::CheckContent(content.path(), out), 0);
     EXPECT_NE(out.str().find(c.expect), std::string::npos) << out.str().substr(0, 2000);
@@ -204,34 +214,46 @@ TEST(ContentCheckTest, EveryTextHasAKeyAndEveryKeyEveryLanguage) {
   };
   const Case cases[] = {
       {"a scene text without its key",
-       [](const ContentCopy& c) { c.Edit("scenes/game.json", R"(,
-          {"type": "LocalizedText", "key": "paused"})", ""); },
+       [](const ContentCopy& c) {
+         c.Edit("scenes/game.json", R"(,
+          {"type": "LocalizedText", "key": "paused"})",
+                "");
+       },
        "/GameCanvas/PausePanel/Window/Title: the text \"Paused\" has no key"},
       {"a template text without its key",
-       [](const ContentCopy& c) { c.Edit("templates/world/toll_barrier.json", R"({"type": "LocalizedText", "key": "sign_toll"})", R"({"type": "Image"})"); },
+       [](const ContentCopy& c) {
+         c.Edit("templates/world/toll_barrier.json", R"({"type": "LocalizedText", "key": "sign_toll"})",
+                R"({"type": "Image"})");
+       },
        "template world/toll_barrier: /TollBarrier/Trigger/Terminal/Sign: the text \"Toll\" has no key"},
       {"a briefing line written out instead of named by its key",
-       [](const ContentCopy& c) { c.Edit("templates/levels/level1.json", R"("level1_brief_2")", R"("Park it and wash it.")"); },
+       [](const ContentCopy& c) {
+         c.Edit("templates/levels/level1.json", R"("level1_brief_2")", R"("Park it and wash it.")");
+       },
        "template levels/level1: conversatoin[1]: \"Park it and wash it.\" is no key of the translation table"},
-      {"a task message without a key", [](const ContentCopy& c) { c.Edit("templates/levels/level4.json", R"("done_get_to_work")", R"("Go!")"); },
+      {"a task message without a key",
+       [](const ContentCopy& c) { c.Edit("templates/levels/level4.json", R"("done_get_to_work")", R"("Go!")"); },
        "template levels/level4: tasks[0].taskSuccessMsg: \"Go!\" is no key"},
       {"a scene text that says other than its key's English",
        [](const ContentCopy& c) { c.Edit("scenes/game.json", R"("text": "Paused")", R"("text": "Pause")"); },
        "reads \"Pause\" but its key \"paused\" reads \"Paused\" in English"},
       {"a key one language lacks",
-       [](const ContentCopy& c) {
-         c.Edit("po/de.po", "msgctxt \"paused\"\nmsgid \"Paused\"\nmsgstr \"Pause\"\n", "");
-       },
+       [](const ContentCopy& c) { c.Edit("po/de.po", "msgctxt \"paused\"\nmsgid \"Paused\"\nmsgstr \"Pause\"\n", ""); },
        "\"paused\" is missing in German (de.po)"},
       {"a translation that drops a placeholder",
-       [](const ContentCopy& c) { c.Edit("po/fr.po", "msgstr \"Pièces gagnées : {amount}\"", "msgstr \"Pièces gagnées\""); },
+       [](const ContentCopy& c) {
+         c.Edit("po/fr.po", "msgstr \"Pièces gagnées : {amount}\"", "msgstr \"Pièces gagnées\"");
+       },
        "the French text of \"result_coins_reward\" drops {amount} (fr.po)"},
       {"a translation that adds a placeholder",
-       [](const ContentCopy& c) { c.Edit("po/es.po", "msgstr \"Comprar: {price}\"", "msgstr \"Comprar {coins}: {price}\""); },
+       [](const ContentCopy& c) {
+         c.Edit("po/es.po", "msgstr \"Comprar: {price}\"", "msgstr \"Comprar {coins}: {price}\"");
+       },
        "the Spanish text of \"showroom_buy_price\" adds {coins} (es.po)"},
       {"a key twice in one catalogue",
        [](const ContentCopy& c) {
-         c.Edit("po/it.po", "msgctxt \"paused\"", "msgctxt \"paused\"\nmsgid \"Paused again\"\nmsgstr \"Pausa\"\n\nmsgctxt \"paused\"");
+         c.Edit("po/it.po", "msgctxt \"paused\"",
+                "msgctxt \"paused\"\nmsgid \"Paused again\"\nmsgstr \"Pausa\"\n\nmsgctxt \"paused\"");
        },
        "the key \"paused\" is in the table twice"},
       {"a translation left fuzzy",

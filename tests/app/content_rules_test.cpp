@@ -27,7 +27,8 @@ std::string Check(const std::vector<Edit>& edits, int* errors = nullptr) {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
-    std::string changed = std::regex_replace(text.str(), std::regex(e.pattern), e.replacement, std::regex_constants::format_first_only);
+    std::string changed =
+        std::regex_replace(text.str(), std::regex(e.pattern), e.replacement, std::regex_constants::format_first_only);
     EXPECT_NE(changed, text.str()) << e.file << " has no " << e.pattern;
     std::ofstream(file, std::ios::trunc) << changed;
   }

@@ -3,11 +3,11 @@
 #include <sstream>
 
 #include "app/driver.h"
+#include "common/content_dir.h"
 #include "platform/pointer/overlay_layout.h"
 #include "platform/sdk/ads_hub.h"
 #include "platform/sdk/mobile_ads.h"
 #include "platform/services/prefs_store.h"
-#include "common/content_dir.h"
 
 using namespace platform;
 
@@ -90,7 +90,8 @@ TEST_F(DriverTest, ExitStatusAndMessagesFollowTheContract) {
       {"start\nexpect text \"unterminated\n", 2, "line 2: unterminated quote"},
       {"start\nshow /Nope\n", 2, "line 2: target /Nope names nothing"},
       {"start\nexpect field Ghost.x 1\n", 2, "line 2: unknown component type \"Ghost\""},
-      {"start\nexpect exists /Boot/#1\nexpect missing /Boot/#2\nexpect active_missing\n", 2, "line 4: unknown condition"},
+      {"start\nexpect exists /Boot/#1\nexpect missing /Boot/#2\nexpect active_missing\n", 2,
+       "line 4: unknown condition"},
       {"start\nuntil field Counter.seen 3 within 0.5\n", 1, "expected 3 within 0.5 s, got 1"},
       {"start\nstart\n", 2, "line 2: start: the game is already running"},
       {"quit\nframes 1\n", 2, "line 2: the game is not running"},
@@ -274,7 +275,8 @@ until field Counter.seen 1 within 0
 expect field Counter.list[2] 5
 )");
   EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_NE(r.err.find("line 15: field path Counter.list[2]: index 2 is past the end of a list of 2"), std::string::npos)
+  EXPECT_NE(r.err.find("line 15: field path Counter.list[2]: index 2 is past the end of a list of 2"),
+            std::string::npos)
       << r.err;
 }
 
@@ -292,10 +294,13 @@ TEST_F(DriverTest, ClicksPressWhereThePlayerWouldAndAShownAdCoversTheGame) {
     ad.Show();
     hub.Tick(1.f / 60);
     Device device;
-    close = LayoutOverlays({float(device.screenSize().width), float(device.screenSize().height)}, &hub).closeButton.center();
+    close = LayoutOverlays({float(device.screenSize().width), float(device.screenSize().height)}, &hub)
+                .closeButton.center();
     sdk::AdsHub::SetCurrent(nullptr);
   }
-  std::string showAd = "ads admob interstitial ready\nstart\nframes 3\ncall AdShower.ShowAd\nframes 1\nexpect shown admob interstitial 1\n";
+  std::string showAd =
+      "ads admob interstitial ready\nstart\nframes 3\ncall AdShower.ShowAd\nframes 1\nexpect shown admob interstitial "
+      "1\n";
   std::string pressClose = "pointer " + std::to_string(close.x) + " " + std::to_string(close.y) + " down\npointer " +
                            std::to_string(close.x) + " " + std::to_string(close.y) + " up\nframes 2\n";
   struct Case {
@@ -306,13 +311,16 @@ TEST_F(DriverTest, ClicksPressWhereThePlayerWouldAndAShownAdCoversTheGame) {
   const Case cases[] = {
       {"start\nclick /Canvas/Play\nexpect field Counter.seen 101\n", 0, "ok 3 commands"},
       {"start\ntap Counter.Bump\nexpect field Counter.seen 101\n", 0, "ok 3 commands"},
-      {showAd + "click /Canvas/Play\n", 1, "FAIL line 7: click /Canvas/Play: expected a press on /Canvas/Play, got the ad card"},
+      {showAd + "click /Canvas/Play\n", 1,
+       "FAIL line 7: click /Canvas/Play: expected a press on /Canvas/Play, got the ad card"},
       {showAd + "tap Counter.Bump\n", 1, "expected a press on /Canvas/Play, got the ad card"},
-      {showAd + pressClose + "expect not shown admob interstitial 2\nclick /Canvas/Play\nexpect field Counter.seen 101\n", 0,
-       "ok 12 commands"},
+      {showAd + pressClose +
+           "expect not shown admob interstitial 2\nclick /Canvas/Play\nexpect field Counter.seen 101\n",
+       0, "ok 12 commands"},
       {"start\nshow /Canvas/Cover\nclick /Canvas/Play\n", 1,
        "expected a press on /Canvas/Play, got /Canvas/Cover at (640, 360), which takes no presses"},
-      {"start\nhide /Canvas\nclick /Canvas/Play\n", 1, "expected a press on /Canvas/Play, got /Canvas/Play is not active"},
+      {"start\nhide /Canvas\nclick /Canvas/Play\n", 1,
+       "expected a press on /Canvas/Play, got /Canvas/Play is not active"},
   };
   for (const Case& c : cases) {
     Result r = Run(c.script);

@@ -43,7 +43,8 @@ TEST(WindowSettingsTest, BadValuesFallBackOneByOne) {
       {"a tiny window", R"({"width": 10, "height": 10, "fullscreen": true})", 1280, 720, false, true, 0},
       {"half a size", R"({"width": 1600})", 1280, 720, false, false, 0},
       {"half a place", R"({"x": 5, "frameCap": 75})", 1280, 720, false, false, 75},
-      {"wrong kinds", R"({"width": "800", "height": 600.5, "fullscreen": 1, "frameCap": -5})", 1280, 720, false, false, 0},
+      {"wrong kinds", R"({"width": "800", "height": 600.5, "fullscreen": 1, "frameCap": -5})", 1280, 720, false, false,
+       0},
       {"all good", R"({"width": 800, "height": 600, "x": 1, "y": 2, "frameCap": 1000})", 800, 600, true, false, 1000},
   };
   for (const Case& c : cases) {
@@ -65,10 +66,10 @@ TEST(WindowSettingsTest, SizesFromTheCommandLine) {
     int width, height;
   };
   const Case cases[] = {
-      {"1280x720", true, 1280, 720},   {"320x320", true, 320, 320}, {"16384x9000", true, 16384, 9000},
-      {"319x720", false, 0, 0},        {"1280x", false, 0, 0},      {"x720", false, 0, 0},
-      {"1280X720", false, 0, 0},       {"-1280x720", false, 0, 0},  {"1280x720x3", false, 0, 0},
-      {"99999999999x720", false, 0, 0}, {"", false, 0, 0},          {"1280 x 720", false, 0, 0},
+      {"1280x720", true, 1280, 720},    {"320x320", true, 320, 320}, {"16384x9000", true, 16384, 9000},
+      {"319x720", false, 0, 0},         {"1280x", false, 0, 0},      {"x720", false, 0, 0},
+      {"1280X720", false, 0, 0},        {"-1280x720", false, 0, 0},  {"1280x720x3", false, 0, 0},
+      {"99999999999x720", false, 0, 0}, {"", false, 0, 0},           {"1280 x 720", false, 0, 0},
   };
   for (const Case& c : cases) {
     int w = 0, h = 0;
@@ -86,11 +87,12 @@ TEST(WindowSettingsTest, TheLoopsRateFollowsTheGameTheCapAndTheFocus) {
     int fps;
   };
   const Case cases[] = {
-      {60, 0, true, 60}, {-1, 0, true, 60}, {60, 30, true, 30}, {30, 144, true, 30},
-      {60, 0, false, 10}, {60, 5, false, 5},
+      {60, 0, true, 60},   {-1, 0, true, 60},  {60, 30, true, 30},
+      {30, 144, true, 30}, {60, 0, false, 10}, {60, 5, false, 5},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(app::WindowBackend::PacedFps(c.game, c.cap, c.focused), c.fps) << c.game << " " << c.cap << " " << c.focused;
+    EXPECT_EQ(app::WindowBackend::PacedFps(c.game, c.cap, c.focused), c.fps)
+        << c.game << " " << c.cap << " " << c.focused;
 }
 
 }  // namespace

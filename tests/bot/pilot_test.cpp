@@ -28,8 +28,10 @@ struct ToyCar {
       reversing = false;
       accel = speed < -0.1f ? 8 * in.drive : 4 * in.drive;
     } else if (in.drive < 0) {
-      if (!reversing && speed > 0.1f) accel = 8 * in.drive;
-      else if (!reversing && (standing += dt) > 0.25f) reversing = true;
+      if (!reversing && speed > 0.1f)
+        accel = 8 * in.drive;
+      else if (!reversing && (standing += dt) > 0.25f)
+        reversing = true;
       if (reversing) accel = 3 * in.drive;
     }
     if (in.handbrake) accel = -std::clamp(speed / dt, -8.f, 8.f);

@@ -1,10 +1,9 @@
-#include "platform/engine/content_dir.h"
 #include "bot/road_graph.h"
+#include "platform/engine/content_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 
 namespace {
 
@@ -35,7 +34,8 @@ TEST(RoadGraph, FaultyFilesNameTheNodeOrEdge) {
       {R"({"nodes": []})", "an \"edges\" array"},
       {R"({"nodes": [{"pos": [0, 0, 0]}], "edges": []})", "node 0 has no \"id\""},
       {R"({"nodes": [{"id": "a", "pos": [0, 0]}], "edges": []})", "node \"a\": \"pos\" wants three numbers"},
-      {R"({"nodes": [{"id": "a", "pos": [0, 0, 0]}, {"id": "a", "pos": [1, 0, 0]}], "edges": []})", "node \"a\" is listed twice"},
+      {R"({"nodes": [{"id": "a", "pos": [0, 0, 0]}, {"id": "a", "pos": [1, 0, 0]}], "edges": []})",
+       "node \"a\" is listed twice"},
       {R"({"nodes": [{"id": "a", "pos": [0, 0, 0]}], "edges": [["a", "b"]]})", "edge 0 names an unknown node \"b\""},
       {R"({"nodes": [{"id": "a", "pos": [0, 0, 0]}], "edges": [["a", "a"]]})", "edge 0 joins \"a\" to itself"},
       {R"({"nodes": [{"id": "a", "pos": [0, 0, 0]}], "edges": [["a"]]})", "edge 0 wants two node ids"},

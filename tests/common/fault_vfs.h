@@ -70,9 +70,9 @@ class FaultVfs {
   static int Unfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return R(f)->pMethods->xUnfetch(R(f), o, p); }
 
   static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-    static const sqlite3_io_methods methods = {3,       Close,   Read,   Write,      Truncate, Sync,     Size,
-                                               Lock,    Unlock,  Check,  Control,    Sector,   Caps,     ShmMap,
-                                               ShmLock, ShmBarrier, ShmUnmap, Fetch, Unfetch};
+    static const sqlite3_io_methods methods = {3,       Close,      Read,     Write,   Truncate, Sync, Size,
+                                               Lock,    Unlock,     Check,    Control, Sector,   Caps, ShmMap,
+                                               ShmLock, ShmBarrier, ShmUnmap, Fetch,   Unfetch};
     auto* ff = reinterpret_cast<File*>(f);
     ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
     const int rc = real()->xOpen(real(), name, ff->real, flags, outFlags);

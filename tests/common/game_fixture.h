@@ -25,8 +25,10 @@ class GameFixture : public ::testing::Test {
   // Orderly exit (when running) and a fresh run on the same data folder.
   void Relaunch(bool orderly = true) {
     if (game) {
-      if (orderly) game->Quit();
-      else game->Crash();
+      if (orderly)
+        game->Quit();
+      else
+        game->Crash();
     }
     app::LaunchOptions o;
     o.dataFolder = data.path();

@@ -18,7 +18,8 @@ bool RefusedAsStationary(TaskType type, ControlType control) {
   h.tasks[1].taskType = type;
   h.tasks[1].controlType = control;
   auto errors = CheckTaskChain(h);
-  return std::any_of(errors.begin(), errors.end(), [](const std::string& e) { return e.find("stationary task must not") != std::string::npos; });
+  return std::any_of(errors.begin(), errors.end(),
+                     [](const std::string& e) { return e.find("stationary task must not") != std::string::npos; });
 }
 
 TEST(LevelData, StationaryTasksMustNotDrive) {
@@ -73,8 +74,10 @@ class ChainRules : public testing_support::GameFixture {
 TEST_F(ChainRules, SoundChainsPass) {
   using enum TaskType;
   EXPECT_EQ(CheckTaskChain(Chain({Park})), std::vector<std::string>{});
-  EXPECT_EQ(CheckTaskChain(Chain({Wash, InstantiateTruck, Park, WaterSupply}, VehicleType::Car)), std::vector<std::string>{});
-  EXPECT_EQ(CheckTaskChain(Chain({Park, Polish, InstantiateTruck, Park, WaterSupply}, VehicleType::Truck)), std::vector<std::string>{});
+  EXPECT_EQ(CheckTaskChain(Chain({Wash, InstantiateTruck, Park, WaterSupply}, VehicleType::Car)),
+            std::vector<std::string>{});
+  EXPECT_EQ(CheckTaskChain(Chain({Park, Polish, InstantiateTruck, Park, WaterSupply}, VehicleType::Truck)),
+            std::vector<std::string>{});
   EXPECT_EQ(CheckTaskChain(Chain({Park, Fuel})), std::vector<std::string>{});
 }
 
@@ -92,13 +95,25 @@ TEST_F(ChainRules, EachFaultNamesItsTask) {
        "task 0 (Wash): the first task must be Park"},
       {"Car start without a Wash", [](ChainRules& f) { return f.Chain({Park}, VehicleType::Car); },
        "task 0 (Park): a level starting with a Car must begin with a Wash task"},
-      {"Wash not followed by a spawn", [](ChainRules& f) { return f.Chain({Wash, Park}, VehicleType::Car); },
+      {"Wash not followed by a spawn",
+       [](ChainRules& f) {
+         return f.Chain({Wash, Park}, VehicleType::Car);
+       },
        "task 0 (Wash): a Wash that is not last must be followed by a spawn task"},
-      {"chain ending with a spawn", [](ChainRules& f) { return f.Chain({Park, InstantiateVan}); },
+      {"chain ending with a spawn",
+       [](ChainRules& f) {
+         return f.Chain({Park, InstantiateVan});
+       },
        "task 1 (InstantiateVan): the chain must not end with a spawn task"},
-      {"Brush before the end", [](ChainRules& f) { return f.Chain({Park, Brush, Park}); },
+      {"Brush before the end",
+       [](ChainRules& f) {
+         return f.Chain({Park, Brush, Park});
+       },
        "task 1 (Brush): a stationary station task must be the last of its chain"},
-      {"Fuel before the end", [](ChainRules& f) { return f.Chain({Park, Fuel, Polish}); },
+      {"Fuel before the end",
+       [](ChainRules& f) {
+         return f.Chain({Park, Fuel, Polish});
+       },
        "task 1 (Fuel): a stationary station task must be the last of its chain"},
       {"Repair without a camera pose",
        [](ChainRules& f) {
@@ -148,8 +163,9 @@ TEST_F(ChainRules, EachFaultNamesItsTask) {
     SCOPED_TRACE(c.what);
     auto errors = CheckTaskChain(c.chain(*this));
     ASSERT_FALSE(errors.empty());
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.rfind(c.expected, 0) == 0; }))
-        << errors.front();
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+      return e.rfind(c.expected, 0) == 0;
+    })) << errors.front();
   }
 }
 

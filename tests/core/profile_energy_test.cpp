@@ -70,9 +70,12 @@ TEST_F(ProfileEnergyTest, BalancesStopAtTheEndsOfTheirRange) {
     void (DatabaseManager::*op)(int);
     int amount;
     int expected;
-  } cases[] = {{kTop, &DatabaseManager::AddCoins, 1, kTop},          {kTop - 5, &DatabaseManager::AddCash, 1000, kTop},
-               {kBottom, &DatabaseManager::SubtractCoins, 1, kBottom}, {kBottom + 1, &DatabaseManager::AddCash, kBottom, kBottom},
-               {5, &DatabaseManager::SubtractCash, kBottom, kTop},  {100, &DatabaseManager::SubtractCoins, 30, 70}};
+  } cases[] = {{kTop, &DatabaseManager::AddCoins, 1, kTop},
+               {kTop - 5, &DatabaseManager::AddCash, 1000, kTop},
+               {kBottom, &DatabaseManager::SubtractCoins, 1, kBottom},
+               {kBottom + 1, &DatabaseManager::AddCash, kBottom, kBottom},
+               {5, &DatabaseManager::SubtractCash, kBottom, kTop},
+               {100, &DatabaseManager::SubtractCoins, 30, 70}};
   CreateSingletons();
   for (const Case& c : cases) {
     const bool isCoins = c.op == &DatabaseManager::AddCoins || c.op == &DatabaseManager::SubtractCoins;
@@ -223,8 +226,8 @@ TEST_F(ProfileEnergyTest, ClockMovedPastTheNanosecondRangeStillRefills) {
 }
 
 TEST(MoneyFormat, GroupsThousandsAndPadsToTwoDigits) {
-  const std::pair<long long, const char*> cases[] = {{0, "00"}, {7, "07"}, {42, "42"}, {5000, "5,000"},
-                                                     {1234567, "1,234,567"}, {-60, "-60"}, {-5, "-05"}};
+  const std::pair<long long, const char*> cases[] = {
+      {0, "00"}, {7, "07"}, {42, "42"}, {5000, "5,000"}, {1234567, "1,234,567"}, {-60, "-60"}, {-5, "-05"}};
   for (auto [v, s] : cases) EXPECT_EQ(FormatMoney(v), s) << v;
 }
 

@@ -43,7 +43,8 @@ TEST_F(StoreFaultsTest, AFullDiskIsReportedOnceAndTheGamePlaysOnUntilItCanWriteA
   const auto& lines = platform::Log::Lines();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const auto& l) {
-                            return l.level == platform::LogLevel::Error && l.text.find("prefs store") != std::string::npos;
+                            return l.level == platform::LogLevel::Error &&
+                                   l.text.find("prefs store") != std::string::npos;
                           }),
             1);
   EXPECT_EQ(DatabaseManager::instance.get()->GetCoins(), 50);

@@ -98,7 +98,8 @@ class StoreReader {
     if (!db_ && !Open()) return "cannot open";
     sqlite3_stmt* s = nullptr;
     std::string result = "no result";
-    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
       result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     sqlite3_finalize(s);
     return result;
@@ -130,10 +131,10 @@ class StoreReader {
 // build gets through its kills quickly.
 struct Lane {
   fs::path data, file, script;
-  int run = 0;         // the run now playing, numbered over all lanes
-  pid_t pid = 0;       // 0: no game running
-  int target = 0;      // the frame of this run to see committed before the kill
-  int committed = 0;   // the last frame of this run seen in the file
+  int run = 0;        // the run now playing, numbered over all lanes
+  pid_t pid = 0;      // 0: no game running
+  int target = 0;     // the frame of this run to see committed before the kill
+  int committed = 0;  // the last frame of this run seen in the file
   std::unique_ptr<StoreReader> watch;
   std::chrono::steady_clock::time_point deadline;
 

@@ -146,9 +146,9 @@ TEST_P(PolishTest, DragEventsOfferAndFinish) {
   handle->SetActive(false);
   Task polish = MakeTask(TaskType::Polish);
   polish.controlType = ControlType::NPC;
-  polish.vehicleToDrive = MakeTemplate("polish", {{"name", "PolishCar"},
-                                                       {"components", {{{"type", "PolishVehicleInfo"},
-                                                                        {"bodyMat", {{"shader", "standard"}}}}}}});
+  polish.vehicleToDrive = MakeTemplate(
+      "polish", {{"name", "PolishCar"},
+                 {"components", {{{"type", "PolishVehicleInfo"}, {"bodyMat", {{"shader", "standard"}}}}}}});
   UseChain({MakeTask(TaskType::Park), polish, MakeTask(TaskType::Park)});
   Park();
   ASSERT_EQ(gm->currentTask, 1);
@@ -178,8 +178,9 @@ TEST_P(PolishTest, DragEventsOfferAndFinish) {
   EXPECT_EQ(bool(gm->polishVehicle), !c.finished);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, PolishTest, ::testing::Values(PolishCase{99, false, false}, PolishCase{100, true, false},
-                                                               PolishCase{179, true, false}, PolishCase{180, true, true}));
+INSTANTIATE_TEST_SUITE_P(Events, PolishTest,
+                         ::testing::Values(PolishCase{99, false, false}, PolishCase{100, true, false},
+                                           PolishCase{179, true, false}, PolishCase{180, true, true}));
 
 TEST_F(ChainTest, CompletingThePolishEarlyFillsTheBar) {
   gm->polishBarImage = BoxedImage("PolishBar");
@@ -255,10 +256,10 @@ TEST_P(PaintTest, CoveragePercentRoundsBeforeItIsTested) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Coverage, PaintTest,
-                         ::testing::Values(PaintCase{2470, 49, false, false},  // 49.4
-                                           PaintCase{2480, 50, true, false},   // 49.6 reads 50
-                                           PaintCase{4925, 98, true, false},   // 98.5 to even: 98
-                                           PaintCase{4975, 100, true, true})); // 99.5 to even: 100
+                         ::testing::Values(PaintCase{2470, 49, false, false},   // 49.4
+                                           PaintCase{2480, 50, true, false},    // 49.6 reads 50
+                                           PaintCase{4925, 98, true, false},    // 98.5 to even: 98
+                                           PaintCase{4975, 100, true, true}));  // 99.5 to even: 100
 
 class NoCompletionTest : public ChainTest, public ::testing::WithParamInterface<TaskType> {};
 
@@ -310,7 +311,8 @@ TEST_F(ChainTest, FinishingTheLastTaskCompletesTheLevel) {
 }
 
 TEST_F(ChainTest, AParkedTruckIsScaledFromItsTemplateEveryTime) {
-  UseChain({MakeTask(TaskType::Park), MakeTask(TaskType::Park), MakeTask(TaskType::Park)}, Vehicle("Truck0", "Truck", 2));
+  UseChain({MakeTask(TaskType::Park), MakeTask(TaskType::Park), MakeTask(TaskType::Park)},
+           Vehicle("Truck0", "Truck", 2));
   Park();
   EXPECT_FLOAT_EQ(gm->vehicleTransform->localScale().x, 2 * 1.35f);
   Park();
@@ -390,7 +392,8 @@ TEST_F(ChainTest, TheRepairControlHoldsTheRepair) {
   gm->repairButton = WithHint("RepairButton");
   Task repair = MakeTask(TaskType::Repair);
   repair.controlType = ControlType::NPC;
-  repair.vehicleToDrive = MakeTemplate("dented", {{"name", "DentedCar"}, {"components", {{{"type", "DentingVehicle"}}}}});
+  repair.vehicleToDrive =
+      MakeTemplate("dented", {{"name", "DentedCar"}, {"components", {{{"type", "DentingVehicle"}}}}});
   UseChain({MakeTask(TaskType::Park), repair, MakeTask(TaskType::Park)});
   Park();
   ASSERT_TRUE(gm->dentingVehicle);

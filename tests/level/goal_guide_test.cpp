@@ -13,8 +13,8 @@
 
 using namespace game;
 
-using testing_support::LevelFixture;
 using platform::Vec3;
+using testing_support::LevelFixture;
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/content_dir.h"
 #include "ads/data_vorn.h"
 #include "ads/rewarded_ads_controller.h"
 #include "common/game_fixture.h"
-#include "core/registered_field.h"
 #include "core/database_manager.h"
 #include "core/energy_refill.h"
-#include "level/game_manager.h"
+#include "core/registered_field.h"
 #include "core/sound_manager.h"
+#include "level/game_manager.h"
+#include "platform/engine/content_dir.h"
 #include "platform/engine/templates.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/physics/rigidbody.h"
@@ -126,7 +126,9 @@ class LevelFixture : public GameFixture {
   static bool BoxActive(const platform::Ref<C>& c) {
     return c && c->transform().parent() && c->transform().parent()->gameObject().activeSelf();
   }
-  static bool HintActive(const game::GameManager::ObjectRef& o) { return o->transform().GetChild(0)->gameObject().activeSelf(); }
+  static bool HintActive(const game::GameManager::ObjectRef& o) {
+    return o->transform().GetChild(0)->gameObject().activeSelf();
+  }
 
   // ---- templates and the chain ----
   // A template under "test/", written into the test content.
@@ -139,11 +141,12 @@ class LevelFixture : public GameFixture {
   }
   // A drivable vehicle: a body and the game's vehicle component of that kind.
   platform::Template Vehicle(const std::string& name, const std::string& kind, float scale = 1) {
-    return MakeTemplate(name + (scale != 1 ? "x" + std::to_string(int(scale * 100)) : ""), {{"name", name},
-                                         {"transform", {{"scale", scale}}},
-                                         {"components",
-                                          {{{"type", "Rigidbody"}, {"useGravity", false}},
-                                           {{"type", "CarController"}, {"vehicleType", kind}}}}});
+    return MakeTemplate(
+        name + (scale != 1 ? "x" + std::to_string(int(scale * 100)) : ""),
+        {{"name", name},
+         {"transform", {{"scale", scale}}},
+         {"components",
+          {{{"type", "Rigidbody"}, {"useGravity", false}}, {{"type", "CarController"}, {"vehicleType", kind}}}}});
   }
   game::GameManager::TransformRef Pose(const std::string& name, platform::Vec3 pos) {
     auto* o = engine().CreateObject(name);
@@ -183,7 +186,9 @@ class LevelFixture : public GameFixture {
 
   // ---- what was reported ----
   int Events(const std::string& name) { return game->analytics().count(name); }
-  platform::sdk::Analytics::Params LastEvent(const std::string& name) { return game->analytics().last(name).value_or(platform::sdk::Analytics::Params{}); }
+  platform::sdk::Analytics::Params LastEvent(const std::string& name) {
+    return game->analytics().last(name).value_or(platform::sdk::Analytics::Params{});
+  }
   const std::string& LastToast() { return game->device().lastToast(); }
 
   platform::Ref<game::GameManager> gm;

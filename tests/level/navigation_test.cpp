@@ -9,11 +9,10 @@
 #include "menus/main_menu.h"
 #include "platform/input/input.h"
 #include "platform/packages/painting/sticker_button.h"
-#include "platform/input/input.h"
 #include "platform/sdk/ads_hub.h"
-#include "platform/services/device.h"
 #include "platform/sdk/applovin.h"
 #include "platform/sdk/video_ads.h"
+#include "platform/services/device.h"
 #include "platform/services/prefs_store.h"
 
 using namespace game;
@@ -42,12 +41,19 @@ class NavigationTest : public LevelFixture {
     Field<std::shared_ptr<platform::Sprite>>("energyBarDown") = std::make_shared<platform::Sprite>();
     auto* bar = engine().CreateObject("EnergyBar");
     for (int i = 0; i < 10; ++i)
-      engine().CreateObject("Segment" + std::to_string(i), &bar->transform())->AddComponent<platform::Image>()->sprite = Field<std::shared_ptr<platform::Sprite>>("energyBarDown");
+      engine().CreateObject("Segment" + std::to_string(i), &bar->transform())->AddComponent<platform::Image>()->sprite =
+          Field<std::shared_ptr<platform::Sprite>>("energyBarDown");
     Field<TransformRef>("energyBar") = &bar->transform();
     gm->levelsPrefabs = {platform::Template(), platform::Template(), platform::Template()};
     UseChain({MakeTask(TaskType::Park)});
   }
-  bool Lit(int segment) { return Field<TransformRef>("energyBar")->GetChild(size_t(segment))->gameObject().GetComponent<platform::Image>()->sprite == Field<std::shared_ptr<platform::Sprite>>("energyBarUp"); }
+  bool Lit(int segment) {
+    return Field<TransformRef>("energyBar")
+               ->GetChild(size_t(segment))
+               ->gameObject()
+               .GetComponent<platform::Image>()
+               ->sprite == Field<std::shared_ptr<platform::Sprite>>("energyBarUp");
+  }
   // Ads of every network are made ready (or empty) the way the SDKs are started in the game.
   void StartNetworks() {
     sdk::VideoAds::Initialize("test-game", false);
@@ -62,8 +68,10 @@ class NavigationTest : public LevelFixture {
   }
   void ThirdNetRewarded(bool ready) {
     StartNetworks();
-    if (ready) game->ads().ForceReady(sdk::Network::ThirdNet, sdk::Format::Rewarded);
-    else game->ads().ForceEmpty(sdk::Network::ThirdNet, sdk::Format::Rewarded);
+    if (ready)
+      game->ads().ForceReady(sdk::Network::ThirdNet, sdk::Format::Rewarded);
+    else
+      game->ads().ForceEmpty(sdk::Network::ThirdNet, sdk::Format::Rewarded);
     Frames(1);
   }
 };
@@ -139,8 +147,18 @@ TEST_F(NavigationTest, FocusLossAndThePadsBackButtonPauseOnlyAPlayedLevel) {
     std::function<void()> leave;
   };
   const Case cases[] = {
-      {"focus lost", [&] { game->device().SetFocused(false); Frames(1); game->device().SetFocused(true); }},
-      {"focus lost and back within one frame", [&] { game->device().SetFocused(false); game->device().SetFocused(true); Frames(1); }},
+      {"focus lost",
+       [&] {
+         game->device().SetFocused(false);
+         Frames(1);
+         game->device().SetFocused(true);
+       }},
+      {"focus lost and back within one frame",
+       [&] {
+         game->device().SetFocused(false);
+         game->device().SetFocused(true);
+         Frames(1);
+       }},
       {"pad Back", [&] { Key("Pause"); }},
   };
   for (const Case& c : cases) {
@@ -351,12 +369,13 @@ TEST_P(BonusRequestTest, EveryRequestIsReportedWithTheAvailabilityOfAVideo) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, BonusRequestTest,
-                         ::testing::Combine(::testing::Values(BonusCase{&GameManager::AddTime, "level_fail", "add_time", 1},
-                                                              BonusCase{&GameManager::DoubleReward, "level_complete", "double_reward", 2},
-                                                              BonusCase{&GameManager::FreeStickers, "gameplay", "free_stickers", 3},
-                                                              BonusCase{&GameManager::RewardCoinPack, "gameplay", "coins", 4}),
-                                            ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(
+    Requests, BonusRequestTest,
+    ::testing::Combine(::testing::Values(BonusCase{&GameManager::AddTime, "level_fail", "add_time", 1},
+                                         BonusCase{&GameManager::DoubleReward, "level_complete", "double_reward", 2},
+                                         BonusCase{&GameManager::FreeStickers, "gameplay", "free_stickers", 3},
+                                         BonusCase{&GameManager::RewardCoinPack, "gameplay", "coins", 4}),
+                       ::testing::Bool()));
 
 TEST_F(NavigationTest, EnergyForAVideoIsReportedAfterItIsAskedFor) {
   ThirdNetRewarded(true);
@@ -444,7 +463,10 @@ TEST_F(NavigationTest, AFreeStickerIsUnlocked) {
   EXPECT_EQ(unlocked.gameObject().GetComponent<platform::Button>(), nullptr);
   EXPECT_FALSE(Active(Field<ObjectRef>("freeStickerPanel")));
   EXPECT_FALSE(Field<std::vector<platform::Ref<platform::StickerButton>>>("p3DButtons")[0]->enabled());
-  EXPECT_NE(Field<std::vector<platform::Ref<platform::StickerButton>>>("p3DButtons")[0]->gameObject().GetComponent<platform::Button>(), nullptr);
+  EXPECT_NE(Field<std::vector<platform::Ref<platform::StickerButton>>>("p3DButtons")[0]
+                ->gameObject()
+                .GetComponent<platform::Button>(),
+            nullptr);
 }
 
 class RatingTest : public NavigationTest {
@@ -457,14 +479,20 @@ class RatingTest : public NavigationTest {
     Field<platform::Ref<platform::Button>>("rateNowButton")->interactable = false;
     Field<std::shared_ptr<platform::Sprite>>("yellowStar") = std::make_shared<platform::Sprite>();
     Field<std::shared_ptr<platform::Sprite>>("grayStar") = std::make_shared<platform::Sprite>();
-    for (int i = 0; i < 5; ++i) Field<std::vector<ImageRef>>("starsImage").push_back(engine().CreateObject("Star" + std::to_string(i))->AddComponent<platform::Image>());
+    for (int i = 0; i < 5; ++i)
+      Field<std::vector<ImageRef>>("starsImage")
+          .push_back(engine().CreateObject("Star" + std::to_string(i))->AddComponent<platform::Image>());
   }
 };
 
 TEST_F(RatingTest, StarsLightUpToTheChoice) {
   gm->RateStars(3);
   EXPECT_TRUE(Field<platform::Ref<platform::Button>>("rateNowButton")->interactable);
-  for (int j = 0; j < 5; ++j) EXPECT_EQ(Field<std::vector<ImageRef>>("starsImage")[size_t(j)]->sprite, j < 3 ? Field<std::shared_ptr<platform::Sprite>>("yellowStar") : Field<std::shared_ptr<platform::Sprite>>("grayStar")) << j;
+  for (int j = 0; j < 5; ++j)
+    EXPECT_EQ(Field<std::vector<ImageRef>>("starsImage")[size_t(j)]->sprite,
+              j < 3 ? Field<std::shared_ptr<platform::Sprite>>("yellowStar")
+                    : Field<std::shared_ptr<platform::Sprite>>("grayStar"))
+        << j;
 }
 
 struct RateCase {
@@ -490,7 +518,8 @@ TEST_P(RateNowTest, RatingIsStoredWhateverTheStarsAndOnlyGoodOnesOpenTheStore) {
   EXPECT_TRUE(Active(Field<ObjectRef>("missionCompletePanel")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stars, RateNowTest, ::testing::Values(RateCase{3, false}, RateCase{4, true}, RateCase{5, true}));
+INSTANTIATE_TEST_SUITE_P(Stars, RateNowTest,
+                         ::testing::Values(RateCase{3, false}, RateCase{4, true}, RateCase{5, true}));
 
 TEST_F(RatingTest, LaterShowsTheResultsAndAsksAgainAnotherTime) {
   gm->RateLater();

@@ -146,8 +146,10 @@ TEST_P(UnlockTest, WinningUnlocksTheNextLevelUpToTwentyFour) {
   if (c.contentUnlock) {
     EXPECT_EQ(std::get<int>(LastEvent("content_unlock")["levelsUnlocked"]), c.expectUnlocked);
   }
-  EXPECT_EQ(store().GetInt("Achievement4Available"), c.achievement && std::string(c.achievement) == "Achievement4Available");
-  EXPECT_EQ(store().GetInt("Achievement6Available"), c.achievement && std::string(c.achievement) == "Achievement6Available");
+  EXPECT_EQ(store().GetInt("Achievement4Available"),
+            c.achievement && std::string(c.achievement) == "Achievement4Available");
+  EXPECT_EQ(store().GetInt("Achievement6Available"),
+            c.achievement && std::string(c.achievement) == "Achievement6Available");
   auto finish = LastEvent("level_finish");
   EXPECT_EQ(std::get<int>(finish["level_no"]), c.level);
 }
@@ -156,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, UnlockTest,
                          ::testing::Values(UnlockCase{0, 0, 1, true, nullptr}, UnlockCase{5, 2, 5, false, nullptr},
                                            UnlockCase{3, 3, 4, true, "Achievement4Available"},
                                            UnlockCase{13, 13, 14, true, "Achievement6Available"},
-                                           UnlockCase{23, 23, 24, true, nullptr}, UnlockCase{24, 24, 24, false, nullptr}));
+                                           UnlockCase{23, 23, 24, true, nullptr},
+                                           UnlockCase{24, 24, 24, false, nullptr}));
 
 TEST_F(OutcomeTest, AClaimedAchievementIsNotOfferedAgain) {
   store().SetInt("Achievement4Claimed", 1);
@@ -220,7 +223,8 @@ TEST_F(OutcomeTest, ALossOffersAContinueForFiveSeconds) {
   Seconds(1.0);
   std::vector<std::string> counted;
   for (int f = 0; f < 6 * 60; ++f) {
-    if (counted.empty() || counted.back() != Field<TextRef>("continueTextFail")->text) counted.push_back(Field<TextRef>("continueTextFail")->text);
+    if (counted.empty() || counted.back() != Field<TextRef>("continueTextFail")->text)
+      counted.push_back(Field<TextRef>("continueTextFail")->text);
     Frames(1);
   }
   EXPECT_EQ(counted, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));

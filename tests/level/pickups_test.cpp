@@ -229,12 +229,12 @@ TEST_P(SignTest, AStationSignShowsItsService) {
   EXPECT_EQ(pay->textMesh->text, GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, SignTest,
-                         ::testing::Values(SignCase{LevelType::Park, "Parking Price"}, SignCase{LevelType::Wash, "Washing Price"},
-                                           SignCase{LevelType::Repair, "Repairing Price"},
-                                           SignCase{LevelType::Service, "Service Price"}, SignCase{LevelType::Fuel, "Price"},
-                                           SignCase{LevelType::Tyre, "Tyres Price"}, SignCase{LevelType::Makeover, "Paint Price"},
-                                           SignCase{LevelType(42), "Price"}));
+INSTANTIATE_TEST_SUITE_P(
+    Types, SignTest,
+    ::testing::Values(SignCase{LevelType::Park, "Parking Price"}, SignCase{LevelType::Wash, "Washing Price"},
+                      SignCase{LevelType::Repair, "Repairing Price"}, SignCase{LevelType::Service, "Service Price"},
+                      SignCase{LevelType::Fuel, "Price"}, SignCase{LevelType::Tyre, "Tyres Price"},
+                      SignCase{LevelType::Makeover, "Paint Price"}, SignCase{LevelType(42), "Price"}));
 
 TEST_F(PickupsTest, AStationWithoutATerminalChangesNothing) {
   auto* station = engine().CreateObject("Station");

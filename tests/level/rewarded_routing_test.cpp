@@ -94,7 +94,8 @@ TEST_P(ShowResultTest, TheThirdNetworksResultDecidesTheGrant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, ShowResultTest,
-                         ::testing::Values(ResultCase{sdk::Outcome::Finished, "Reward has added", "The ad was successfully shown.", 1000},
+                         ::testing::Values(ResultCase{sdk::Outcome::Finished, "Reward has added",
+                                                      "The ad was successfully shown.", 1000},
                                            ResultCase{sdk::Outcome::Skipped, "try again to get reward",
                                                       "The ad was skipped before reaching the end.", 0}));
 

@@ -95,7 +95,9 @@ bool ShowsOverlays(const SceneObject& vehicle, const GameManager& gm) {
 int Trucks() {
   int n = 0;
   Engine::Get().ForEachComponent([&](Component* c) {
-    if (auto* car = dynamic_cast<CarController*>(c); car && car->vehicleType == VehicleType::Truck && !c->gameObject().destroyed()) ++n;
+    if (auto* car = dynamic_cast<CarController*>(c);
+        car && car->vehicleType == VehicleType::Truck && !c->gameObject().destroyed())
+      ++n;
     return true;
   });
   return n;
@@ -164,7 +166,8 @@ TEST_F(LevelStartTest, TheBriefingsNextButtonSitsInsideItsBubbleAtTheCommonWindo
   game->device().SetScreenSize(1280, 720);
   LoadLevel(1, 0);
   Frames(2);
-  const UiRect next = UiSystem::Current()->ScreenRectOf(*engine().FindPath("/GameCanvas/ConversationPanel/NextConversationButton"));
+  const UiRect next =
+      UiSystem::Current()->ScreenRectOf(*engine().FindPath("/GameCanvas/ConversationPanel/NextConversationButton"));
   const UiRect bubble = UiSystem::Current()->ScreenRectOf(*engine().FindPath("/GameCanvas/ConversationPanel/Bubble"));
   EXPECT_GE(next.min.x, bubble.min.x);
   EXPECT_LE(next.max.x, bubble.max.x);
@@ -178,7 +181,9 @@ TEST_F(LevelStartTest, EachControlModeShowsItsOnScreenControls) {
   SkipBriefing(gm);
   Frames(2);
   ASSERT_TRUE(engine().FindPath("/GameCanvas/RccControlPanel")->activeInHierarchy());
-  auto active = [&](const char* path) { return engine().FindPath(std::string("/GameCanvas/RccControlPanel/") + path)->activeSelf(); };
+  auto active = [&](const char* path) {
+    return engine().FindPath(std::string("/GameCanvas/RccControlPanel/") + path)->activeSelf();
+  };
   struct Case {
     int mode;
     bool arrows, wheel;
@@ -206,8 +211,12 @@ TEST_F(LevelStartTest, TrafficRunsFromLevelFiveOnly) {
     int authored = RegisteredField<platform::Ref<platform::TrafficController>>(gm, "aiContoller")->maxVehicles;
     EXPECT_EQ(RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf(), c.popup) << c.level;
     SkipBriefing(gm);
-    EXPECT_TRUE(RegisteredField<platform::Ref<platform::TrafficController>>(gm, "aiContoller")->gameObject().activeSelf()) << c.level;
-    EXPECT_EQ(RegisteredField<platform::Ref<platform::TrafficController>>(gm, "aiContoller")->maxVehicles, c.noTraffic ? 0 : authored) << c.level;
+    EXPECT_TRUE(
+        RegisteredField<platform::Ref<platform::TrafficController>>(gm, "aiContoller")->gameObject().activeSelf())
+        << c.level;
+    EXPECT_EQ(RegisteredField<platform::Ref<platform::TrafficController>>(gm, "aiContoller")->maxVehicles,
+              c.noTraffic ? 0 : authored)
+        << c.level;
   }
 }
 
@@ -222,13 +231,16 @@ TEST_F(LevelStartTest, TheTrafficWarningGivesWayToPlayAndToANewerMessage) {
     GameManager& gm = LoadLevel(1, 5);
     SkipBriefing(gm);
     ASSERT_GT(gm.timeLeft, 0);
-    EXPECT_TRUE(RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf());  // still read as play begins
+    EXPECT_TRUE(RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")
+                    ->activeSelf());  // still read as play begins
     if (c.finishTask) {
       gm.StartNewTask();
       EXPECT_TRUE(RegisteredField<GameManager::ObjectRef>(gm, "taskSuccessPanel")->activeSelf());
       EXPECT_FALSE(RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf());
     }
-    for (int i = 0; i < 600 && RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf(); ++i) Frames(1);
+    for (int i = 0; i < 600 && RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf();
+         ++i)
+      Frames(1);
     EXPECT_FALSE(RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf());
     Seconds(GameManager::kStaticPopupSeconds + 1);  // the scheduled close does not bring it back
     EXPECT_FALSE(RegisteredField<GameManager::ObjectRef>(gm, "staticConversationPopup")->activeSelf());
@@ -314,8 +326,10 @@ TEST_F(LevelStartTest, TheBriefingTypesWholeCharacters) {
   const std::string line = "Ça coûte 5 \xe2\x82\xac, d\xc3\xa9j\xc3\xa0 \xf0\x9f\x9a\x97!";
   gm.StopAllRoutines();
   gm.StartRoutine(gm.ConversationCoroutine(line));
-  std::vector<std::string> shown = {RegisteredField<GameManager::TextRef>(gm, "conversationText")->text};  // the first character comes at once
-  for (int frame = 0; frame < 40 && RegisteredField<GameManager::TextRef>(gm, "conversationText")->text != line; ++frame) {
+  std::vector<std::string> shown = {
+      RegisteredField<GameManager::TextRef>(gm, "conversationText")->text};  // the first character comes at once
+  for (int frame = 0; frame < 40 && RegisteredField<GameManager::TextRef>(gm, "conversationText")->text != line;
+       ++frame) {
     Frames(1);
     shown.push_back(RegisteredField<GameManager::TextRef>(gm, "conversationText")->text);
   }

@@ -10,9 +10,9 @@
 #include "menus/screen_fit.h"
 #include "platform/input/input.h"
 #include "platform/pointer/focus_navigator.h"
-#include "platform/ui/dropdown.h"
 #include "platform/services/device.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
 
 using namespace game;
 
@@ -139,7 +139,9 @@ TEST_F(DesktopTest, TabAndTheArrowsWalkTheMainMenuAndComeBack) {
   Key("Tab");
   EXPECT_EQ(Focused(), play);
   // Each arrow moves the focus that way on the screen (y up).
-  auto centre = [&] { return platform::UiSystem::Current()->ScreenCenterOf(*platform::FocusNavigator::Current()->focused()); };
+  auto centre = [&] {
+    return platform::UiSystem::Current()->ScreenCenterOf(*platform::FocusNavigator::Current()->focused());
+  };
   struct Move {
     const char* key;
     platform::Vec2 way;

@@ -2,8 +2,8 @@
 // highlight and the objective typer.
 #include <gtest/gtest.h>
 
-#include "menus/home_fixture.h"
 #include "menus/game_texts.h"
+#include "menus/home_fixture.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu.h"
 
@@ -72,8 +72,10 @@ TEST_P(LevelAchievementTest, ShowingTheListMarksTheUnclaimedLevelAchievements) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, LevelAchievementTest,
-                         ::testing::Values(AchievementCase{3, false, false, 0, 0}, AchievementCase{4, false, false, 1, 0},
-                                           AchievementCase{14, false, false, 1, 1}, AchievementCase{14, false, true, 1, 0},
+                         ::testing::Values(AchievementCase{3, false, false, 0, 0},
+                                           AchievementCase{4, false, false, 1, 0},
+                                           AchievementCase{14, false, false, 1, 1},
+                                           AchievementCase{14, false, true, 1, 0},
                                            // achievement 6 is looked at only while 4 is unclaimed
                                            AchievementCase{14, true, false, 0, 0}));
 
@@ -87,7 +89,8 @@ TEST_F(LevelSelectionTest, TheStripOpensOnTheStoredLevelWithItsHighlightAndObjec
   Seconds(3);
   // The list names each objective by its key; the player reads the text.
   EXPECT_EQ(list.objectives[3], "level3_objective");
-  EXPECT_EQ(TextOf("LevelSelectionPanel/ObjectiveBox/ObjectiveText"), "The drive-through wash opens today. Bring the van in and run the wash.");
+  EXPECT_EQ(TextOf("LevelSelectionPanel/ObjectiveBox/ObjectiveText"),
+            "The drive-through wash opens today. Bring the van in and run the wash.");
   // The buttons pop in and settle at their size.
   EXPECT_FLOAT_EQ(Obj(Button(0))->transform().localScale().x, 1.f);
 }

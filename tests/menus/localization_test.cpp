@@ -7,21 +7,21 @@
 #include <map>
 #include <optional>
 
-#include "menus/home_fixture.h"
-#include "menus/localization_manager.h"
 #include "core/level_data.h"
 #include "core/registered_field.h"
 #include "level/game_manager.h"
 #include "menus/daily_reward_panel.h"
 #include "menus/game_texts.h"
+#include "menus/home_fixture.h"
 #include "menus/level_selection.h"
+#include "menus/localization_manager.h"
 #include "menus/localized_text.h"
 #include "menus/store.h"
 #include "menus/vehicle_selection.h"
 #include "platform/engine/templates.h"
+#include "platform/render/font.h"
 #include "platform/services/po_catalog.h"
 #include "platform/services/prefs_store.h"
-#include "platform/render/font.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/rect_transform.h"
 
@@ -56,7 +56,8 @@ TEST_F(LocalizationTest, TheTableHasEveryLanguageForEveryKey) {
     ASSERT_EQ(item.values.size(), size_t(LocalizationManager::kLanguageCount));
     for (const std::string& v : item.values) EXPECT_FALSE(v.empty());
   }
-  for (LocalizedText* t : engine().FindObjectsOfType<LocalizedText>(true)) EXPECT_TRUE(Manager().localData.count(t->key)) << t->key;
+  for (LocalizedText* t : engine().FindObjectsOfType<LocalizedText>(true))
+    EXPECT_TRUE(Manager().localData.count(t->key)) << t->key;
 }
 
 // Catalogues as small as a fault needs: a header and the entries.
@@ -69,7 +70,8 @@ std::string Entry(const std::string& key, const std::string& english, const std:
 
 TEST(LocalizationTable, CheckNamesEachFaultOfTheTable) {
   LocalizationData data;
-  data.localizationItems = {{"play", {"Play", "Jouer", "Jugar", "Gioca", "Spielen"}, {}}, {"play", {"Play", "", "", "", ""}, {}},
+  data.localizationItems = {{"play", {"Play", "Jouer", "Jugar", "Gioca", "Spielen"}, {}},
+                            {"play", {"Play", "", "", "", ""}, {}},
                             {"store", {"Store", "Boutique"}, {}}};
   const std::vector<std::string> errors = data.Check({"play", "quit"});
   ASSERT_EQ(errors.size(), 3u);
@@ -96,9 +98,12 @@ TEST(LocalizationTable, CataloguesThatDisagreeAreFaults) {
       {"the key is missing", 4, Entry("other", "Other", "Andere"), "\"coins\" is missing in German (de.po)"},
       {"left untranslated", 1, Entry("coins", "You Got {amount} Coins", ""), "\"coins\" has no French text (fr.po)"},
       {"marked fuzzy", 2, "#, fuzzy\n" + good[2], "\"coins\" has no Spanish text (es.po)"},
-      {"a placeholder dropped", 3, Entry("coins", "You Got {amount} Coins", "Hai monete"), "the Italian text of \"coins\" drops {amount}"},
-      {"a placeholder added", 4, Entry("coins", "You Got {amount} Coins", "{n}: {amount} Münzen"), "the German text of \"coins\" adds {n}"},
-      {"a placeholder renamed", 1, Entry("coins", "You Got {amount} Coins", "Vous avez {montant} pièces"), "drops {amount}"},
+      {"a placeholder dropped", 3, Entry("coins", "You Got {amount} Coins", "Hai monete"),
+       "the Italian text of \"coins\" drops {amount}"},
+      {"a placeholder added", 4, Entry("coins", "You Got {amount} Coins", "{n}: {amount} Münzen"),
+       "the German text of \"coins\" adds {n}"},
+      {"a placeholder renamed", 1, Entry("coins", "You Got {amount} Coins", "Vous avez {montant} pièces"),
+       "drops {amount}"},
       {"an older English text", 1, Entry("coins", "You Have {amount} Coins", "Vous avez {amount} pièces"),
        "translates \"You Have {amount} Coins\", not the English \"You Got {amount} Coins\""},
       {"English that is not its msgid", 0, Entry("coins", "You Got {amount} Coins", "You have {amount} coins"),
@@ -110,7 +115,8 @@ TEST(LocalizationTable, CataloguesThatDisagreeAreFaults) {
     SCOPED_TRACE(c.what);
     std::array<PoCatalog, 5> catalogs;
     for (int l = 0; l < 5; ++l)
-      catalogs[size_t(l)] = platform::ParsePoCatalog(Catalogue(l == c.language ? c.entries : good[size_t(l)]), "test.po");
+      catalogs[size_t(l)] =
+          platform::ParsePoCatalog(Catalogue(l == c.language ? c.entries : good[size_t(l)]), "test.po");
     std::vector<std::string> readErrors;
     const LocalizationData data = LocalizationData::FromCatalogs(catalogs, &readErrors);
     EXPECT_TRUE(readErrors.empty()) << readErrors.front();
@@ -131,11 +137,15 @@ TEST(LocalizationTable, ACatalogueTheGameCannotUseIsAnError) {
     const char* expect;
   };
   const Case cases[] = {
-      {"not UTF-8", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n" + Entry("k", "A", "B"), "is not UTF-8"},
+      {"not UTF-8", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n" + Entry("k", "A", "B"),
+       "is not UTF-8"},
       {"no header", Entry("k", "A", "B"), "has no header entry"},
       {"an entry without a key", Catalogue("msgid \"Play\"\nmsgstr \"Jouer\"\n"), "\"Play\" has no key (msgctxt)"},
-      {"plural forms", Catalogue("msgctxt \"k\"\nmsgid \"coin\"\nmsgid_plural \"coins\"\nmsgstr[0] \"a\"\nmsgstr[1] \"b\"\n"), "plural forms"},
-      {"broken syntax", Catalogue("msgctxt \"k\"\nmsgid \"open\nmsgstr \"x\"\n"), "test.po:6: end-of-line within string"},
+      {"plural forms",
+       Catalogue("msgctxt \"k\"\nmsgid \"coin\"\nmsgid_plural \"coins\"\nmsgstr[0] \"a\"\nmsgstr[1] \"b\"\n"),
+       "plural forms"},
+      {"broken syntax", Catalogue("msgctxt \"k\"\nmsgid \"open\nmsgstr \"x\"\n"),
+       "test.po:6: end-of-line within string"},
       {"not text at all", std::string("\x01\x02\xff\xfe", 4), "test.po"},
   };
   for (const Case& c : cases) {
@@ -144,7 +154,8 @@ TEST(LocalizationTable, ACatalogueTheGameCannotUseIsAnError) {
     ASSERT_FALSE(catalog.errors.empty());
     EXPECT_NE(catalog.errors.front().find(c.expect), std::string::npos) << catalog.errors.front();
   }
-  EXPECT_NE(platform::ReadPoCatalog("/no/such/file.po", "fr.po").errors.front().find("fr.po: cannot be read"), std::string::npos);
+  EXPECT_NE(platform::ReadPoCatalog("/no/such/file.po", "fr.po").errors.front().find("fr.po: cannot be read"),
+            std::string::npos);
   // What a good catalogue holds comes through: context, msgid, text (with its line breaks).
   const PoCatalog ok = platform::ParsePoCatalog(Catalogue(Entry("job", "Job 1\\n3,000", "Auftrag 1\\n3.000")), "de.po");
   ASSERT_TRUE(ok.errors.empty()) << ok.errors.front();
@@ -158,7 +169,8 @@ TEST(LocalizationTable, ACatalogueTheGameCannotUseIsAnError) {
 // finds, in the shipped catalogues and in what translators' editors write.
 TEST(LocalizationTable, TheGamesOwnReaderReadsWhatTheLibraryReads) {
   auto same = [](const PoCatalog& library, const PoCatalog& own) {
-    ASSERT_EQ(own.errors.empty(), library.errors.empty()) << (own.errors.empty() ? library.errors.front() : own.errors.front());
+    ASSERT_EQ(own.errors.empty(), library.errors.empty())
+        << (own.errors.empty() ? library.errors.front() : own.errors.front());
     ASSERT_EQ(own.entries.size(), library.entries.size());
     for (size_t i = 0; i < own.entries.size(); ++i) {
       SCOPED_TRACE(library.entries[i].key);
@@ -169,8 +181,8 @@ TEST(LocalizationTable, TheGamesOwnReaderReadsWhatTheLibraryReads) {
   };
   for (const char* code : LocalizationData::kLanguageCodes) {
     SCOPED_TRACE(code);
-    const std::string text = platform::ReadRegularFile(LocalizationData::PoFolder(SB_CONTENT_DIR) / (std::string(code) + ".po"),
-                                                       1u << 24, "a catalogue");
+    const std::string text = platform::ReadRegularFile(
+        LocalizationData::PoFolder(SB_CONTENT_DIR) / (std::string(code) + ".po"), 1u << 24, "a catalogue");
     const PoCatalog library = platform::ParsePoCatalog(text, "c.po");
     ASSERT_GT(library.entries.size(), 100u);
     same(library, platform::ParsePoCatalogText(text, "c.po"));
@@ -182,15 +194,22 @@ TEST(LocalizationTable, TheGamesOwnReaderReadsWhatTheLibraryReads) {
     bool broken = false;
   };
   const Case cases[] = {
-      {"continued strings and escapes", Catalogue("msgctxt \"k\"\nmsgid \"\"\n\"A \\\"b\\\"\\t\"\n\"c\\\\\\n\"\nmsgstr \"\"\n\"x\\101\\x42\"\n")},
-      {"comments, references and flags", Catalogue("# translator\n#. extracted\n#: a.cpp:12 b.cpp:3\n#, c-format\n" + Entry("k", "A", "B") +
-                                                    "\n#, fuzzy, c-format\n" + Entry("f", "F", "G"))},
-      {"obsolete entries are left out", Catalogue(Entry("k", "A", "B") + "\n#~ msgctxt \"old\"\n#~ msgid \"O\"\n#~ msgstr \"P\"\n" + Entry("n", "N", "M"))},
-      {"no blank line between, CRLF lines", Catalogue("msgctxt \"a\"\r\nmsgid \"A\"\r\nmsgstr \"1\"\r\nmsgctxt \"b\"\r\nmsgid \"B\"\r\nmsgstr \"2\"\r\n")},
+      {"continued strings and escapes",
+       Catalogue("msgctxt \"k\"\nmsgid \"\"\n\"A \\\"b\\\"\\t\"\n\"c\\\\\\n\"\nmsgstr \"\"\n\"x\\101\\x42\"\n")},
+      {"comments, references and flags",
+       Catalogue("# translator\n#. extracted\n#: a.cpp:12 b.cpp:3\n#, c-format\n" + Entry("k", "A", "B") +
+                 "\n#, fuzzy, c-format\n" + Entry("f", "F", "G"))},
+      {"obsolete entries are left out",
+       Catalogue(Entry("k", "A", "B") + "\n#~ msgctxt \"old\"\n#~ msgid \"O\"\n#~ msgstr \"P\"\n" +
+                 Entry("n", "N", "M"))},
+      {"no blank line between, CRLF lines",
+       Catalogue("msgctxt \"a\"\r\nmsgid \"A\"\r\nmsgstr \"1\"\r\nmsgctxt \"b\"\r\nmsgid \"B\"\r\nmsgstr \"2\"\r\n")},
       {"an empty context", Catalogue("msgctxt \"\"\nmsgid \"A\"\nmsgstr \"1\"\n")},
       {"no context", Catalogue("msgid \"A\"\nmsgstr \"1\"\n" + Entry("k", "K", "L"))},
-      {"plural forms", Catalogue("msgctxt \"k\"\nmsgid \"coin\"\nmsgid_plural \"coins\"\nmsgstr[0] \"a\"\nmsgstr[1] \"b\"\n")},
-      {"not UTF-8", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n" + Entry("k", "A", "B")},
+      {"plural forms",
+       Catalogue("msgctxt \"k\"\nmsgid \"coin\"\nmsgid_plural \"coins\"\nmsgstr[0] \"a\"\nmsgstr[1] \"b\"\n")},
+      {"not UTF-8",
+       "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n" + Entry("k", "A", "B")},
       {"no header", Entry("k", "A", "B")},
       {"a string left open", Catalogue("msgctxt \"k\"\nmsgid \"open\nmsgstr \"x\"\n"), true},
       {"an unknown keyword", Catalogue("msgctxt \"k\"\nmsgid \"A\"\nmsgtext \"x\"\n"), true},
@@ -199,7 +218,8 @@ TEST(LocalizationTable, TheGamesOwnReaderReadsWhatTheLibraryReads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const PoCatalog library = platform::ParsePoCatalog(c.text, "t.po"), own = platform::ParsePoCatalogText(c.text, "t.po");
+    const PoCatalog library = platform::ParsePoCatalog(c.text, "t.po"),
+                    own = platform::ParsePoCatalogText(c.text, "t.po");
     if (!c.broken) {
       same(library, own);
       continue;
@@ -230,8 +250,9 @@ TEST(LocalizationLocale, AFirstRunSpeaksTheSystemsLanguageWhenTheGameHasIt) {
       {{{"LANG", "C.UTF-8"}}, Languages::English},
       {{{"LC_MESSAGES", "it_IT.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, Languages::Italian},
       {{{"LC_ALL", "es_ES@euro"}, {"LC_MESSAGES", "it_IT"}}, Languages::Spanish},
-      {{{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}}, Languages::English},  // LC_ALL decides, even for a language the game lacks
-      {{{"LC_ALL", ""}, {"LANG", "de_AT.UTF-8"}}, Languages::German},    // set but empty counts as unset
+      {{{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}},
+       Languages::English},  // LC_ALL decides, even for a language the game lacks
+      {{{"LC_ALL", ""}, {"LANG", "de_AT.UTF-8"}}, Languages::German},  // set but empty counts as unset
       {{{"LANGUAGE", "pt:es:de"}, {"LANG", "fr_FR"}}, Languages::Spanish},
       {{{"LANGUAGE", "pt:nl"}, {"LANG", "fr_FR"}}, Languages::French},
       {{{"LANGUAGE", "de"}, {"LC_ALL", "C"}}, Languages::German},
@@ -254,7 +275,8 @@ TEST_F(LocalizationTest, GermanReachesEveryEnabledTextAtOnceAndADisabledOneOnEna
   EXPECT_EQ(Manager().language, Languages::German);
   EXPECT_EQ(TextOf("MainPanel/PlayButton/Label"), "Spielen");
   EXPECT_EQ(TextOf("MainPanel/StoreButton/Label"), "Shop");
-  for (LocalizedText* t : engine().FindObjectsOfType<LocalizedText>(false)) EXPECT_EQ(t->m_text->text, Entry(t->key, 4)) << t->key;
+  for (LocalizedText* t : engine().FindObjectsOfType<LocalizedText>(false))
+    EXPECT_EQ(t->m_text->text, Entry(t->key, 4)) << t->key;
   // The settings panel was never shown: its texts take German when it opens.
   EXPECT_EQ(TextOf("SettingsPanel/Window/Title"), "Settings");
   Obj("SettingsPanel")->SetActive(true);
@@ -371,25 +393,41 @@ TEST_F(LocalizationTest, EveryTextTheGameWritesFitsItsBoxInEveryLanguage) {
   Frames(1);
   auto* gm = engine().FindObjectOfType<GameManager>(true);
   ASSERT_TRUE(gm);
-  for (const GameText* caption : {&game_text::CaptionPark, &game_text::CaptionWash, &game_text::CaptionRepair, &game_text::CaptionFuel,
-                                  &game_text::CaptionWater, &game_text::CaptionPolish, &game_text::CaptionBrush, &game_text::CaptionPaint})
+  for (const GameText* caption :
+       {&game_text::CaptionPark, &game_text::CaptionWash, &game_text::CaptionRepair, &game_text::CaptionFuel,
+        &game_text::CaptionWater, &game_text::CaptionPolish, &game_text::CaptionBrush, &game_text::CaptionPaint})
     shown.push_back({caption->key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "currentTaskText").get()), {}});
-  shown.push_back({game_text::InfoTakeToStation.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "infoText").get()), {}});
-  shown.push_back({game_text::CoinsReward.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "coinsEarnedTextGameComplete").get()), money});
-  shown.push_back({game_text::CashReward.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "cashEarnedTextGameComplete").get()), money});
-  shown.push_back({game_text::TotalCoins.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "totalCoinsTextGameComplete").get()), money});
-  shown.push_back({game_text::TotalCash.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "totalCashTextGameComplete").get()), money});
-  shown.push_back({game_text::FailCoins.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "coinsTextGameover").get()), money});
-  shown.push_back({game_text::FailCash.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "cashTextGameover").get()), money});
-  shown.push_back({game_text::TimesUp.key, boxOf(Obj("/GameCanvas/MissionFailPanel/Window/Title")->GetComponent<platform::Text>()), {}});
-  shown.push_back({game_text::NextRefillIn.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "energyText").get()), {{"time", "9 : 59"}}});
-  shown.push_back({game_text::EnergyFull.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "energyText").get()), {}});
+  shown.push_back(
+      {game_text::InfoTakeToStation.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "infoText").get()), {}});
+  shown.push_back({game_text::CoinsReward.key,
+                   boxOf(RegisteredField<GameManager::TextRef>(*gm, "coinsEarnedTextGameComplete").get()), money});
+  shown.push_back({game_text::CashReward.key,
+                   boxOf(RegisteredField<GameManager::TextRef>(*gm, "cashEarnedTextGameComplete").get()), money});
+  shown.push_back({game_text::TotalCoins.key,
+                   boxOf(RegisteredField<GameManager::TextRef>(*gm, "totalCoinsTextGameComplete").get()), money});
+  shown.push_back({game_text::TotalCash.key,
+                   boxOf(RegisteredField<GameManager::TextRef>(*gm, "totalCashTextGameComplete").get()), money});
+  shown.push_back(
+      {game_text::FailCoins.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "coinsTextGameover").get()), money});
+  shown.push_back(
+      {game_text::FailCash.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "cashTextGameover").get()), money});
+  shown.push_back({game_text::TimesUp.key,
+                   boxOf(Obj("/GameCanvas/MissionFailPanel/Window/Title")->GetComponent<platform::Text>()),
+                   {}});
+  shown.push_back({game_text::NextRefillIn.key,
+                   boxOf(RegisteredField<GameManager::TextRef>(*gm, "energyText").get()),
+                   {{"time", "9 : 59"}}});
+  shown.push_back(
+      {game_text::EnergyFull.key, boxOf(RegisteredField<GameManager::TextRef>(*gm, "energyText").get()), {}});
   for (const auto& prefab : gm->levelsPrefabs) {
     platform::SceneObject* level = engine().Instantiate(prefab);
     const TaskHandler& h = level->GetComponent<LevelObjectives>()->taskHandler;
-    for (const std::string& line : h.conversatoin) shown.push_back({line, boxOf(RegisteredField<GameManager::TextRef>(*gm, "conversationText").get()), {}});
+    for (const std::string& line : h.conversatoin)
+      shown.push_back({line, boxOf(RegisteredField<GameManager::TextRef>(*gm, "conversationText").get()), {}});
     for (const Task& t : h.tasks)
-      if (!t.taskSuccessMsg.empty()) shown.push_back({t.taskSuccessMsg, boxOf(RegisteredField<GameManager::TextRef>(*gm, "taskSuccessText").get()), {}});
+      if (!t.taskSuccessMsg.empty())
+        shown.push_back(
+            {t.taskSuccessMsg, boxOf(RegisteredField<GameManager::TextRef>(*gm, "taskSuccessText").get()), {}});
     engine().Destroy(level);
   }
   for (const Shown& s : shown) {
@@ -401,8 +439,8 @@ TEST_F(LocalizationTest, EveryTextTheGameWritesFitsItsBoxInEveryLanguage) {
       const std::string text = FillPlaceholders(item->values[size_t(l)], s.args);
       const auto layout = platform::render::LayoutText(*font, text, box.px, box.wrap ? box.size.x : 0);
       EXPECT_TRUE(platform::render::LayoutFits(layout, box.size))
-          << s.key << " in " << LocalizationData::kLanguageNames[size_t(l)] << ": \"" << text << "\" needs " << layout.width << "x"
-          << layout.height() << ", " << box.path << " gives " << box.size.x << "x" << box.size.y;
+          << s.key << " in " << LocalizationData::kLanguageNames[size_t(l)] << ": \"" << text << "\" needs "
+          << layout.width << "x" << layout.height() << ", " << box.path << " gives " << box.size.x << "x" << box.size.y;
     }
   }
 }

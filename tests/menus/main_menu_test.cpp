@@ -66,7 +66,8 @@ TEST_F(MainMenuTest, PanelsAtTheCommonWindowSizeKeepTheirPartsApartAndInside) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
   };
   auto inside = [](platform::UiRect in, platform::UiRect box) {
-    return in.min.x >= box.min.x - 0.5f && in.max.x <= box.max.x + 0.5f && in.min.y >= box.min.y - 0.5f && in.max.y <= box.max.y + 0.5f;
+    return in.min.x >= box.min.x - 0.5f && in.max.x <= box.max.x + 0.5f && in.min.y >= box.min.y - 0.5f &&
+           in.max.y <= box.max.y + 0.5f;
   };
   struct Case {
     const char* a;
@@ -78,7 +79,8 @@ TEST_F(MainMenuTest, PanelsAtTheCommonWindowSizeKeepTheirPartsApartAndInside) {
       {"StorePanel/Window/CoinsContent/CoinPack/Counter", "StorePanel/Window/CoinsContent/CoinPack/VideoButton", false},
       {"StorePanel/Window/EnergyPopup/Bar", "StorePanel/Window", true},
       {"StorePanel/Window/EnergyPopup/Text", "StorePanel/Window", true},
-      {"StorePanel/Window/CoinsContent/CoinPack/VideoButton/Icon", "StorePanel/Window/CoinsContent/CoinPack/VideoButton", true},
+      {"StorePanel/Window/CoinsContent/CoinPack/VideoButton/Icon",
+       "StorePanel/Window/CoinsContent/CoinPack/VideoButton", true},
       {"MainPanel/MoreApps/Page/Close", "MainPanel/QuitButton", false},
   };
   for (const Case& c : cases) {
@@ -107,8 +109,10 @@ TEST_F(MainMenuTest, OnlyAnAcceptedPolicyKeepsThePolicyPanelAway) {
   for (const Case c : {Case{nullptr, true}, Case{"0", true}, Case{"2", true}, Case{"text", true}, Case{"1", false}}) {
     SCOPED_TRACE(c.stored ? c.stored : "absent");
     prefs().Delete("PrivacyPolicy");
-    if (c.stored && std::string(c.stored) == "text") prefs().SetString("PrivacyPolicy", "yes");
-    else if (c.stored) prefs().SetInt("PrivacyPolicy", std::stoi(c.stored));
+    if (c.stored && std::string(c.stored) == "text")
+      prefs().SetString("PrivacyPolicy", "yes");
+    else if (c.stored)
+      prefs().SetInt("PrivacyPolicy", std::stoi(c.stored));
     LoadHome(false);
     EXPECT_EQ(Active("PolicyPanel"), c.asks);
     if (c.asks) {
@@ -240,16 +244,20 @@ TEST_P(ControlsWrapTest, TheArrowsWrapRoundTheThreeModes) {
   prefs().SetInt("Controls", c.stored);
   LoadHome();
   Settings& s = OpenSettings();
-  if (c.right) s.RightControls();
-  else s.LeftControls();
+  if (c.right)
+    s.RightControls();
+  else
+    s.LeftControls();
   EXPECT_EQ(prefs().GetInt("Controls"), c.expected);
   EXPECT_EQ(platform::VehicleController::mobileControlMode.get(), c.expected);
   EXPECT_EQ(SpriteOf("SettingsPanel/Window/Controls/Picture"), c.sprite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wraps, ControlsWrapTest,
-                         ::testing::Values(ControlsCase{2, true, 0, "ui/control_buttons"}, ControlsCase{0, false, 2, "ui/control_steering"},
-                                           ControlsCase{0, true, 1, "ui/control_tilt"}, ControlsCase{1, false, 0, "ui/control_buttons"},
+                         ::testing::Values(ControlsCase{2, true, 0, "ui/control_buttons"},
+                                           ControlsCase{0, false, 2, "ui/control_steering"},
+                                           ControlsCase{0, true, 1, "ui/control_tilt"},
+                                           ControlsCase{1, false, 0, "ui/control_buttons"},
                                            // Without a tilt sensor the arrows step over the tilt mode.
                                            ControlsCase{0, true, 2, "ui/control_steering", false},
                                            ControlsCase{2, false, 0, "ui/control_buttons", false}));
@@ -269,7 +277,8 @@ TEST_F(SettingsTest, TheChosenControlModeIsMarkedAndTiltNeedsASensor) {
     EXPECT_EQ(platform::VehicleController::mobileControlMode.get(), chosen);
     const char* buttons[] = {"Buttons", "Tilt", "Steering"};
     for (int m = 0; m < 3; ++m)
-      EXPECT_EQ(SpriteOf(std::string("SettingsPanel/Window/Controls/") + buttons[m]), m == chosen ? "ui/button_teal" : "ui/button_gray")
+      EXPECT_EQ(SpriteOf(std::string("SettingsPanel/Window/Controls/") + buttons[m]),
+                m == chosen ? "ui/button_teal" : "ui/button_gray")
           << buttons[m];
     Click("SettingsPanel/Window/Controls/Steering");
     EXPECT_EQ(SpriteOf("SettingsPanel/Window/Controls/Steering"), "ui/button_teal");
@@ -291,15 +300,18 @@ TEST_P(QualityArrowTest, TheArrowsStopAtLowAndHigh) {
   LoadHome();
   Settings& s = OpenSettings();
   EXPECT_EQ(game->device().qualityLevel(), c.stored);  // the stored choice applies again
-  if (c.increase) s.IncreaseQuality();
-  else s.DecreaseQuality();
+  if (c.increase)
+    s.IncreaseQuality();
+  else
+    s.DecreaseQuality();
   EXPECT_EQ(s.qualityLevel, c.expected);
   EXPECT_EQ(prefs().GetInt("QualityLevel"), c.expected);
   EXPECT_EQ(game->device().qualityLevel(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, QualityArrowTest,
-                         ::testing::Values(QualityCase{3, true, 3}, QualityCase{1, false, 1}, QualityCase{2, true, 3}, QualityCase{2, false, 1}));
+                         ::testing::Values(QualityCase{3, true, 3}, QualityCase{1, false, 1}, QualityCase{2, true, 3},
+                                           QualityCase{2, false, 1}));
 
 TEST_F(SettingsTest, AQualityButtonMarksItselfButTheArrowsKeepTheirCount) {
   LoadHome();

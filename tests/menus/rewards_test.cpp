@@ -25,7 +25,9 @@ class AchievementsTest : public HomeFixture {
     Frames(1);
     return Get<AchievementsManager>();
   }
-  std::string Entry(int j, const char* part) { return "AchievementsPanel/Window/Entry" + std::to_string(j) + "/" + part; }
+  std::string Entry(int j, const char* part) {
+    return "AchievementsPanel/Window/Entry" + std::to_string(j) + "/" + part;
+  }
 };
 
 TEST_F(AchievementsTest, ClaimedWinsOverAvailableAndAvailableShowsItsButton) {
@@ -114,10 +116,11 @@ TEST_P(DayTest, EachDayCreditsItsReward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, DayTest,
-                         ::testing::Values(DayCase{1, 5000, 0, "", true}, DayCase{2, 0, 0, "Van4", false}, DayCase{3, 0, 10000, "", true},
-                                           DayCase{4, 20000, 0, "", true}, DayCase{5, 0, 50000, "", true},
-                                           DayCase{6, 0, 0, "Truck2", false}, DayCase{7, 0, 0, "Truck5", false},
-                                           DayCase{0, 0, 0, "", false}, DayCase{8, 0, 0, "", false}));
+                         ::testing::Values(DayCase{1, 5000, 0, "", true}, DayCase{2, 0, 0, "Van4", false},
+                                           DayCase{3, 0, 10000, "", true}, DayCase{4, 20000, 0, "", true},
+                                           DayCase{5, 0, 50000, "", true}, DayCase{6, 0, 0, "Truck2", false},
+                                           DayCase{7, 0, 0, "Truck5", false}, DayCase{0, 0, 0, "", false},
+                                           DayCase{8, 0, 0, "", false}));
 
 TEST_F(DailyTest, AClaimOffersTheDoubleOnlyOnCurrencyDays) {
   const std::string button = "DailyRewardPanel/Window/DoubleRewardButton";
@@ -168,7 +171,8 @@ class UnwatchedDoubleTest : public DailyTest, public ::testing::WithParamInterfa
 
 TEST_P(UnwatchedDoubleTest, TheNextStoreVideoPaysTheStoresBonus) {
   const UnwatchedCase c = GetParam();
-  for (auto n : {sdk::Network::AdMob, sdk::Network::AppLovin, sdk::Network::ThirdNet}) game->ads().ForceEmpty(n, sdk::Format::Rewarded);
+  for (auto n : {sdk::Network::AdMob, sdk::Network::AppLovin, sdk::Network::ThirdNet})
+    game->ads().ForceEmpty(n, sdk::Format::Rewarded);
   sdk::VideoAds::Initialize("test-game", false);
   prefs().SetInt("DailyRewards.NextDay", 1);
   Panel().ShowPanel();
@@ -192,11 +196,12 @@ TEST_P(UnwatchedDoubleTest, TheNextStoreVideoPaysTheStoresBonus) {
   EXPECT_EQ(profile().GetCoins(), 6000) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, UnwatchedDoubleTest,
-                         ::testing::Values(UnwatchedCase{"no video", sdk::Network::ThirdNet, false, sdk::Outcome::Finished},
-                                           UnwatchedCase{"third network skipped", sdk::Network::ThirdNet, true, sdk::Outcome::Skipped},
-                                           UnwatchedCase{"third network failed", sdk::Network::ThirdNet, true, sdk::Outcome::Failed},
-                                           UnwatchedCase{"AppLovin closed early", sdk::Network::AppLovin, true, sdk::Outcome::Skipped}));
+INSTANTIATE_TEST_SUITE_P(
+    Ends, UnwatchedDoubleTest,
+    ::testing::Values(UnwatchedCase{"no video", sdk::Network::ThirdNet, false, sdk::Outcome::Finished},
+                      UnwatchedCase{"third network skipped", sdk::Network::ThirdNet, true, sdk::Outcome::Skipped},
+                      UnwatchedCase{"third network failed", sdk::Network::ThirdNet, true, sdk::Outcome::Failed},
+                      UnwatchedCase{"AppLovin closed early", sdk::Network::AppLovin, true, sdk::Outcome::Skipped}));
 
 TEST_F(DailyTest, ADoubleGrantForADayWithoutOneOnlyHidesTheButton) {
   Panel().tempDay = 2;

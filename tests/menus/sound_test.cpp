@@ -2,8 +2,8 @@
 // the menu after it) has music.
 #include <gtest/gtest.h>
 
-#include "menus/home_fixture.h"
 #include "core/sound_manager.h"
+#include "menus/home_fixture.h"
 #include "platform/media/audio_mixer.h"
 
 using namespace game;

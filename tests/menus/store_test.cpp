@@ -23,7 +23,8 @@ class StoreTest : public HomeFixture {
     prefs().SetInt("Coins", coins);
     prefs().SetInt("EnergyPoints", energyPoints);
     prefs().SetString("LastSavedTime", "2026-06-01T12:00:00");
-    for (auto n : {sdk::Network::AdMob, sdk::Network::AppLovin, sdk::Network::ThirdNet}) game->ads().ForceEmpty(n, sdk::Format::Rewarded);
+    for (auto n : {sdk::Network::AdMob, sdk::Network::AppLovin, sdk::Network::ThirdNet})
+      game->ads().ForceEmpty(n, sdk::Format::Rewarded);
     LoadHome();
     Get<MainMenu>().OpenStore();
     Frames(1);
@@ -70,8 +71,10 @@ TEST_P(EnergyForCoinsTest, OnePointForAHundredCoinsUnlessPoorOrFull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EnergyForCoinsTest,
-                         ::testing::Values(CoinsCase{99, 5, "Not Enough Coins", 99, 5}, CoinsCase{100, 10, "Energy Already Full", 100, 10},
-                                           CoinsCase{99, 10, "Not Enough Coins", 99, 10}, CoinsCase{250, 4, "", 150, 5}));
+                         ::testing::Values(CoinsCase{99, 5, "Not Enough Coins", 99, 5},
+                                           CoinsCase{100, 10, "Energy Already Full", 100, 10},
+                                           CoinsCase{99, 10, "Not Enough Coins", 99, 10},
+                                           CoinsCase{250, 4, "", 150, 5}));
 
 TEST_F(StoreTest, TheLastPointFillsBothBarsAndSaysSo) {
   Store& store = Open(100, 9);
@@ -139,7 +142,8 @@ TEST_P(PackVideoTest, APackVideoPaysAThousandAndEveryLaterGrantPaysAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packs, PackVideoTest,
-                         ::testing::Values(PackCase{&Store::RewardCoinPack1, 1, "Coins", "coins"}, PackCase{&Store::RewardCashPack1, 2, "Cash", "cash"}));
+                         ::testing::Values(PackCase{&Store::RewardCoinPack1, 1, "Coins", "coins"},
+                                           PackCase{&Store::RewardCashPack1, 2, "Cash", "cash"}));
 
 TEST_F(StoreTest, NoVideoEndsTheRequestWithAToastAndNoReport) {
   Store& store = Open(0, 10);

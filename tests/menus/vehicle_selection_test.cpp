@@ -185,7 +185,9 @@ TEST_F(ShowroomTest, ContinueStoresOneIndexForEveryKindAndLoadsTheLevelWithProgr
   vs.Next();
   ASSERT_TRUE(Active(Path("SelectButton")));
   float seen = 0;
-  Obj("LoadingPanel/LoadingSlider")->GetComponent<platform::Slider>()->onValueChanged.AddListener([&](float v) { seen = std::max(seen, v); });
+  Obj("LoadingPanel/LoadingSlider")->GetComponent<platform::Slider>()->onValueChanged.AddListener([&](float v) {
+    seen = std::max(seen, v);
+  });
   Click(Path("SelectButton"));
   EXPECT_EQ(prefs().GetInt("CurrentTruck"), 2);
   EXPECT_EQ(prefs().GetInt("CurrentVan"), 2);

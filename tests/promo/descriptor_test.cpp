@@ -47,8 +47,8 @@ TEST(PromoDescriptor, RefusesWhatIsNotAWellFormedDescriptor) {
     EXPECT_FALSE(why.empty()) << text;
   }
   // Nested deep enough to overflow the stack of whatever walks it, were it accepted.
-  const std::string deep = R"({"Version": 1, "AppsList-Android": [], "x": )" + std::string(100000, '[') +
-                           std::string(100000, ']') + "}";
+  const std::string deep =
+      R"({"Version": 1, "AppsList-Android": [], "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
   std::string why;
   EXPECT_FALSE(ParseDescriptor(deep, &why));
   EXPECT_NE(why.find("nested more than"), std::string::npos) << why;
@@ -60,7 +60,8 @@ TEST(PromoDescriptor, ReadsALongListUpToItsCap) {
     SCOPED_TRACE(n);
     std::string list;
     for (int i = 0; i < n; ++i)
-      list += std::string(i ? "," : "") + R"({"AppTitle": "A", "IconUrl": "u", "Id": "com.a)" + std::to_string(i) + "\"}";
+      list +=
+          std::string(i ? "," : "") + R"({"AppTitle": "A", "IconUrl": "u", "Id": "com.a)" + std::to_string(i) + "\"}";
     size_t listed = 0;
     const auto d = ParseDescriptor(R"({"Version": 1, "AppsList-Android": [)" + list + "]}", nullptr, &listed);
     ASSERT_TRUE(d);

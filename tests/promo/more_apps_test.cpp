@@ -32,7 +32,8 @@ class MoreAppsTest : public PromoFixture {
   std::vector<std::string> Listed() {
     std::vector<std::string> names;
     for (auto* child : list->_fitter->transform().children())
-      if (!child->gameObject().destroyed()) names.push_back(child->gameObject().GetComponent<ItemView>()->appName->text);
+      if (!child->gameObject().destroyed())
+        names.push_back(child->gameObject().GetComponent<ItemView>()->appName->text);
     return names;
   }
 
@@ -66,7 +67,8 @@ TEST_F(MoreAppsTest, DownloadedListOfThreeWithTheAppReplacesTheStaticList) {
   EXPECT_EQ(Listed(), (std::vector<std::string>{"App 0", "App 2"}));
   EXPECT_TRUE(ButtonShown());
   EXPECT_EQ(Read("Marlix_MoreApps.json"), text);
-  EXPECT_EQ(CacheFiles(), (std::set<std::string>{"Marlix_MoreApps.json", "MoreAppIcon_0.png", "MoreAppIcon_1.png", "MoreAppIcon_2.png"}));
+  EXPECT_EQ(CacheFiles(), (std::set<std::string>{"Marlix_MoreApps.json", "MoreAppIcon_0.png", "MoreAppIcon_1.png",
+                                                 "MoreAppIcon_2.png"}));
 
   ASSERT_TRUE(handler->_moreAppsBtn->Press());  // opens the page
   auto* second = list->_fitter->transform().GetChild(1)->gameObject().GetComponent<ItemView>();
@@ -84,7 +86,8 @@ TEST_F(MoreAppsTest, DescriptorThatListsNothingKeepsTheStaticItems) {
   for (const Case c : {Case{"empty app list", true}, Case{"every icon fails", false}}) {
     SCOPED_TRACE(c.name);
     FreshRun();
-    Serve("/MoreAppsHandler.json", {c.emptyList ? Descriptor(1, {}) : Descriptor(1, {{"Gone", "/missing.png", "com.example.gone"}})});
+    Serve("/MoreAppsHandler.json",
+          {c.emptyList ? Descriptor(1, {}) : Descriptor(1, {{"Gone", "/missing.png", "com.example.gone"}})});
     SpawnPage();
     ASSERT_TRUE(RunUntil([&] { return files().Exists("Marlix_MoreApps.json"); }));
     Settle();
@@ -108,7 +111,8 @@ TEST_F(MoreAppsTest, AnIconThatDoesNotDecodeLeavesOutOnlyItsApp) {
     const auto apps = Apps(int(c.decodes.size()));
     files().WriteText("Marlix_MoreApps.json", Descriptor(1, apps));
     for (size_t i = 0; i < c.decodes.size(); ++i)
-      files().WriteText("MoreAppIcon_" + std::to_string(i) + ".png", c.decodes[i] ? Png(int(i)) : std::string("\x89PNG not really"));
+      files().WriteText("MoreAppIcon_" + std::to_string(i) + ".png",
+                        c.decodes[i] ? Png(int(i)) : std::string("\x89PNG not really"));
     SpawnPage();
     ASSERT_TRUE(RunUntilLog("MoreAppsPage: WWW error: HTTP 404"));
     Settle();

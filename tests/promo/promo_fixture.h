@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/content_dir.h"
 #include "common/game_fixture.h"
+#include "platform/engine/content_dir.h"
 #include "platform/engine/templates.h"
 #include "platform/render/png.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/device.h"
 #include "platform/services/services.h"
-#include "platform/ui/canvas.h"
 #include "platform/services_net/test_support.h"
+#include "platform/ui/canvas.h"
 
 namespace testing_support {
 
@@ -104,7 +104,8 @@ class PromoFixture : public GameFixture {
   // A descriptor's text, icons at the local server.
   std::string Descriptor(int version, const std::vector<TestApp>& apps) const {
     platform::Json list = platform::Json::array();
-    for (const auto& a : apps) list.push_back({{"AppTitle", a.title}, {"IconUrl", server.Url(a.iconPath)}, {"Id", a.id}});
+    for (const auto& a : apps)
+      list.push_back({{"AppTitle", a.title}, {"IconUrl", server.Url(a.iconPath)}, {"Id", a.id}});
     return platform::Json{{"Version", version}, {"AppsList-Android", list}}.dump();
   }
   // Apps "App 0" ... with icons "/icon<i>.png", each served as a PNG of its own colour.
@@ -182,7 +183,8 @@ class PromoFixture : public GameFixture {
       if (e.path().filename() != "config") fs::create_directory_symlink(e.path(), content.path() / e.path().filename());
     fs::create_directories(content.path() / "config");
     for (const auto& e : fs::directory_iterator(fs::path(SB_CONTENT_DIR) / "config"))
-      if (e.path().filename() != "promo.json") fs::create_symlink(e.path(), content.path() / "config" / e.path().filename());
+      if (e.path().filename() != "promo.json")
+        fs::create_symlink(e.path(), content.path() / "config" / e.path().filename());
     platform::Json descriptors;
     for (const char* type : {"SelfCrossPromotionHandler", "GameLink2Handler", "GameLink3Handler", "IconLinkHandler",
                              "NativeAdsHandler", "MoreAppsHandler"})

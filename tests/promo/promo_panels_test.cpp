@@ -49,7 +49,8 @@ TEST_F(PromoPanelTest, FirstDownloadWritesTheCacheExactlyAndFillsThePanel) {
   // Only the icon the panel shows is fetched and stored.
   const int shown = h->randomNumberofApps;
   EXPECT_EQ(Hits("/icon0.png") + Hits("/icon1.png"), 1);
-  EXPECT_EQ(CacheFiles(), (std::set<std::string>{"Marlix_SelfCrossPromo.json", "SelfCrossPromo_" + std::to_string(shown) + ".png"}));
+  EXPECT_EQ(CacheFiles(),
+            (std::set<std::string>{"Marlix_SelfCrossPromo.json", "SelfCrossPromo_" + std::to_string(shown) + ".png"}));
   EXPECT_EQ(Read("SelfCrossPromo_" + std::to_string(shown) + ".png"), Png(shown));
   EXPECT_EQ(h->id, "com.example.app" + std::to_string(h->randomNumberofApps));
   EXPECT_TRUE(h->closeBtn->activeSelf());
@@ -77,7 +78,8 @@ TEST_F(PromoPanelTest, SameVersionIsNotTakenAndNothingIsFetchedAgain) {
   EXPECT_EQ(Read("Marlix_SelfCrossPromo.json"), cached);
   EXPECT_EQ(Hits("/icon0.png") + Hits("/icon1.png") + Hits("/icon2.png"), 0);
   EXPECT_EQ(Read("SelfCrossPromo_0.png"), Png(9));
-  EXPECT_EQ(CacheFiles(), (std::set<std::string>{"Marlix_SelfCrossPromo.json", "SelfCrossPromo_0.png", "SelfCrossPromo_1.png"}));
+  EXPECT_EQ(CacheFiles(),
+            (std::set<std::string>{"Marlix_SelfCrossPromo.json", "SelfCrossPromo_0.png", "SelfCrossPromo_1.png"}));
   EXPECT_FALSE(h->id.empty());
 }
 
@@ -88,7 +90,9 @@ TEST_F(PromoPanelTest, NewerShorterListDropsTheStaleIconsAndFetchesTheShownOneAg
   const std::string newer = Descriptor(2, Apps(4, 3));
   Serve("/SelfCrossPromotionHandler.json", {newer});
   auto* h = SpawnSelf();
-  const auto iconHits = [&] { return Hits("/icon0.png") + Hits("/icon1.png") + Hits("/icon2.png") + Hits("/icon3.png"); };
+  const auto iconHits = [&] {
+    return Hits("/icon0.png") + Hits("/icon1.png") + Hits("/icon2.png") + Hits("/icon3.png");
+  };
   ASSERT_TRUE(RunUntil([&] { return Read("Marlix_SelfCrossPromo.json") == newer && iconHits() == 1; }));
   Settle();
   EXPECT_EQ(iconHits(), 1);
@@ -105,9 +109,13 @@ TEST_F(PromoPanelTest, NewerShorterListDropsTheStaleIconsAndFetchesTheShownOneAg
 // Every bad answer for the descriptor leaves the data folder as it was: no cache, no partial file.
 TEST_F(PromoPanelTest, BadDescriptorAnswersLeaveNoFileBehind) {
   const BadAnswer cases[] = {
-      {"not json", {"{\"Version\": 2, \"AppsList-Android\": ["}, "SelfCrossPromo: Error parsing downloaded descriptor file"},
+      {"not json",
+       {"{\"Version\": 2, \"AppsList-Android\": ["},
+       "SelfCrossPromo: Error parsing downloaded descriptor file"},
       {"wrong shape", {"{\"Version\": \"two\", \"AppsList-Android\": []}"}, "SelfCrossPromo: Json parse error"},
-      {"larger than the cap", {std::string(testing_support::kCapBytes + 1, ' ')}, "SelfCrossPromo: WWW error: response larger than"},
+      {"larger than the cap",
+       {std::string(testing_support::kCapBytes + 1, ' ')},
+       "SelfCrossPromo: WWW error: response larger than"},
       {"stalls past the time-out", {"{}", 200, "", true}, "SelfCrossPromo: WWW error: timed out"},
       {"redirect loop", {"", 200, "/SelfCrossPromotionHandler.json"}, "SelfCrossPromo: WWW error: too many redirects"},
       {"server error", {"oops", 500}, "SelfCrossPromo: WWW error: HTTP 500"},
@@ -129,7 +137,9 @@ TEST_F(PromoPanelTest, BadDescriptorAnswersLeaveNoFileBehind) {
 TEST_F(PromoPanelTest, BadIconAnswersAreSkippedAndLeaveNoFileBehind) {
   const BadAnswer cases[] = {
       {"missing", {"", 404}, "SelfCrossPromo: WWW error: HTTP 404"},
-      {"larger than the cap", {std::string(testing_support::kCapBytes + 1, 'x')}, "SelfCrossPromo: WWW error: response larger than"},
+      {"larger than the cap",
+       {std::string(testing_support::kCapBytes + 1, 'x')},
+       "SelfCrossPromo: WWW error: response larger than"},
       {"stalls past the time-out", {Png(1), 200, "", true}, "SelfCrossPromo: WWW error: timed out"},
       {"redirect loop", {"", 200, "/icon0.png"}, "SelfCrossPromo: WWW error: too many redirects"},
   };
@@ -218,9 +228,11 @@ TEST_F(PromoPanelTest, EmptyListShowsNothingAndIsLogged) {
 // every start: the list is read up to its cap, and a panel fetches the one icon it shows.
 TEST_F(PromoPanelTest, AHugeAppListIsCappedAndOnlyTheShownIconIsFetched) {
   std::vector<testing_support::TestApp> apps;
-  for (int i = 0; i < 10000; ++i) apps.push_back({"App", "/icon" + std::to_string(i) + ".png", "com.example.app" + std::to_string(i)});
+  for (int i = 0; i < 10000; ++i)
+    apps.push_back({"App", "/icon" + std::to_string(i) + ".png", "com.example.app" + std::to_string(i)});
   // Icons past the cap are not served: asking for one would log an error.
-  for (int i = 0; i < Marlix::SelfCrossPromo::kMaxDescriptorApps; ++i) Serve("/icon" + std::to_string(i) + ".png", {Png(1)});
+  for (int i = 0; i < Marlix::SelfCrossPromo::kMaxDescriptorApps; ++i)
+    Serve("/icon" + std::to_string(i) + ".png", {Png(1)});
   files().WriteText("Marlix_SelfCrossPromo.json", Descriptor(1, apps));
   Serve("/SelfCrossPromotionHandler.json", {Descriptor(1, {})});  // not newer: the cache stays
   auto* h = SpawnSelf();

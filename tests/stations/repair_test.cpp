@@ -94,8 +94,10 @@ TEST_F(DentTest, TheDamageLimitHoldsUnlessItIsZero) {
     dv->maximumDamage = c.limit;
     dv->damageMultiplier = 5;
     for (int i = 0; i < 4; ++i) SideHit(60);
-    if (c.capped) EXPECT_LE(MaxOffset(), 0.5f + 1e-5);
-    else EXPECT_GT(MaxOffset(), 1.f);
+    if (c.capped)
+      EXPECT_LE(MaxOffset(), 0.5f + 1e-5);
+    else
+      EXPECT_GT(MaxOffset(), 1.f);
   }
 }
 
@@ -220,8 +222,10 @@ TEST_F(TyreTest, TheWheelsComeOffAndBackInTheMiddleOfTheRun) {
   bay->SetActive(false);
   auto* shop = bay->AddComponent<TyreShop>();
   shop->posDirection = PosDirection::z;
-  platform::Ref<platform::Transform>* machines[4] = {&shop->frontLeftObj, &shop->frontRightObj, &shop->rearLeftObj, &shop->rearRightObj};
-  platform::Ref<platform::Transform>* pipes[4] = {&shop->frontLeftPipe, &shop->frontRightPipe, &shop->rearLeftPipe, &shop->rearRightPipe};
+  platform::Ref<platform::Transform>* machines[4] = {&shop->frontLeftObj, &shop->frontRightObj, &shop->rearLeftObj,
+                                                     &shop->rearRightObj};
+  platform::Ref<platform::Transform>* pipes[4] = {&shop->frontLeftPipe, &shop->frontRightPipe, &shop->rearLeftPipe,
+                                                  &shop->rearRightPipe};
   Vec3 carAt = car.transform().position();
   Vec3 frontLeftStart{0};
   for (int i = 0; i < 4; ++i) {
@@ -252,7 +256,8 @@ TEST_F(TyreTest, TheWheelsComeOffAndBackInTheMiddleOfTheRun) {
       firstTarget = shop->frontLeftPos;
       EXPECT_EQ(firstTarget.x, carAt.x - 3);
       EXPECT_EQ(firstTarget.z, (*wheels[0])->position().z);
-      EXPECT_NEAR(glm::length((*machines[0])->position() - firstTarget), glm::length(frontLeftStart - firstTarget) - 5, 1e-3);
+      EXPECT_NEAR(glm::length((*machines[0])->position() - firstTarget), glm::length(frontLeftStart - firstTarget) - 5,
+                  1e-3);
       EXPECT_NEAR(glm::length((*machines[1])->position() - shop->frontRightPos), 0, 1e-4);
       EXPECT_NEAR(glm::length((*pipes[1])->position() - shop->frontRightPipePos), 0, 1e-4);
     }
@@ -293,7 +298,7 @@ TEST_F(WorkerTest, TheWorkerWalksWorksRepairsAndEndsTheLevel) {
     int state;
     bool moving;
   };
-  const Row rows[] = {{0.2, 1, true}, {5.2, 2, false}, {8.2, 1, true}, {11.2, 1, true}, {11.6, 3, false},
+  const Row rows[] = {{0.2, 1, true},  {5.2, 2, false},  {8.2, 1, true},  {11.2, 1, true}, {11.6, 3, false},
                       {17.6, 1, true}, {24.6, 3, false}, {30.6, 1, true}, {35.2, 1, true}};
   double now = 0;
   for (const Row& r : rows) {

@@ -19,17 +19,18 @@ struct Rect {
   float x0, x1, z0, z1;
   std::string what;
   // How far `o` reaches into this rectangle (negative: apart).
-  float Overlap(const Rect& o) const {
-    return std::min({x1 - o.x0, o.x1 - x0, z1 - o.z0, o.z1 - z0});
+  float Overlap(const Rect& o) const { return std::min({x1 - o.x0, o.x1 - x0, z1 - o.z0, o.z1 - z0}); }
+  bool StrictlyInside(Vec3 p, float by) const {
+    return p.x > x0 + by && p.x < x1 - by && p.z > z0 + by && p.z < z1 - by;
   }
-  bool StrictlyInside(Vec3 p, float by) const { return p.x > x0 + by && p.x < x1 - by && p.z > z0 + by && p.z < z1 - by; }
   bool On(Vec3 p, float tol) const { return p.x >= x0 - tol && p.x <= x1 + tol && p.z >= z0 - tol && p.z <= z1 + tol; }
 };
 
 Rect Footprint(const Transform& t, Vec3 center, Vec3 size, std::string what) {
   Rect r{1e9f, -1e9f, 1e9f, -1e9f, std::move(what)};
   for (int i = 0; i < 8; ++i) {
-    Vec3 corner = center + Vec3((i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y, (i & 4 ? 0.5f : -0.5f) * size.z);
+    Vec3 corner = center + Vec3((i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y,
+                                (i & 4 ? 0.5f : -0.5f) * size.z);
     Vec3 w = t.TransformPoint(corner);
     r.x0 = std::min(r.x0, w.x), r.x1 = std::max(r.x1, w.x), r.z0 = std::min(r.z0, w.z), r.z1 = std::max(r.z1, w.z);
   }
@@ -63,7 +64,8 @@ class TownTest : public testing_support::GameFixture {
     EXPECT_TRUE(o) << node;
     std::vector<Vec3> out;
     if (o)
-      for (const Vec3& v : o->GetComponent<MeshFilter>()->sharedMesh->vertices) out.push_back(o->transform().TransformPoint(v));
+      for (const Vec3& v : o->GetComponent<MeshFilter>()->sharedMesh->vertices)
+        out.push_back(o->transform().TransformPoint(v));
     return out;
   }
   std::vector<Rect> roads;
@@ -90,7 +92,8 @@ TEST_F(TownTest, RoadPaintLiesOnRoadsAndKerbsBesideThem) {
   auto kerbs = RoadsMesh("Kerbs");
   ASSERT_FALSE(kerbs.empty());
   for (const Vec3& v : kerbs)
-    for (const Rect& r : roads) ASSERT_FALSE(r.StrictlyInside(v, 0.01f)) << "a kerb on " << r.what << " at " << v.x << ", " << v.z;
+    for (const Rect& r : roads)
+      ASSERT_FALSE(r.StrictlyInside(v, 0.01f)) << "a kerb on " << r.what << " at " << v.x << ", " << v.z;
 }
 
 }  // namespace

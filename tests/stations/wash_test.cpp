@@ -87,7 +87,8 @@ class DriveThroughTest : public WashTest {
     WashStoreHandler* wash;
     platform::Transform* brush[3];
   };
-  platform::SceneObject* Child(platform::SceneObject* parent, const std::string& name, Vec3 pos = {0, 0, 0}, bool active = true) {
+  platform::SceneObject* Child(platform::SceneObject* parent, const std::string& name, Vec3 pos = {0, 0, 0},
+                               bool active = true) {
     auto* o = engine().CreateObject(name, parent ? &parent->transform() : nullptr);
     o->transform().SetLocalPosition(pos);
     o->SetActive(active);
@@ -114,8 +115,10 @@ class DriveThroughTest : public WashTest {
     for (int i = 0; i < 3; ++i) {
       auto* brush = Child(root, "Brush" + std::to_string(i + 1), pos[i]);
       brush->AddComponent<Blades>()->SetEnabled(false);
-      if (i == 0) Child(brush, "Effect", {}, false);
-      else Child(Child(brush, "Roller"), "Effect", {}, false);
+      if (i == 0)
+        Child(brush, "Effect", {}, false);
+      else
+        Child(Child(brush, "Roller"), "Effect", {}, false);
       s.brush[i] = &brush->transform();
     }
     s.brush[0]->SetLocalEulerAngles({0, 90, 0});
@@ -234,7 +237,8 @@ TEST_F(DriveThroughTest, BrushesStopAtTheVehicleOrStayWhereTheirRayFindsNothing)
     Frames(45);
     for (int i = 0; i < 3; ++i) {
       Vec3 p = s.brush[i]->localPosition();
-      EXPECT_NEAR(glm::length(p - c.end[i]), 0, 1e-3) << "brush " << i + 1 << " at " << p.x << ", " << p.y << ", " << p.z;
+      EXPECT_NEAR(glm::length(p - c.end[i]), 0, 1e-3)
+          << "brush " << i + 1 << " at " << p.x << ", " << p.y << ", " << p.z;
     }
     engine().Destroy(&s.wash->gameObject());
     Frames(1);

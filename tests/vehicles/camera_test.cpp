@@ -71,7 +71,8 @@ TEST_F(CameraTest, TheMenuCameraIgnoresPainters) {
 TEST(CameraRotateAngles, WrapOnceThenClamp) {
   struct Case {
     float a, lo, hi, expected;
-  } cases[] = {{370, -360, 360, 10}, {-370, -360, 360, -10}, {100, -80, 80, 80}, {-100, -80, 80, -80}, {45, -80, 80, 45}};
+  } cases[] = {
+      {370, -360, 360, 10}, {-370, -360, 360, -10}, {100, -80, 80, 80}, {-100, -80, 80, -80}, {45, -80, 80, 45}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(CameraRotate::ClampAngle(c.a, c.lo, c.hi), c.expected) << c.a;
 }
 

@@ -99,7 +99,9 @@ void Part::Subdivide(int levels) {
     std::vector<uint32_t> idx;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
       const Vertex &a = vertices[indices[t]], &b = vertices[indices[t + 1]], &c = vertices[indices[t + 2]];
-      auto mid = [](const Vertex& x, const Vertex& y) { return Vertex{(x.position + y.position) * 0.5f, x.normal, (x.uv + y.uv) * 0.5f, x.color}; };
+      auto mid = [](const Vertex& x, const Vertex& y) {
+        return Vertex{(x.position + y.position) * 0.5f, x.normal, (x.uv + y.uv) * 0.5f, x.color};
+      };
       uint32_t base = uint32_t(v.size());
       v.insert(v.end(), {a, b, c, mid(a, b), mid(b, c), mid(c, a)});
       // Corners 0 1 2, edge middles 3 (a-b) 4 (b-c) 5 (c-a): the same turning order as the triangle.
@@ -201,7 +203,8 @@ void Box(Part& p, Vec3 c, Vec3 size, Rgb color, float bevel) {
         Vec3 u = glm::normalize(std::abs(n.y) < 0.9f ? glm::cross(n, Vec3(0, 1, 0)) : glm::cross(n, Vec3(1, 0, 0)));
         Vec3 v = glm::cross(n, u);
         std::sort(f.begin(), f.end(), [&](const Vec3& a, const Vec3& bb) {
-          return std::atan2(glm::dot(a - mid, v), glm::dot(a - mid, u)) < std::atan2(glm::dot(bb - mid, v), glm::dot(bb - mid, u));
+          return std::atan2(glm::dot(a - mid, v), glm::dot(a - mid, u)) <
+                 std::atan2(glm::dot(bb - mid, v), glm::dot(bb - mid, u));
         });
         for (auto& q : f) q += c;
         p.Face(f, color, c);
@@ -216,7 +219,8 @@ void Wedge(Part& p, Vec3 b, Vec2 bottom, Vec2 top, float height, Vec2 shift, Rgb
   };
   auto lo = ring(bottom, 0, Vec2(0)), hi = ring(top, height, shift);
   std::vector<std::vector<Vec3>> faces{lo, hi};
-  for (int i = 0; i < 4; ++i) faces.push_back({lo[size_t(i)], lo[size_t((i + 1) % 4)], hi[size_t((i + 1) % 4)], hi[size_t(i)]});
+  for (int i = 0; i < 4; ++i)
+    faces.push_back({lo[size_t(i)], lo[size_t((i + 1) % 4)], hi[size_t((i + 1) % 4)], hi[size_t(i)]});
   Solid(p, faces, color);
 }
 
@@ -260,8 +264,10 @@ void Lathe(Part& p, const std::vector<Ring>& rings, int segments, Axis axis, Vec
       float a = 2 * kPi * (float(i) + 0.5f) / float(seg);
       Vec3 radial = u * std::cos(a) + v * std::sin(a);
       std::vector<Vec3> f{point(r0, i), point(r0, i + 1), point(r1, i + 1), point(r1, i)};
-      if (r0.radius <= 0) f.erase(f.begin());  // a tip
-      else if (r1.radius <= 0) f.pop_back();
+      if (r0.radius <= 0)
+        f.erase(f.begin());  // a tip
+      else if (r1.radius <= 0)
+        f.pop_back();
       Vec3 mid = Centroid(f);
       Vec3 dir = radial * out.x + n * out.y;
       if (glm::length(dir) < 1e-9f) continue;

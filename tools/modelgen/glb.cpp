@@ -67,9 +67,11 @@ class Writer {
   int Node(const modelgen::Node& n) {
     tinygltf::Node g;
     g.name = n.name;
-    if (n.position != Vec3(0)) g.translation = {-Snap(n.position.x, 1e-4f), Snap(n.position.y, 1e-4f), Snap(n.position.z, 1e-4f)};
+    if (n.position != Vec3(0))
+      g.translation = {-Snap(n.position.x, 1e-4f), Snap(n.position.y, 1e-4f), Snap(n.position.z, 1e-4f)};
     if (n.degrees != Vec3(0)) {
-      Quat q = glm::angleAxis(glm::radians(n.degrees.y), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(n.degrees.x), Vec3(1, 0, 0)) *
+      Quat q = glm::angleAxis(glm::radians(n.degrees.y), Vec3(0, 1, 0)) *
+               glm::angleAxis(glm::radians(n.degrees.x), Vec3(1, 0, 0)) *
                glm::angleAxis(glm::radians(n.degrees.z), Vec3(0, 0, 1));
       // Mirrored in x, a turn keeps its x component and reverses the other two.
       g.rotation = {Snap(q.x, 1e-6f), -Snap(q.y, 1e-6f), -Snap(q.z, 1e-6f), Snap(q.w, 1e-6f)};
@@ -179,7 +181,8 @@ std::string WriteGlb(const ModelSpec& model) {
   w.out.defaultScene = 0;
   tinygltf::TinyGLTF gltf;
   std::ostringstream os;
-  if (!gltf.WriteGltfSceneToStream(&w.out, os, false, true)) throw std::runtime_error("tinygltf could not write " + model.name);
+  if (!gltf.WriteGltfSceneToStream(&w.out, os, false, true))
+    throw std::runtime_error("tinygltf could not write " + model.name);
   return os.str();
 }
 

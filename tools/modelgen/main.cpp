@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   for (auto& image : modelgen::Images())
     if (!emit(dir / image.path, image.make())) return 1;
   if (differing) return 1;
-  std::cout << catalog.size() << " models, " << bytes << " bytes" << (mode == "--check" ? ", all up to date" : "") << "\n";
+  std::cout << catalog.size() << " models, " << bytes << " bytes" << (mode == "--check" ? ", all up to date" : "")
+            << "\n";
   return 0;
 }

@@ -36,7 +36,9 @@ void Collect(const Node& n, const Mat4& parent, std::vector<Tri>& out) {
   for (const Node& c : n.children) Collect(c, m, out);
 }
 
-void Write(void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size_t(size)); }
+void Write(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<char*>(data), size_t(size));
+}
 
 }  // namespace
 
@@ -61,8 +63,10 @@ std::string Portrait(const ModelSpec& model, const PortraitView& view) {
     float lit = 0.5f + 0.5f * std::max(0.f, glm::dot(nv, light));
     Vec3 c = Vec3(t.color.r, t.color.g, t.color.b) / 255.f * lit;
     Vec3 a = toScreen(t.a), b = toScreen(t.b), d = toScreen(t.c);
-    int x0 = std::max(0, int(std::floor(std::min({a.x, b.x, d.x})))), x1 = std::min(n - 1, int(std::ceil(std::max({a.x, b.x, d.x}))));
-    int y0 = std::max(0, int(std::floor(std::min({a.y, b.y, d.y})))), y1 = std::min(n - 1, int(std::ceil(std::max({a.y, b.y, d.y}))));
+    int x0 = std::max(0, int(std::floor(std::min({a.x, b.x, d.x})))),
+        x1 = std::min(n - 1, int(std::ceil(std::max({a.x, b.x, d.x}))));
+    int y0 = std::max(0, int(std::floor(std::min({a.y, b.y, d.y})))),
+        y1 = std::min(n - 1, int(std::ceil(std::max({a.y, b.y, d.y}))));
     float area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
     if (std::abs(area) < 1e-9f) continue;
     for (int y = y0; y <= y1; ++y)

@@ -18,7 +18,8 @@ class Asset {
   std::string name;  // asset name: the content path without extension, or a generated name
 };
 
-// Each asset type names its kind: template <> struct AssetTraits<Material> { static constexpr const char* kind = "material"; };
+// Each asset type names its kind: template <> struct AssetTraits<Material> { static constexpr const char* kind =
+// "material"; };
 template <typename A>
 struct AssetTraits;
 

@@ -152,9 +152,12 @@ class TemplateCodec final : public Codec {
       return;
     }
     std::string path;
-    if (j.is_string()) path = j.get<std::string>();
-    else if (j.is_object() && j.contains("template") && j["template"].is_string()) path = j["template"].get<std::string>();
-    else throw LoadError("expected a template path, got " + EchoJson(j));
+    if (j.is_string())
+      path = j.get<std::string>();
+    else if (j.is_object() && j.contains("template") && j["template"].is_string())
+      path = j["template"].get<std::string>();
+    else
+      throw LoadError("expected a template path, got " + EchoJson(j));
     if (!ctx.templates) throw LoadError("templates cannot be named here");
     std::string error;
     auto d = ctx.templates->Get(path, &error);

@@ -27,10 +27,14 @@ class ScalarCodec final : public Codec {
  public:
   Kind kind() const override { return Kind::Scalar; }
   std::string typeName() const override {
-    if constexpr (std::is_same_v<T, bool>) return "bool";
-    else if constexpr (std::is_integral_v<T>) return "int";
-    else if constexpr (std::is_floating_point_v<T>) return "float";
-    else return "string";
+    if constexpr (std::is_same_v<T, bool>)
+      return "bool";
+    else if constexpr (std::is_integral_v<T>)
+      return "int";
+    else if constexpr (std::is_floating_point_v<T>)
+      return "float";
+    else
+      return "string";
   }
   Json Save(const void* v) const override { return *static_cast<const T*>(v); }
   void Load(void* v, const Json& j, LoadContext&) const override {
@@ -83,8 +87,7 @@ class EnumCodec final : public Codec {
     const EnumDesc& d = DescribeEnum(static_cast<E*>(nullptr));
     int value = 0;
     if (j.is_string()) {
-      if (!d.ValueOf(j.get<std::string>(), value))
-        throw LoadError("unknown " + typeName() + " value " + EchoJson(j));
+      if (!d.ValueOf(j.get<std::string>(), value)) throw LoadError("unknown " + typeName() + " value " + EchoJson(j));
     } else if (j.is_number_integer()) {
       value = IntegerFromJson<int>(j);
       if (!d.NameOf(value)) throw LoadError("no " + typeName() + " has the number " + EchoJson(j));
@@ -149,8 +152,10 @@ class VectorCodec final : public Codec {
   size_t Size(const void* v) const override { return static_cast<const std::vector<E>*>(v)->size(); }
   void* At(void* v, size_t i) const override {
     auto& vec = *static_cast<std::vector<E>*>(v);
-    if constexpr (std::is_same_v<E, bool>) return nullptr;  // packed bits have no address
-    else return i < vec.size() ? static_cast<void*>(&vec[i]) : nullptr;
+    if constexpr (std::is_same_v<E, bool>)
+      return nullptr;  // packed bits have no address
+    else
+      return i < vec.size() ? static_cast<void*>(&vec[i]) : nullptr;
   }
   Json Save(const void* v) const override {
     Json out = Json::array();
@@ -210,12 +215,16 @@ class RefCodec final : public Codec {
   SceneObject* Target(const void* v) const override {
     T* p = static_cast<const Ref<T>*>(v)->get();
     if (!p) return nullptr;
-    if constexpr (std::is_same_v<T, SceneObject>) return p;
-    else return ObjectOfComponent(p);
+    if constexpr (std::is_same_v<T, SceneObject>)
+      return p;
+    else
+      return ObjectOfComponent(p);
   }
   Component* TargetComponent(const void* v) const override {
-    if constexpr (std::is_same_v<T, SceneObject>) return nullptr;
-    else return static_cast<const Ref<T>*>(v)->get();
+    if constexpr (std::is_same_v<T, SceneObject>)
+      return nullptr;
+    else
+      return static_cast<const Ref<T>*>(v)->get();
   }
   bool Assign(void* v, SceneObject* o, std::string_view componentType) const override {
     auto& ref = *static_cast<Ref<T>*>(v);

@@ -80,12 +80,12 @@ class Component : public Object {
   SceneObject* object_ = nullptr;
   const TypeDesc* type_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;     // OnCreate ran
+  bool created_ = false;        // OnCreate ran
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
-  bool started_ = false;     // OnStart ran or is queued
-  bool startRan_ = false;    // OnStart ran
-  bool destroyed_ = false;   // marked for destruction at the end of the frame
-  bool runnable_ = false;    // enabled, active, started: receives updates
+  bool started_ = false;        // OnStart ran or is queued
+  bool startRan_ = false;       // OnStart ran
+  bool destroyed_ = false;      // marked for destruction at the end of the frame
+  bool runnable_ = false;       // enabled, active, started: receives updates
   uint32_t routineCount_ = 0;
   uint8_t unusedHooks_ = 0;  // kHook* bits of default hooks that were called once
   void MarkUnused(uint8_t hook);

@@ -1,6 +1,5 @@
 #include "platform/engine/content_dir.h"
 
-
 #include <cstdlib>
 #include <mutex>
 

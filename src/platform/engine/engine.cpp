@@ -50,7 +50,9 @@ Engine& Engine::Get() {
 }
 Engine* Engine::TryGet() { return CurrentEngine(); }
 
-void Engine::RemoveService(EngineService* s) { services_.erase(std::remove(services_.begin(), services_.end(), s), services_.end()); }
+void Engine::RemoveService(EngineService* s) {
+  services_.erase(std::remove(services_.begin(), services_.end(), s), services_.end());
+}
 
 float Engine::RandomRange(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
 int Engine::RandomRange(int lo, int hiExclusive) {
@@ -263,8 +265,10 @@ void Engine::DisableComponent(Component* c) {
 
 void Engine::OnEnabledChanged(Component* c) {
   if (c->object_->activeInHierarchy_) {
-    if (c->enabled_) EnableComponent(c);
-    else DisableComponent(c);
+    if (c->enabled_)
+      EnableComponent(c);
+    else
+      DisableComponent(c);
   }
   UpdateRunnable(c);
 }
@@ -311,7 +315,6 @@ void Engine::ReparentRoot(SceneObject* o, bool isRootNow) {
   if (isRootNow) roots_.push_back(o);
   NoteHierarchyChange();
 }
-
 
 void Engine::Activate(const std::vector<SceneObject*>& newRoots) {
   // Every object and component joins the scene first, so that creation hooks see the whole load.
@@ -614,8 +617,10 @@ void Engine::RunInvokes() {
     if (invokes_[k].cancelled || !invokes_[k].handle || time_ < invokes_[k].when - kTimeEpsilon) continue;
     Component* c = invokes_[k].target;
     const MethodDesc* m = invokes_[k].desc;
-    if (invokes_[k].repeat >= 0) invokes_[k].when += std::max(invokes_[k].repeat, 1e-6);
-    else invokes_[k].cancelled = true;
+    if (invokes_[k].repeat >= 0)
+      invokes_[k].when += std::max(invokes_[k].repeat, 1e-6);
+    else
+      invokes_[k].cancelled = true;
     std::string name = invokes_[k].method;
     Guard(c, name.c_str(), [&] { m->call(c, Json()); });  // may add invocations: index stays valid
   }
@@ -682,7 +687,8 @@ bool Engine::DoLoadScene(const std::string& nameOrIndex) {
   std::vector<SceneObject*> built;
   try {
     Json j = ReadContentJson(file);
-    if (!j.contains("objects") || !j["objects"].is_array()) throw LoadError(ctx.file + ": a scene needs an \"objects\" list");
+    if (!j.contains("objects") || !j["objects"].is_array())
+      throw LoadError(ctx.file + ": a scene needs an \"objects\" list");
     for (auto& oj : j["objects"])
       if (SceneObject* o = b.Build(oj, nullptr)) built.push_back(o);
     b.ResolveRefs(built);

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/content_dir.h"
 #include "platform/engine/codecs.h"
 #include "platform/engine/component.h"
+#include "platform/engine/content_dir.h"
 #include "platform/engine/log.h"
 #include "platform/engine/process_state.h"
 #include "platform/engine/routine.h"
@@ -30,7 +30,7 @@ class EngineService {
   virtual void OnFixedStep(double /*dt*/) {}  // after every FixedUpdate of the step
   virtual void OnInput() {}
   virtual void OnRender() {}
-  virtual void OnFrameEnd() {}   // after destruction, before a pending scene load
+  virtual void OnFrameEnd() {}  // after destruction, before a pending scene load
   virtual void OnSceneLoaded() {}
   virtual void OnShutdown() {}
 };
@@ -232,11 +232,12 @@ class Engine {
   template <void (Component::*Run)()>
   void RunFrameHook(FrameList& list, uint32_t hook, const char* name);
   void DropUnusedHooks(FrameList& list, uint32_t hook);
+
  public:
   // A default hook ran: its component leaves that hook's list at the end of the pass.
   void NoteUnusedHook(uint32_t hook) { unusedSeen_ |= hook; }
- private:
 
+ private:
   EngineOptions options_;
   std::vector<EngineService*> services_;
   std::vector<std::string> buildList_{"splash", "home", "game"};

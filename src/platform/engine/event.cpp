@@ -22,8 +22,7 @@ const char* KindName(ArgKind k) {
 // Checks a scene-data argument against the method's parameter; returns it in the method's form.
 Json CheckedArg(const Json& a, ArgKind wanted, const std::string& what) {
   switch (wanted) {
-    case ArgKind::None:
-      throw LoadError(what + " takes no argument");
+    case ArgKind::None: throw LoadError(what + " takes no argument");
     case ArgKind::Int:
       if (a.is_number_integer()) return a;
       if (a.is_number_float() && std::floor(a.get<double>()) == a.get<double>()) return Json(a.get<int64_t>());
@@ -105,8 +104,10 @@ void EventBinding::Invoke(const Json& value, ArgKind valueKind) const {
   }
   Json a;
   if (m->arg != ArgKind::None) {
-    if (!arg.is_null()) a = arg;
-    else if (valueKind == m->arg) a = value;
+    if (!arg.is_null())
+      a = arg;
+    else if (valueKind == m->arg)
+      a = value;
     else {
       Log::Error("event {}{}: {}.{} needs {} argument", Describe(), from, c->typeName(), method, KindName(m->arg));
       return;
@@ -129,8 +130,10 @@ void EventBase::InvokeBindings(const Json& value, ArgKind valueKind) const {
 }
 
 void EventBase::GuardListener(const std::function<void()>& call) {
-  if (Engine* e = Engine::TryGet()) e->Guard(nullptr, "event listener", call);
-  else call();
+  if (Engine* e = Engine::TryGet())
+    e->Guard(nullptr, "event listener", call);
+  else
+    call();
 }
 
 // ---- codecs -------------------------------------------------------------------------------------
@@ -147,14 +150,14 @@ Json EventBindingCodec::Save(const void* v) const {
 void EventBindingCodec::Load(void* v, const Json& j, LoadContext& ctx) const {
   auto& b = *static_cast<EventBinding*>(v);
   b = EventBinding();
-  if (!j.is_object())
-    throw LoadError("expected a binding {\"target\", \"component\", \"method\"}, got " + j.dump());
+  if (!j.is_object()) throw LoadError("expected a binding {\"target\", \"component\", \"method\"}, got " + j.dump());
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
     if (k != "target" && k != "component" && k != "method" && k != "arg" && k != "comment")
       throw LoadError("unknown binding key \"" + k + "\" (use target, component, method, arg)");
   }
-  if (!j.contains("component") || !j["component"].is_string()) throw LoadError("a binding needs a \"component\" type name");
+  if (!j.contains("component") || !j["component"].is_string())
+    throw LoadError("a binding needs a \"component\" type name");
   if (!j.contains("method") || !j["method"].is_string()) throw LoadError("a binding needs a \"method\" name");
   if (!j.contains("target") || j["target"].is_null()) throw LoadError("a binding needs a \"target\" object");
   b.component = j["component"].get<std::string>();
@@ -180,7 +183,9 @@ void EventBindingCodec::Load(void* v, const Json& j, LoadContext& ctx) const {
   DeferOrResolveRef(&b.target, CodecOf<Ref<SceneObject>>(), target, ctx);
 }
 
-SceneObject* EventBindingCodec::Target(const void* v) const { return static_cast<const EventBinding*>(v)->target.get(); }
+SceneObject* EventBindingCodec::Target(const void* v) const {
+  return static_cast<const EventBinding*>(v)->target.get();
+}
 
 bool EventBindingCodec::Assign(void* v, SceneObject* o, std::string_view) const {
   static_cast<EventBinding*>(v)->target = o;
@@ -189,8 +194,8 @@ bool EventBindingCodec::Assign(void* v, SceneObject* o, std::string_view) const 
 
 const Codec* EventBindingCodecFor(ArgKind valueKind) {
   static const EventBindingCodec codecs[] = {EventBindingCodec(ArgKind::None), EventBindingCodec(ArgKind::Int),
-                                          EventBindingCodec(ArgKind::Float), EventBindingCodec(ArgKind::String),
-                                          EventBindingCodec(ArgKind::Bool)};
+                                             EventBindingCodec(ArgKind::Float), EventBindingCodec(ArgKind::String),
+                                             EventBindingCodec(ArgKind::Bool)};
   return &codecs[static_cast<int>(valueKind)];
 }
 

@@ -73,16 +73,23 @@ namespace detail {
 template <typename A>
 constexpr ArgKind EventArgKind() {
   using T = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<T, bool>) return ArgKind::Bool;
-  else if constexpr (std::is_integral_v<T>) return ArgKind::Int;
-  else if constexpr (std::is_floating_point_v<T>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<T, std::string>) return ArgKind::String;
-  else return ArgKind::None;  // pointer data and the like reach code listeners only
+  if constexpr (std::is_same_v<T, bool>)
+    return ArgKind::Bool;
+  else if constexpr (std::is_integral_v<T>)
+    return ArgKind::Int;
+  else if constexpr (std::is_floating_point_v<T>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<T, std::string>)
+    return ArgKind::String;
+  else
+    return ArgKind::None;  // pointer data and the like reach code listeners only
 }
 template <typename A>
 Json EventArgJson(const A& a) {
-  if constexpr (EventArgKind<A>() == ArgKind::None) return Json();
-  else return Json(a);
+  if constexpr (EventArgKind<A>() == ArgKind::None)
+    return Json();
+  else
+    return Json(a);
 }
 }  // namespace detail
 
@@ -96,8 +103,10 @@ class EventT : public EventBase {
   using ListenerId = uint64_t;
 
   static constexpr ArgKind kValueKind = [] {
-    if constexpr (sizeof...(A) == 0) return ArgKind::None;
-    else return (detail::EventArgKind<A>(), ...);
+    if constexpr (sizeof...(A) == 0)
+      return ArgKind::None;
+    else
+      return (detail::EventArgKind<A>(), ...);
   }();
 
   ListenerId AddListener(Listener l) {
@@ -118,8 +127,10 @@ class EventT : public EventBase {
   // Bindings first (in scene-data order), then listeners (in the order they were added). A
   // listener added or removed by a call takes effect from the next invocation.
   void Invoke(A... a) const {
-    if constexpr (sizeof...(A) == 0) InvokeBindings(Json(), ArgKind::None);
-    else InvokeBindings(detail::EventArgJson(a...), kValueKind);
+    if constexpr (sizeof...(A) == 0)
+      InvokeBindings(Json(), ArgKind::None);
+    else
+      InvokeBindings(detail::EventArgJson(a...), kValueKind);
     auto copy = entries_;
     for (auto& e : copy) GuardListener([&] { e.call(a...); });
   }

@@ -14,7 +14,8 @@ ProcessStatic<std::set<std::pair<std::string, int>>> logged;
 }  // namespace
 
 bool MissingRequired(const char* expr, const char* file, int line) {
-  if (logged.get().emplace(file, line).second) Log::Warning("required reference {} is missing ({}:{})", expr, file, line);
+  if (logged.get().emplace(file, line).second)
+    Log::Warning("required reference {} is missing ({}:{})", expr, file, line);
   return false;
 }
 

@@ -182,9 +182,8 @@ void Engine::RunWaits(WaitKind kind) {
     routinesDirty_ = false;
     // Frames are destroyed outside any resume, so a routine may stop itself or others safely.
     std::vector<std::unique_ptr<RoutineState>> dead;
-    auto keep = std::stable_partition(routines_.begin(), routines_.end(), [](auto& s) {
-      return !(s->wait == WaitKind::Done && !s->running);
-    });
+    auto keep = std::stable_partition(routines_.begin(), routines_.end(),
+                                      [](auto& s) { return !(s->wait == WaitKind::Done && !s->running); });
     for (auto it = keep; it != routines_.end(); ++it) dead.push_back(std::move(*it));
     routines_.erase(keep, routines_.end());
     for (auto& s : dead) {

@@ -9,8 +9,8 @@ std::map<std::string, SceneBuilder::ObjectKeyHandler>& Handlers() {
   return h;
 }
 
-const char* kObjectKeys[] = {"name",      "tag",   "active", "layer",   "transform", "components", "children",
-                             "instance",  "overrides", "model", "parts", "comment", nullptr};
+const char* kObjectKeys[] = {"name",     "tag",       "active", "layer", "transform", "components", "children",
+                             "instance", "overrides", "model",  "parts", "comment",   nullptr};
 
 SceneBuilder::ModelSource& Models() {
   static SceneBuilder::ModelSource source;
@@ -138,9 +138,12 @@ void SceneBuilder::BuildModel(SceneObject& o, const Json& j) {
       for (auto it = parts.begin(); it != parts.end(); ++it) {
         ctx_.field = "parts." + it.key();
         Json* node = NodeAt(nodes, it.key());
-        if (!node) ctx_.Error("the model \"" + EchoText(name) + "\" has no node \"" + EchoText(it.key()) + "\"");
-        else if (!it.value().is_object()) ctx_.Error("a part is described by an object");
-        else MergePart(*node, it.value());
+        if (!node)
+          ctx_.Error("the model \"" + EchoText(name) + "\" has no node \"" + EchoText(it.key()) + "\"");
+        else if (!it.value().is_object())
+          ctx_.Error("a part is described by an object");
+        else
+          MergePart(*node, it.value());
       }
     }
   }
@@ -270,8 +273,10 @@ void SceneBuilder::ApplyComponents(SceneObject& o, const Json& list) {
       continue;
     }
     if (cj.contains("enabled")) {
-      if (!cj["enabled"].is_boolean()) ctx_.Error("\"enabled\" must be true or false");
-      else c->SetEnabled(cj["enabled"].get<bool>());
+      if (!cj["enabled"].is_boolean())
+        ctx_.Error("\"enabled\" must be true or false");
+      else
+        c->SetEnabled(cj["enabled"].get<bool>());
     }
     ctx_.field = typeName;
     std::string saved = ctx_.field;
@@ -291,7 +296,8 @@ SceneObject* SceneBuilder::BuildObject(const Json& j, SceneObject* parent) {
   if (tooMany_) return nullptr;
   if (++objects_ > kMaxObjects) {
     tooMany_ = true;
-    ctx_.Error("more than " + std::to_string(kMaxObjects) + " objects in one build; do templates instance each other too often?");
+    ctx_.Error("more than " + std::to_string(kMaxObjects) +
+               " objects in one build; do templates instance each other too often?");
     return nullptr;
   }
   std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
@@ -310,12 +316,16 @@ SceneObject* SceneBuilder::BuildObject(const Json& j, SceneObject* parent) {
       ctx_.field.clear();
     }
   if (j.contains("tag")) {
-    if (j["tag"].is_string()) o->SetTag(j["tag"].get<std::string>());
-    else ctx_.Error("\"tag\" must be a string");
+    if (j["tag"].is_string())
+      o->SetTag(j["tag"].get<std::string>());
+    else
+      ctx_.Error("\"tag\" must be a string");
   }
   if (j.contains("active")) {
-    if (j["active"].is_boolean()) o->activeSelf_ = j["active"].get<bool>();
-    else ctx_.Error("\"active\" must be true or false");
+    if (j["active"].is_boolean())
+      o->activeSelf_ = j["active"].get<bool>();
+    else
+      ctx_.Error("\"active\" must be true or false");
   }
   if (j.contains("layer")) ApplyLayer(*o, j["layer"], ctx_);
   if (j.contains("transform")) ApplyTransform(*o, j["transform"]);
@@ -323,7 +333,8 @@ SceneObject* SceneBuilder::BuildObject(const Json& j, SceneObject* parent) {
   if (j.contains("components")) ApplyComponents(*o, j["components"]);
   if (j.contains("model") || j.contains("parts")) BuildModel(*o, j);
   if (j.contains("children")) {
-    if (!j["children"].is_array()) ctx_.Error("\"children\" must be a list");
+    if (!j["children"].is_array())
+      ctx_.Error("\"children\" must be a list");
     else
       for (auto& ch : j["children"]) Build(ch, o);
   }
@@ -398,8 +409,9 @@ SceneObject* SceneBuilder::BuildInstance(const Json& j, SceneObject* parent) {
     if (!IsObjectKey(it.key()) || it.key() == "components" || it.key() == "model" || it.key() == "parts") {
       ctx_.field = it.key();
       ctx_.Error(it.key() == "components" ? "an instance changes components through \"overrides\""
-                 : it.key() == "model" || it.key() == "parts" ? "an instance changes its model's parts through \"overrides\""
-                                                               : "unknown object key");
+                 : it.key() == "model" || it.key() == "parts"
+                     ? "an instance changes its model's parts through \"overrides\""
+                     : "unknown object key");
       ctx_.field.clear();
     }
   if (j.contains("tag") && j["tag"].is_string()) o->SetTag(j["tag"].get<std::string>());
@@ -408,7 +420,8 @@ SceneObject* SceneBuilder::BuildInstance(const Json& j, SceneObject* parent) {
   if (j.contains("transform")) ApplyTransform(*o, j["transform"]);
   ApplyObjectKeys(*o, j);
   if (j.contains("overrides")) {
-    if (!j["overrides"].is_array()) ctx_.Error("\"overrides\" must be a list");
+    if (!j["overrides"].is_array())
+      ctx_.Error("\"overrides\" must be a list");
     else
       for (auto& ov : j["overrides"]) ApplyOverride(*o, ov);
   }

@@ -75,7 +75,8 @@ void Transform::Translate(const Vec3& d, bool worldSpace) {
 
 void Transform::Rotate(const Vec3& e, bool worldSpace) {
   Quat q = EulerToQuat(e);
-  if (worldSpace) SetRotation(q * rotation());
+  if (worldSpace)
+    SetRotation(q * rotation());
   else {
     localRotation_ = glm::normalize(localRotation_ * q);
     Touch();

@@ -137,18 +137,23 @@ struct EnumDesc {
 };
 
 // SB_ENUM(Name, A, B = 4, C) declares `enum class Name` and its names for scene data and scripts.
-#define SB_ENUM(Name, ...)                                                     \
-  enum class Name { __VA_ARGS__ };                                             \
-  inline const ::platform::EnumDesc& DescribeEnum(Name*) {                     \
+#define SB_ENUM(Name, ...)                                                           \
+  enum class Name { __VA_ARGS__ };                                                   \
+  inline const ::platform::EnumDesc& DescribeEnum(Name*) {                           \
     static const ::platform::EnumDesc d = ::platform::EnumDesc::Parse(#__VA_ARGS__); \
-    return d;                                                                  \
+    return d;                                                                        \
   }
 
 template <typename E>
-concept DescribedEnum = std::is_enum_v<E> && requires(E* e) { DescribeEnum(e); };
+concept DescribedEnum = std::is_enum_v<E> && requires(E* e) {
+  DescribeEnum(e);
+};
 
 template <typename T>
-concept Record = requires { &T::Describe; } && !std::is_base_of_v<Component, T>;
+concept Record = requires {
+  &T::Describe;
+}
+&&!std::is_base_of_v<Component, T>;
 
 // ---- codecs per C++ type -------------------------------------------------------------------
 
@@ -227,9 +232,8 @@ class TypeInfo {
   template <typename M, typename C>
   TypeInfo& field(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>);
-    d_.fields.push_back({std::move(name), CodecOf<M>(), [member](void* self) -> void* {
-                           return &(static_cast<T*>(self)->*member);
-                         }});
+    d_.fields.push_back(
+        {std::move(name), CodecOf<M>(), [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); }});
     return *this;
   }
 
@@ -285,10 +289,14 @@ class TypeInfo {
  private:
   template <typename Arg>
   static constexpr ArgKind KindOf() {
-    if constexpr (std::is_same_v<Arg, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>) return ArgKind::Int;
-    else if constexpr (std::is_floating_point_v<Arg>) return ArgKind::Float;
-    else return ArgKind::String;  // strings, and anything written as in scene data (an asset name)
+    if constexpr (std::is_same_v<Arg, bool>)
+      return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>)
+      return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<Arg>)
+      return ArgKind::Float;
+    else
+      return ArgKind::String;  // strings, and anything written as in scene data (an asset name)
   }
   static Json ArgList(const Json& arg, size_t n) {
     Json list = arg;
@@ -321,8 +329,10 @@ class TypeInfo {
         }
       }
       if (!number.is_number()) throw LoadError("expected a number argument, got " + EchoJson(j));
-      if constexpr (std::is_integral_v<Arg>) return IntegerFromJson<Arg>(number);
-      else return number.get<Arg>();
+      if constexpr (std::is_integral_v<Arg>)
+        return IntegerFromJson<Arg>(number);
+      else
+        return number.get<Arg>();
     } else if constexpr (std::is_same_v<Arg, std::string>) {
       if (j.is_string()) return j.get<std::string>();
       if (j.is_null()) return {};

@@ -17,8 +17,8 @@ std::string KeyName(std::string_view raw) {
   std::string k(raw);
   for (char& ch : k) ch = char(std::tolower(static_cast<unsigned char>(ch)));
   static const std::pair<std::string_view, std::string_view> kAliases[] = {
-      {"uparrow", "up"},   {"downarrow", "down"}, {"leftarrow", "left"}, {"rightarrow", "right"},
-      {"esc", "escape"},   {"return", "enter"},   {"spacebar", "space"}, {" ", "space"},
+      {"uparrow", "up"}, {"downarrow", "down"}, {"leftarrow", "left"}, {"rightarrow", "right"},
+      {"esc", "escape"}, {"return", "enter"},   {"spacebar", "space"}, {" ", "space"},
   };
   for (auto [from, to] : kAliases)
     if (k == from) return std::string(to);
@@ -30,8 +30,8 @@ std::string KeyName(std::string_view raw) {
 
 std::string_view PadButtonKey(std::string_view button) {
   static const std::pair<std::string_view, std::string_view> kButtons[] = {
-      {"a", "Space"}, {"b", "Escape"}, {"start", "Escape"}, {"back", "Pause"},
-      {"up", "Up"},   {"down", "Down"}, {"left", "Left"},   {"right", "Right"},
+      {"a", "Space"}, {"b", "Escape"},  {"start", "Escape"}, {"back", "Pause"},
+      {"up", "Up"},   {"down", "Down"}, {"left", "Left"},    {"right", "Right"},
   };
   for (auto [name, key] : kButtons)
     if (KeyName(button) == name) return key;
@@ -135,8 +135,10 @@ void Input::OnInput() {
       defer = pointersDeferred.count(e.pointerId) || (transition && pointersChanged.count(e.pointerId));
       if (defer) pointersDeferred.insert(e.pointerId);
     }
-    if (defer) later.push_back(std::move(e));
-    else Apply(e, keysChanged, pointersChanged);
+    if (defer)
+      later.push_back(std::move(e));
+    else
+      Apply(e, keysChanged, pointersChanged);
   }
   // What listeners fed during this pass comes after what was held back.
   for (RawEvent& e : queue_) later.push_back(std::move(e));
@@ -267,7 +269,8 @@ float Input::Axis(std::string_view name) const {
   if (name == "Mouse Y New" || name == "Mouse Y") return pointerDelta_.y * pointerSensitivity;
   if (gamepad_.count(name)) return Stick(std::string(name));
   // Gamepad axes read 0 until a pad reports them; they are known names, not typos.
-  static constexpr std::string_view kPadAxes[] = {"Throttle", "Brake", "LeftStickX", "LeftStickY", "RightStickX", "RightStickY"};
+  static constexpr std::string_view kPadAxes[] = {"Throttle",   "Brake",       "LeftStickX",
+                                                  "LeftStickY", "RightStickX", "RightStickY"};
   for (std::string_view pad : kPadAxes)
     if (name == pad) return 0;
   if (!reportedUnknown_.count(name)) {

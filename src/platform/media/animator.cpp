@@ -147,8 +147,12 @@ void Animator::LateUpdate() {
   if (ikPass) RunIK();
 }
 
-void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) { Goal(goal).positionWeight = std::clamp(weight, 0.f, 1.f); }
-void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) { Goal(goal).rotationWeight = std::clamp(weight, 0.f, 1.f); }
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+  Goal(goal).positionWeight = std::clamp(weight, 0.f, 1.f);
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+  Goal(goal).rotationWeight = std::clamp(weight, 0.f, 1.f);
+}
 void Animator::SetIKPosition(AvatarIKGoal goal, const Vec3& position) { Goal(goal).position = position; }
 void Animator::SetIKRotation(AvatarIKGoal goal, const Quat& rotation) { Goal(goal).rotation = rotation; }
 

@@ -1,5 +1,5 @@
-#include "platform/engine/content_dir.h"
 #include "platform/media/asset_json.h"
+#include "platform/engine/content_dir.h"
 
 #include <cmath>
 
@@ -8,13 +8,12 @@
 namespace platform::media_detail {
 
 namespace {
-std::string Range(float lo, float hi) {
-  return fmt::format("between {} and {}", lo, hi);
-}
+std::string Range(float lo, float hi) { return fmt::format("between {} and {}", lo, hi); }
 }  // namespace
 
 void CheckKeys(const Json& desc, const std::vector<const char*>& known, const char* what) {
-  if (!desc.is_object()) throw LoadError(std::string("a ") + what + " description must be an object, got " + desc.dump());
+  if (!desc.is_object())
+    throw LoadError(std::string("a ") + what + " description must be an object, got " + desc.dump());
   for (auto it = desc.begin(); it != desc.end(); ++it) {
     bool ok = false;
     for (const char* k : known) ok = ok || it.key() == k;
@@ -41,7 +40,8 @@ int Integer(const Json& desc, const char* key, int def, int lo, int hi) {
   const Json& v = desc[key];
   if (!v.is_number_integer()) throw LoadError(std::string("\"") + key + "\" must be an integer, got " + v.dump());
   long long i = v.get<long long>();
-  if (i < lo || i > hi) throw LoadError(std::string("\"") + key + "\" must be " + Range(float(lo), float(hi)) + ", got " + v.dump());
+  if (i < lo || i > hi)
+    throw LoadError(std::string("\"") + key + "\" must be " + Range(float(lo), float(hi)) + ", got " + v.dump());
   return static_cast<int>(i);
 }
 
@@ -65,7 +65,8 @@ V Floats(const Json& desc, const char* key, V def) {
   if (!desc.contains(key)) return def;
   const Json& v = desc[key];
   if (!v.is_array() || v.size() != N)
-    throw LoadError(std::string("\"") + key + "\" must be a list of " + std::to_string(N) + " numbers, got " + v.dump());
+    throw LoadError(std::string("\"") + key + "\" must be a list of " + std::to_string(N) + " numbers, got " +
+                    v.dump());
   V out{};
   for (int i = 0; i < N; ++i) {
     if (!v[i].is_number()) throw LoadError(std::string("\"") + key + "\" must hold numbers, got " + v.dump());

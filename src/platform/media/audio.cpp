@@ -48,12 +48,12 @@ float AudioMixer::Gain(const AudioSource& s, float volumeScale) {
 
 float AudioMixer::Pitch(const AudioSource& s) { return std::isfinite(s.pitch) ? std::clamp(s.pitch, 0.25f, 4.f) : 1.f; }
 
-void AudioMixer::StartVoice(const AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale, bool oneShot) {
+void AudioMixer::StartVoice(const AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale,
+                            bool oneShot) {
   if (!clip) return;
   std::lock_guard lock(mutex_);
   ++playCounts_[clip->name];
-  if (!oneShot)
-    std::erase_if(voices_, [&](const Voice& v) { return Owns(v, &source) && !v.oneShot; });
+  if (!oneShot) std::erase_if(voices_, [&](const Voice& v) { return Owns(v, &source) && !v.oneShot; });
   Voice v;
   v.source = const_cast<AudioSource*>(&source);
   v.sourceKey = &source;

@@ -1,10 +1,10 @@
 #include "platform/media/audio_clip.h"
 
 #include <algorithm>
-#include <numbers>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 
 #include "platform/media/asset_json.h"
 #include "platform/media/loaders.h"
@@ -289,8 +289,16 @@ const std::map<std::string, SynthKind>& Kinds() {
       {"beep", {Beep, 0.15f, 880}},
       {"horn", {Horn, 0.6f, 330}},
       {"thud", {Thud, 0.5f, 80}},
-      {"jingle", {[](const SynthParams& p) { return Notes(p, {1, 1.25f, 1.5f, 2}, false); }, 0.9f, 523.25f}},
-      {"sting", {[](const SynthParams& p) { return Notes(p, {1, 0.94f, 0.89f, 0.84f}, true); }, 1.2f, 392}},
+      {"jingle",
+       {[](const SynthParams& p) {
+          return Notes(p, {1, 1.25f, 1.5f, 2}, false);
+        },
+        0.9f, 523.25f}},
+      {"sting",
+       {[](const SynthParams& p) {
+          return Notes(p, {1, 0.94f, 0.89f, 0.84f}, true);
+        },
+        1.2f, 392}},
       {"music", {Music, 0, 220}},
       {"engine", {EngineNote, 1.0f, 55}},
       {"squeal", {Squeal, 1.0f, 900}},
@@ -338,7 +346,8 @@ std::shared_ptr<AudioClip> Synthesize(const Json& desc) {
   p.seed = uint32_t(Integer(desc, "seed", 1, 0, 1 << 30));
   if (kind == "music") {
     float bar = 240 / p.bpm;
-    int fromDuration = desc.contains("duration") ? std::max(1, int(std::lround(Number(desc, "duration", 0, 0.01f, 600) / bar))) : 8;
+    int fromDuration =
+        desc.contains("duration") ? std::max(1, int(std::lround(Number(desc, "duration", 0, 0.01f, 600) / bar))) : 8;
     p.bars = Integer(desc, "bars", fromDuration, 1, 256);
     p.duration = bar * p.bars;
     float beat = 60 / p.bpm;

@@ -36,8 +36,10 @@ Color Material::GetColor(std::string_view p) const {
 }
 void Material::SetColor(std::string_view p, const Color& c) {
   auto it = colors_.find(p);
-  if (it == colors_.end()) colors_.emplace(std::string(p), c);
-  else it->second = c;
+  if (it == colors_.end())
+    colors_.emplace(std::string(p), c);
+  else
+    it->second = c;
   ++revision_;
 }
 
@@ -47,8 +49,10 @@ float Material::GetFloat(std::string_view p) const {
 }
 void Material::SetFloat(std::string_view p, float v) {
   auto it = floats_.find(p);
-  if (it == floats_.end()) floats_.emplace(std::string(p), v);
-  else it->second = v;
+  if (it == floats_.end())
+    floats_.emplace(std::string(p), v);
+  else
+    it->second = v;
   ++revision_;
 }
 
@@ -58,8 +62,10 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view p) const {
 }
 void Material::SetTexture(std::string_view p, std::shared_ptr<Texture> t) {
   auto it = textures_.find(p);
-  if (it == textures_.end()) textures_.emplace(std::string(p), std::move(t));
-  else it->second = std::move(t);
+  if (it == textures_.end())
+    textures_.emplace(std::string(p), std::move(t));
+  else
+    it->second = std::move(t);
   ++revision_;
 }
 
@@ -69,8 +75,10 @@ Vec2 Material::GetTextureOffset(std::string_view p) const {
 }
 void Material::SetTextureOffset(std::string_view p, Vec2 o) {
   auto it = offsets_.find(p);
-  if (it == offsets_.end()) offsets_.emplace(std::string(p), o);
-  else it->second = o;
+  if (it == offsets_.end())
+    offsets_.emplace(std::string(p), o);
+  else
+    it->second = o;
   ++revision_;
 }
 
@@ -80,8 +88,10 @@ Vec2 Material::GetTextureScale(std::string_view p) const {
 }
 void Material::SetTextureScale(std::string_view p, Vec2 s) {
   auto it = scales_.find(p);
-  if (it == scales_.end()) scales_.emplace(std::string(p), s);
-  else it->second = s;
+  if (it == scales_.end())
+    scales_.emplace(std::string(p), s);
+  else
+    it->second = s;
   ++revision_;
 }
 
@@ -91,8 +101,8 @@ bool Material::HasProperty(std::string_view p) const {
 
 bool SurfaceByName(std::string_view name, Surface& out) {
   static constexpr std::pair<std::string_view, Surface> kNames[] = {
-      {"plain", Surface::Plain}, {"grass", Surface::Grass}, {"asphalt", Surface::Asphalt},
-      {"concrete", Surface::Concrete}, {"mud", Surface::Mud}, {"foam", Surface::Foam}};
+      {"plain", Surface::Plain},       {"grass", Surface::Grass}, {"asphalt", Surface::Asphalt},
+      {"concrete", Surface::Concrete}, {"mud", Surface::Mud},     {"foam", Surface::Foam}};
   for (const auto& [n, s] : kNames)
     if (n == name) {
       out = s;
@@ -114,7 +124,8 @@ namespace {
 
 const Json& ObjectKey(const Json& desc, const char* key) {
   const Json& v = desc[key];
-  if (!v.is_object()) throw LoadError(std::string("\"") + key + "\" must map property names to values, got " + v.dump());
+  if (!v.is_object())
+    throw LoadError(std::string("\"") + key + "\" must map property names to values, got " + v.dump());
   return v;
 }
 
@@ -137,8 +148,8 @@ Vec2 PairValue(const Json& v, const std::string& key) {
 
 std::shared_ptr<Material> FromDescription(const Json& desc, LoadContext& ctx) {
   CheckKeys(desc,
-            {"name", "shader", "color", "texture", "offset", "scale", "colors", "textures", "offsets", "scales", "floats",
-             "renderQueue", "transparent", "surface"},
+            {"name", "shader", "color", "texture", "offset", "scale", "colors", "textures", "offsets", "scales",
+             "floats", "renderQueue", "transparent", "surface"},
             "material");
   auto m = std::make_shared<Material>();
   std::string shader = Text(desc, "shader", "standard");
@@ -175,7 +186,9 @@ std::shared_ptr<Material> FromDescription(const Json& desc, LoadContext& ctx) {
 std::shared_ptr<Asset> LoadMaterial(const Json& desc, LoadContext& ctx, std::string* error) {
   return LoadNamedOrInline<Material>(
       desc, ctx, error, "material",
-      [&](const std::string& name) { return FromDescription(ReadContentJson(ContentFile("materials", name, ".json")), ctx); },
+      [&](const std::string& name) {
+        return FromDescription(ReadContentJson(ContentFile("materials", name, ".json")), ctx);
+      },
       [&](const Json& d) { return FromDescription(d, ctx); });
 }
 

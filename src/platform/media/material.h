@@ -6,7 +6,8 @@
 // {"shader": "standard|overlay|unlit|ui", "color": c, "texture": tex, "offset": [u, v],
 //  "scale": [u, v], "colors": {"_ReflectColor": c}, "textures": {"_BumpMap": tex},
 //  "offsets": {...}, "scales": {...}, "floats": {"_Glossiness": 0.5}, "renderQueue": n,
-//  "transparent": bool, "surface": "plain|grass|asphalt|concrete|mud|foam", "name": "..."}. "color", "texture", "offset" and "scale" are the
+//  "transparent": bool, "surface": "plain|grass|asphalt|concrete|mud|foam", "name": "..."}. "color", "texture",
+//  "offset" and "scale" are the
 // "_Color" and "_MainTex" properties.
 #pragma once
 

@@ -12,8 +12,8 @@
 #include "platform/media/material.h"
 #include "platform/media/mesh.h"
 #include "platform/media/mesh_filter.h"
-#include "platform/media/model_gallery.h"
 #include "platform/media/mesh_renderer.h"
+#include "platform/media/model_gallery.h"
 #include "platform/media/particle_system.h"
 #include "platform/media/texture.h"
 

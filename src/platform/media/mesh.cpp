@@ -1,10 +1,10 @@
 #include "platform/media/mesh.h"
 
 #include <algorithm>
-#include <numbers>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <numbers>
 
 #include "platform/engine/scene_builder.h"
 #include "platform/media/asset_json.h"
@@ -15,8 +15,7 @@ namespace platform {
 
 using namespace media_detail;
 
-namespace {
-}
+namespace {}
 
 void Mesh::SetVertices(std::vector<Vec3> v) {
   vertices = std::move(v);
@@ -42,8 +41,10 @@ void Mesh::RecalculateNormals() {
   }
   for (size_t i = 0; i < normals.size(); ++i) {
     float len = glm::length(normals[i]);
-    if (len > 1e-20f) normals[i] /= len;
-    else normals[i] = i < old.size() ? old[i] : Vec3(0, 1, 0);  // no triangle uses it: keep what it had
+    if (len > 1e-20f)
+      normals[i] /= len;
+    else
+      normals[i] = i < old.size() ? old[i] : Vec3(0, 1, 0);  // no triangle uses it: keep what it had
   }
   MarkChanged();
 }
@@ -185,8 +186,10 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
     }
     for (int i = 0; i < seg; ++i) {
       uint32_t r0 = center + 1 + i, r1 = center + 1 + (i + 1) % seg;
-      if (top) m->indices.insert(m->indices.end(), {center, r1, r0});
-      else m->indices.insert(m->indices.end(), {center, r0, r1});
+      if (top)
+        m->indices.insert(m->indices.end(), {center, r1, r0});
+      else
+        m->indices.insert(m->indices.end(), {center, r0, r1});
     }
   }
   m->RecalculateBounds();
@@ -253,10 +256,12 @@ std::vector<V> ReadArray(const Json& desc, const char* key) {
   for (size_t i = 0; i < a.size(); ++i) {
     const Json& e = a[i];
     if (!e.is_array() || e.size() != N)
-      throw LoadError(std::string("\"") + key + "\"[" + std::to_string(i) + "] must be " + std::to_string(N) + " numbers");
+      throw LoadError(std::string("\"") + key + "\"[" + std::to_string(i) + "] must be " + std::to_string(N) +
+                      " numbers");
     V v{};
     for (int k = 0; k < N; ++k) {
-      if (!e[k].is_number()) throw LoadError(std::string("\"") + key + "\"[" + std::to_string(i) + "] must hold numbers");
+      if (!e[k].is_number())
+        throw LoadError(std::string("\"") + key + "\"[" + std::to_string(i) + "] must hold numbers");
       v[k] = e[k].get<float>();
     }
     out.push_back(v);
@@ -271,7 +276,7 @@ std::shared_ptr<Mesh> FromDescription(const Json& desc) {
     if (p == "box" || p == "cube") {
       CheckKeys(desc, {"name", "primitive", "size", "subdivisions"}, "box mesh");
       Vec3 size = desc.contains("size") && desc["size"].is_number() ? Vec3(Number(desc, "size", 1, 0, 1e6f))
-                                                                     : Triple(desc, "size", {1, 1, 1});
+                                                                    : Triple(desc, "size", {1, 1, 1});
       return Mesh::Box(size, Integer(desc, "subdivisions", 1, 1, 256));
     }
     if (p == "cylinder") {
@@ -328,7 +333,8 @@ std::shared_ptr<Mesh> ModelNodeMesh(const Json& desc, std::string* error) {
     if (!m) throw LoadError(why);
     const Model::Node* n = m->Find(node);
     if (!n) throw LoadError("the model \"" + EchoText(model) + "\" has no node \"" + EchoText(node) + "\"");
-    if (!n->mesh) throw LoadError("the node \"" + EchoText(node) + "\" of the model \"" + EchoText(model) + "\" has no mesh");
+    if (!n->mesh)
+      throw LoadError("the node \"" + EchoText(node) + "\" of the model \"" + EchoText(model) + "\" has no mesh");
     return n->mesh;
   } catch (const LoadError& e) {
     if (error) *error = e.what();

@@ -20,8 +20,10 @@ void MeshFilter::SetMesh(std::shared_ptr<Mesh> m) {
 }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-  if (materials.empty()) materials.push_back(std::move(m));
-  else materials[0] = std::move(m);
+  if (materials.empty())
+    materials.push_back(std::move(m));
+  else
+    materials[0] = std::move(m);
 }
 
 std::shared_ptr<Material> MeshRenderer::Instance(size_t slot) {

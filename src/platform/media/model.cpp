@@ -36,7 +36,8 @@ bool KeepImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
 // lie inside its buffer view. Normalised unsigned bytes and shorts are scaled to 0..1.
 std::vector<float> ReadAccessor(const tinygltf::Model& m, int index, int width, bool allowNormalized,
                                 const std::string& what) {
-  if (index < 0 || size_t(index) >= m.accessors.size()) throw LoadError(what + ": no accessor " + std::to_string(index));
+  if (index < 0 || size_t(index) >= m.accessors.size())
+    throw LoadError(what + ": no accessor " + std::to_string(index));
   const tinygltf::Accessor& a = m.accessors[size_t(index)];
   if (a.sparse.isSparse) throw LoadError(what + ": sparse accessors are not read");
   int components = tinygltf::GetNumComponentsInType(uint32_t(a.type));
@@ -46,7 +47,8 @@ std::vector<float> ReadAccessor(const tinygltf::Model& m, int index, int width, 
   bool isByte = a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
   bool isShort = a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
   if (!isFloat && !(allowNormalized && a.normalized && (isByte || isShort)))
-    throw LoadError(what + ": expected floats" + std::string(allowNormalized ? " or normalised unsigned integers" : ""));
+    throw LoadError(what + ": expected floats" +
+                    std::string(allowNormalized ? " or normalised unsigned integers" : ""));
   std::vector<float> out(a.count * size_t(width));
   if (a.count == 0) return out;
   if (a.bufferView < 0 || size_t(a.bufferView) >= m.bufferViews.size()) throw LoadError(what + ": no buffer view");
@@ -79,11 +81,13 @@ std::vector<float> ReadAccessor(const tinygltf::Model& m, int index, int width, 
 }
 
 std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t vertexCount, const std::string& what) {
-  if (index < 0 || size_t(index) >= m.accessors.size()) throw LoadError(what + ": no accessor " + std::to_string(index));
+  if (index < 0 || size_t(index) >= m.accessors.size())
+    throw LoadError(what + ": no accessor " + std::to_string(index));
   const tinygltf::Accessor& a = m.accessors[size_t(index)];
   if (a.sparse.isSparse || a.type != TINYGLTF_TYPE_SCALAR) throw LoadError(what + ": expected plain scalars");
   int size = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
-  if (a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+  if (a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+      a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
       a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
     throw LoadError(what + ": expected unsigned integers");
   std::vector<uint32_t> out(a.count);
@@ -100,7 +104,8 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t ve
   for (size_t i = 0; i < a.count; ++i) {
     const unsigned char* p = base + i * stride;
     uint32_t value = 0;
-    if (size == 1) value = *p;
+    if (size == 1)
+      value = *p;
     else if (size == 2) {
       uint16_t s;
       std::memcpy(&s, p, 2);
@@ -109,7 +114,8 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t ve
       std::memcpy(&value, p, 4);
     }
     if (value >= vertexCount)
-      throw LoadError(what + ": index " + std::to_string(value) + " is past the " + std::to_string(vertexCount) + " vertices");
+      throw LoadError(what + ": index " + std::to_string(value) + " is past the " + std::to_string(vertexCount) +
+                      " vertices");
     out[i] = value;
   }
   return out;
@@ -169,7 +175,8 @@ std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& gm, int index, const std::
     if (idx.size() % 3 != 0) throw LoadError(where + ": the index count is not a multiple of 3");
     // Mirrored, a triangle would face inwards: its last two corners swap.
     for (size_t i = 0; i + 2 < idx.size(); i += 3)
-      mesh->indices.insert(mesh->indices.end(), {uint32_t(base + idx[i]), uint32_t(base + idx[i + 2]), uint32_t(base + idx[i + 1])});
+      mesh->indices.insert(mesh->indices.end(),
+                           {uint32_t(base + idx[i]), uint32_t(base + idx[i + 2]), uint32_t(base + idx[i + 1])});
     if (*material < 0) *material = prim.material;
   }
   if (!anyColors) mesh->colors.clear();
@@ -253,7 +260,8 @@ std::shared_ptr<Model> Model::FromGlb(std::string_view bytes, const std::string&
     const tinygltf::Node& src = gm.nodes[i];
     Node& n = model->nodes[i];
     n.name = src.name.empty() ? "Node" + std::to_string(i) : src.name;
-    if (n.name.find('/') != std::string::npos) throw LoadError("node \"" + EchoText(n.name) + "\": a name cannot hold '/'");
+    if (n.name.find('/') != std::string::npos)
+      throw LoadError("node \"" + EchoText(n.name) + "\": a name cannot hold '/'");
     if (src.matrix.size() == 16) {
       Mat4 m;
       for (int k = 0; k < 16; ++k) m[k / 4][k % 4] = float(src.matrix[size_t(k)]);
@@ -266,7 +274,8 @@ std::shared_ptr<Model> Model::FromGlb(std::string_view bytes, const std::string&
     } else {
       if (src.translation.size() == 3) n.position = Vec3(src.translation[0], src.translation[1], src.translation[2]);
       if (src.rotation.size() == 4)
-        n.rotation = glm::normalize(Quat(float(src.rotation[3]), float(src.rotation[0]), float(src.rotation[1]), float(src.rotation[2])));
+        n.rotation = glm::normalize(
+            Quat(float(src.rotation[3]), float(src.rotation[0]), float(src.rotation[1]), float(src.rotation[2])));
       if (src.scale.size() == 3) n.scale = Vec3(src.scale[0], src.scale[1], src.scale[2]);
     }
     n.position = Mirror(n.position);
@@ -278,7 +287,8 @@ std::shared_ptr<Model> Model::FromGlb(std::string_view bytes, const std::string&
       n.children.push_back(c);
     }
     if (src.mesh >= 0) {
-      if (size_t(src.mesh) >= gm.meshes.size()) throw LoadError("node \"" + EchoText(n.name) + "\": no mesh " + std::to_string(src.mesh));
+      if (size_t(src.mesh) >= gm.meshes.size())
+        throw LoadError("node \"" + EchoText(n.name) + "\": no mesh " + std::to_string(src.mesh));
       if (!meshes[size_t(src.mesh)])
         meshes[size_t(src.mesh)] = ReadMesh(gm, src.mesh, "mesh \"" + EchoText(gm.meshes[size_t(src.mesh)].name) + "\"",
                                             &meshMaterial[size_t(src.mesh)]);
@@ -297,7 +307,8 @@ std::shared_ptr<Model> Model::FromGlb(std::string_view bytes, const std::string&
   if (!gm.scenes.empty()) {
     size_t s = gm.defaultScene >= 0 && size_t(gm.defaultScene) < gm.scenes.size() ? size_t(gm.defaultScene) : 0;
     for (int r : gm.scenes[s].nodes) {
-      if (r < 0 || size_t(r) >= gm.nodes.size() || parent[size_t(r)] >= 0) throw LoadError("the scene's nodes do not form a tree");
+      if (r < 0 || size_t(r) >= gm.nodes.size() || parent[size_t(r)] >= 0)
+        throw LoadError("the scene's nodes do not form a tree");
       model->roots.push_back(r);
     }
   } else {

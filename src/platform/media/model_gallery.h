@@ -20,7 +20,9 @@ class ModelGallery final : public Component {
   SceneObject* shown() const { return shown_.get(); }
 
   static void Describe(TypeInfo<ModelGallery>& t) {
-    t.field("camera", &ModelGallery::camera).field("fieldOfView", &ModelGallery::fieldOfView).method("Show", &ModelGallery::Show);
+    t.field("camera", &ModelGallery::camera)
+        .field("fieldOfView", &ModelGallery::fieldOfView)
+        .method("Show", &ModelGallery::Show);
   }
 
  private:

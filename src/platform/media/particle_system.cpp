@@ -132,7 +132,8 @@ void ParticleSystem::SetUp(ParticleEffect effect) {
   }
 }
 
-ParticleSystem* AddParticleEffect(Transform& parent, ParticleEffect effect, const std::string& name, Vec3 localPosition) {
+ParticleSystem* AddParticleEffect(Transform& parent, ParticleEffect effect, const std::string& name,
+                                  Vec3 localPosition) {
   SceneObject* o = Engine::Get().CreateObject(name, &parent);
   o->transform().SetLocalPosition(localPosition);
   auto* p = o->AddComponent<ParticleSystem>();

@@ -42,19 +42,19 @@ class ParticleSystem final : public Component {
  public:
   bool playOnAwake = true;  // start each time the system is enabled
   bool looping = true;
-  float duration = 5;        // seconds of emission per cycle
-  float emissionRate = 10;   // particles per second
-  int burst = 0;             // particles emitted at once on Play
-  float lifetime = 5;        // seconds a particle lives
+  float duration = 5;       // seconds of emission per cycle
+  float emissionRate = 10;  // particles per second
+  int burst = 0;            // particles emitted at once on Play
+  float lifetime = 5;       // seconds a particle lives
   float startSpeed = 5;
   float startSize = 1;
-  float endSize = -1;          // size at the end of a particle's life; negative: startSize
+  float endSize = -1;  // size at the end of a particle's life; negative: startSize
   Color startColor{1, 1, 1, 1};
   bool colorOverLife = false;  // turn from startColor to endColor over a particle's life
   Color endColor{1, 1, 1, 1};
-  float speedSpread = 0;       // each particle's speed is startSpeed times 1 +- this, at random
-  float emitRadius = 0;        // metres around the object particles start within
-  float drag = 0;              // fraction of the speed lost per second
+  float speedSpread = 0;      // each particle's speed is startSpeed times 1 +- this, at random
+  float emitRadius = 0;       // metres around the object particles start within
+  float drag = 0;             // fraction of the speed lost per second
   float gravityModifier = 0;  // times the 9.81 m/s^2 fall
   float coneAngle = 25;       // half-angle in degrees around forward; 0 is a straight jet
   int maxParticles = 500;

@@ -1,16 +1,15 @@
 #include "platform/media/procedural_image.h"
 
 #include <algorithm>
-#include <numbers>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 #include "platform/media/asset_json.h"
 
 namespace platform::media_detail {
 
 namespace {
-
 
 // Straight-alpha float canvas; row 0 at the bottom like Texture.
 struct Canvas {
@@ -45,7 +44,7 @@ float SdPolygon(Vec2 p, const std::vector<Vec2>& v) {
     float ee = glm::dot(e, e);
     Vec2 b = w - e * (ee > 0 ? std::clamp(glm::dot(w, e) / ee, 0.f, 1.f) : 0.f);
     d = std::min(d, glm::dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -81,12 +80,12 @@ struct Shape {
   enum class Form { Circle, Ring, Rect, Line, Polygon, Arc } form = Form::Arc;
 
   void Prepare() {
-    form = kind == "circle"                       ? Form::Circle
-           : kind == "ring"                       ? Form::Ring
-           : kind == "rect"                       ? Form::Rect
-           : kind == "line"                       ? Form::Line
+    form = kind == "circle"                      ? Form::Circle
+           : kind == "ring"                      ? Form::Ring
+           : kind == "rect"                      ? Form::Rect
+           : kind == "line"                      ? Form::Line
            : kind == "polygon" || kind == "star" ? Form::Polygon
-                                                  : Form::Arc;
+                                                 : Form::Arc;
   }
 
   // A box outside which every pixel is more than half a pixel away from the shape (and so gets no
@@ -146,8 +145,9 @@ Vec2 PointValue(const Json& v, const std::string& key) {
 }
 
 Shape ReadShape(const Json& j, const Frame& f, Color defColor, LoadContext& ctx) {
-  CheckKeys(j, {"shape", "color", "cut", "center", "size", "radius", "thickness", "from", "to", "points", "inner", "count"},
-            "layer");
+  CheckKeys(
+      j, {"shape", "color", "cut", "center", "size", "radius", "thickness", "from", "to", "points", "inner", "count"},
+      "layer");
   Shape s;
   s.kind = Text(j, "shape", "");
   static const char* kinds[] = {"circle", "ring", "arc", "rect", "line", "polygon", "star"};
@@ -193,8 +193,10 @@ void DrawShape(Canvas& c, Shape s) {
     for (int x = x0; x < x1; ++x) {
       float cov = Coverage(s.Distance({x + 0.5f, y + 0.5f}));
       if (cov <= 0) continue;
-      if (s.cut) c.Erase(x, y, cov * s.color.a);
-      else c.Over(x, y, s.color, cov);
+      if (s.cut)
+        c.Erase(x, y, cov * s.color.a);
+      else
+        c.Over(x, y, s.color, cov);
     }
 }
 
@@ -211,32 +213,40 @@ const std::map<std::string, const char*>& Icons() {
       {"plus", R"([{"shape":"rect","size":[0.62,0.16]},{"shape":"rect","size":[0.16,0.62]}])"},
       {"minus", R"([{"shape":"rect","size":[0.62,0.16]}])"},
       {"star", R"([{"shape":"star","center":[0.5,0.47],"radius":0.47,"inner":0.45}])"},
-      {"heart", R"([{"shape":"circle","center":[0.33,0.62],"radius":0.2},{"shape":"circle","center":[0.67,0.62],"radius":0.2},
+      {"heart",
+       R"([{"shape":"circle","center":[0.33,0.62],"radius":0.2},{"shape":"circle","center":[0.67,0.62],"radius":0.2},
                     {"shape":"polygon","points":[[0.15,0.56],[0.85,0.56],[0.5,0.14]]}])"},
       {"coin", R"([{"shape":"circle","radius":0.46},{"shape":"ring","radius":0.34,"thickness":0.06,"cut":true},
                    {"shape":"rect","size":[0.1,0.34],"radius":0.03,"cut":true}])"},
       {"cash", R"([{"shape":"rect","size":[0.92,0.52],"radius":0.05},{"shape":"circle","radius":0.13,"cut":true},
                    {"shape":"circle","center":[0.18,0.5],"radius":0.04,"cut":true},
                    {"shape":"circle","center":[0.82,0.5],"radius":0.04,"cut":true}])"},
-      {"energy", R"([{"shape":"polygon","points":[[0.6,0.96],[0.22,0.45],[0.46,0.45],[0.38,0.04],[0.78,0.58],[0.53,0.58]]}])"},
+      {"energy",
+       R"([{"shape":"polygon","points":[[0.6,0.96],[0.22,0.45],[0.46,0.45],[0.38,0.04],[0.78,0.58],[0.53,0.58]]}])"},
       {"home", R"([{"shape":"polygon","points":[[0.08,0.52],[0.5,0.9],[0.92,0.52]]},
                    {"shape":"rect","center":[0.5,0.33],"size":[0.58,0.42]},
                    {"shape":"rect","center":[0.5,0.22],"size":[0.15,0.22],"cut":true}])"},
       {"restart", R"([{"shape":"arc","radius":0.3,"thickness":0.12,"from":40,"to":320},
                       {"shape":"polygon","points":[[0.62,0.6],[0.84,0.79],[0.8,0.54]]}])"},
-      {"settings", R"([{"shape":"star","radius":0.47,"inner":0.72,"count":8},{"shape":"circle","radius":0.15,"cut":true}])"},
-      {"sound_on", R"([{"shape":"polygon","points":[[0.1,0.38],[0.28,0.38],[0.5,0.18],[0.5,0.82],[0.28,0.62],[0.1,0.62]]},
+      {"settings",
+       R"([{"shape":"star","radius":0.47,"inner":0.72,"count":8},{"shape":"circle","radius":0.15,"cut":true}])"},
+      {"sound_on",
+       R"([{"shape":"polygon","points":[[0.1,0.38],[0.28,0.38],[0.5,0.18],[0.5,0.82],[0.28,0.62],[0.1,0.62]]},
                        {"shape":"arc","center":[0.5,0.5],"radius":0.18,"thickness":0.07,"from":-45,"to":45},
                        {"shape":"arc","center":[0.5,0.5],"radius":0.33,"thickness":0.07,"from":-45,"to":45}])"},
-      {"sound_off", R"([{"shape":"polygon","points":[[0.1,0.38],[0.28,0.38],[0.5,0.18],[0.5,0.82],[0.28,0.62],[0.1,0.62]]},
+      {"sound_off",
+       R"([{"shape":"polygon","points":[[0.1,0.38],[0.28,0.38],[0.5,0.18],[0.5,0.82],[0.28,0.62],[0.1,0.62]]},
                         {"shape":"line","from":[0.62,0.36],"to":[0.88,0.64],"thickness":0.08},
                         {"shape":"line","from":[0.62,0.64],"to":[0.88,0.36],"thickness":0.08}])"},
-      {"arrow_left", R"([{"shape":"polygon","points":[[0.12,0.5],[0.5,0.86],[0.5,0.62],[0.88,0.62],[0.88,0.38],[0.5,0.38],[0.5,0.14]]}])"},
-      {"arrow_right", R"([{"shape":"polygon","points":[[0.88,0.5],[0.5,0.14],[0.5,0.38],[0.12,0.38],[0.12,0.62],[0.5,0.62],[0.5,0.86]]}])"},
+      {"arrow_left",
+       R"([{"shape":"polygon","points":[[0.12,0.5],[0.5,0.86],[0.5,0.62],[0.88,0.62],[0.88,0.38],[0.5,0.38],[0.5,0.14]]}])"},
+      {"arrow_right",
+       R"([{"shape":"polygon","points":[[0.88,0.5],[0.5,0.14],[0.5,0.38],[0.12,0.38],[0.12,0.62],[0.5,0.62],[0.5,0.86]]}])"},
       {"lock", R"([{"shape":"rect","center":[0.5,0.34],"size":[0.62,0.46],"radius":0.06},
                    {"shape":"arc","center":[0.5,0.58],"radius":0.19,"thickness":0.09,"from":0,"to":180},
                    {"shape":"circle","center":[0.5,0.36],"radius":0.07,"cut":true}])"},
-      {"gift", R"([{"shape":"rect","center":[0.5,0.36],"size":[0.7,0.5]},{"shape":"rect","center":[0.5,0.66],"size":[0.82,0.14]},
+      {"gift",
+       R"([{"shape":"rect","center":[0.5,0.36],"size":[0.7,0.5]},{"shape":"rect","center":[0.5,0.66],"size":[0.82,0.14]},
                    {"shape":"rect","center":[0.5,0.45],"size":[0.09,0.74],"cut":true},
                    {"shape":"ring","center":[0.4,0.82],"radius":0.08,"thickness":0.05},
                    {"shape":"ring","center":[0.6,0.82],"radius":0.08,"thickness":0.05}])"},
@@ -261,8 +271,8 @@ const std::map<std::string, const char*>& Icons() {
 }  // namespace
 
 const std::vector<const char*>& ProceduralKeys() {
-  static const std::vector<const char*> keys = {"size",      "pattern", "color", "color2", "cells",
-                                                "radius",    "direction", "icon", "iconColor", "layers"};
+  static const std::vector<const char*> keys = {"size",   "pattern",   "color", "color2",    "cells",
+                                                "radius", "direction", "icon",  "iconColor", "layers"};
   return keys;
 }
 

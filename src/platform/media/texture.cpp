@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/templates.h"
 #include "platform/media/asset_json.h"
 #include "platform/media/loaders.h"
 #include "platform/media/procedural_image.h"
-#include "platform/engine/templates.h"
 
 namespace platform {
 
@@ -134,7 +134,8 @@ std::shared_ptr<Texture> NamedTexture(const std::string& name, LoadContext& ctx)
 }
 
 std::shared_ptr<Sprite> SpriteFromDescription(const Json& desc, LoadContext& ctx) {
-  CheckKeys(desc, With(ProceduralKeys(), {"name", "wrap", "filter", "texture", "rect", "pivot", "pixelsPerUnit", "border"}),
+  CheckKeys(desc,
+            With(ProceduralKeys(), {"name", "wrap", "filter", "texture", "rect", "pivot", "pixelsPerUnit", "border"}),
             "sprite");
   std::shared_ptr<Texture> tex;
   if (desc.contains("texture")) {

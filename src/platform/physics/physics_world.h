@@ -37,8 +37,8 @@ struct RaycastHit {
   Vec3 normal{0, 0, 0};
   float distance = 0;
   Collider* collider = nullptr;
-  SceneObject* object = nullptr;     // the collider's object
-  Rigidbody* rigidbody = nullptr;    // the body that carries the collider, or null
+  SceneObject* object = nullptr;   // the collider's object
+  Rigidbody* rigidbody = nullptr;  // the body that carries the collider, or null
 };
 
 class PhysicsWorld final : public EngineService {

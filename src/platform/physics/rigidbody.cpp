@@ -93,8 +93,10 @@ void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
   if (!body_) {
     // Without a body there is no inertia yet: acceleration is taken as torque, an impulse as a
     // change of angular velocity.
-    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) pendingTorque_ += t;
-    else angularVelocity_ += t;
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+      pendingTorque_ += t;
+    else
+      angularVelocity_ += t;
     return;
   }
   btRigidBody& b = *body_->rigid();
@@ -102,7 +104,9 @@ void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
     case ForceMode::Force: b.applyTorque(ToBt(t)); break;
     case ForceMode::Acceleration: b.applyTorque(InertiaTimes(b, ToBt(t))); break;
     case ForceMode::Impulse: b.applyTorqueImpulse(ToBt(t)); break;
-    case ForceMode::VelocityChange: b.setAngularVelocity(b.getAngularVelocity() + ToBt(t) * b.getAngularFactor()); break;
+    case ForceMode::VelocityChange:
+      b.setAngularVelocity(b.getAngularVelocity() + ToBt(t) * b.getAngularFactor());
+      break;
   }
   b.activate(true);
 }

@@ -23,7 +23,7 @@ SB_ENUM(ForceMode, Force, Impulse, VelocityChange, Acceleration)
 class Rigidbody final : public Component {
  public:
   float mass = 1;
-  float drag = 0;            // linear damping per second, as 1 / (1 + dt * drag) per step
+  float drag = 0;  // linear damping per second, as 1 / (1 + dt * drag) per step
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;

@@ -53,13 +53,13 @@ struct BodyRecord;
 
 struct ColliderRecord {
   Collider* collider = nullptr;
-  uint64_t id = 0;              // registration order: orders pairs and callbacks
-  bool active = false;          // enabled and active in the hierarchy
-  bool placed = false;          // owner resolved and shape built for the current settings
+  uint64_t id = 0;      // registration order: orders pairs and callbacks
+  bool active = false;  // enabled and active in the hierarchy
+  bool placed = false;  // owner resolved and shape built for the current settings
   bool builtTrigger = false;
-  Rigidbody* owner = nullptr;   // the Rigidbody found when placed (compared, never dereferenced)
-  BodyRecord* body = nullptr;   // where the shape lives; null when the collider has no shape
-  int child = -1;               // index in a Rigid body's compound
+  Rigidbody* owner = nullptr;  // the Rigidbody found when placed (compared, never dereferenced)
+  BodyRecord* body = nullptr;  // where the shape lives; null when the collider has no shape
+  int child = -1;              // index in a Rigid body's compound
   // The collider's Transform and its ancestors as last seen. Comparing local values finds moves,
   // rescales and reparents without any world-space arithmetic on colliders that stand still.
   struct Level {
@@ -84,21 +84,21 @@ struct ColliderRecord {
 
 struct BodyRecord {
   BodyKind kind = BodyKind::Static;
-  Rigidbody* rb = nullptr;               // Rigid: its component; Trigger: the body it rides on
-  ColliderRecord* single = nullptr;      // Static and Trigger
-  std::vector<ColliderRecord*> children; // Rigid: by compound child index; null once removed
+  Rigidbody* rb = nullptr;                // Rigid: its component; Trigger: the body it rides on
+  ColliderRecord* single = nullptr;       // Static and Trigger
+  std::vector<ColliderRecord*> children;  // Rigid: by compound child index; null once removed
   std::unique_ptr<btCollisionObject> object;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> placeholder;  // Rigid without solid colliders
   int layer = 0;
   int depth = 0;
   bool inWorld = false;
-  bool rebuild = false;       // Rigid: the compound must be rebuilt
-  bool direct = false;        // Rigid: its one collider's shape is the body's shape (no compound)
-  bool hasSolid = false;      // Rigid: at least one solid collider
-  bool dynamic = false;       // Rigid and not kinematic
-  bool writeBack = false;     // kinematic moved by MovePosition: Transform follows after the step
-  Vec3 lastPos{0, 0, 0};      // Transform pose when last pushed or written
+  bool rebuild = false;    // Rigid: the compound must be rebuilt
+  bool direct = false;     // Rigid: its one collider's shape is the body's shape (no compound)
+  bool hasSolid = false;   // Rigid: at least one solid collider
+  bool dynamic = false;    // Rigid and not kinematic
+  bool writeBack = false;  // kinematic moved by MovePosition: Transform follows after the step
+  Vec3 lastPos{0, 0, 0};   // Transform pose when last pushed or written
   Quat lastRot{1, 0, 0, 0};
   btTransform lastWritten = btTransform::getIdentity();
   Vec3 preVelocity{0, 0, 0};  // linear velocity before the step (contacts' relative velocity)

@@ -58,7 +58,6 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
   ColliderRecord* hitRecord = nullptr;
 };
 
-
 // Shapes whose ray hit has a closed form (ExactRayHit): tested here instead of through Bullet's
 // iterative convex cast, which lands on the same surface point less exactly and costs most of a
 // ray. Everything else still goes through Bullet.
@@ -94,8 +93,7 @@ struct RayCandidates final : btBroadphaseRayCallback {
     if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
       auto* compound = static_cast<const btCompoundShape*>(shape);
       bool closed = true;
-      for (int i = 0; i < compound->getNumChildShapes() && closed; ++i)
-        closed = ClosedForm(compound->getChildShape(i));
+      for (int i = 0; i < compound->getNumChildShapes() && closed; ++i) closed = ClosedForm(compound->getChildShape(i));
       if (closed) {
         for (int i = 0; i < compound->getNumChildShapes(); ++i)
           Try(ChildRecord(b, i), compound->getChildShape(i), pose * compound->getChildTransform(i));

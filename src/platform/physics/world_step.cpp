@@ -171,8 +171,10 @@ void PhysicsWorldImpl::DiffPairs() {
     // is the touch, and the velocity before it is the one to report.
     if (o.trigger ? o.minDistance < kTriggerEnter : (o.minDistance < kContactBegin || pushed)) {
       nextPairs_.push_back({o.key, o.a, o.b, o.trigger, false});
-      if (o.trigger) begins_.push_back(Event{EventType::Enter, o.key, o.a->collider, o.b->collider, {}, {}, {}});
-      else begins_.push_back(MakeStart(j, runEnd));
+      if (o.trigger)
+        begins_.push_back(Event{EventType::Enter, o.key, o.a->collider, o.b->collider, {}, {}, {}});
+      else
+        begins_.push_back(MakeStart(j, runEnd));
     }
     j = runEnd;
   }
@@ -217,7 +219,8 @@ void PhysicsWorldImpl::QueueExit(const PairState& p) {
 }
 
 PhysicsWorldImpl::PairState* PhysicsWorldImpl::FindPair(const PairKey& k) {
-  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), k, [](const PairState& p, const PairKey& key) { return p.key < key; });
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), k,
+                             [](const PairState& p, const PairKey& key) { return p.key < key; });
   return it != pairs_.end() && it->key == k ? &*it : nullptr;
 }
 
@@ -242,7 +245,8 @@ void PhysicsWorldImpl::SendToSide(const Ref<Collider>& self, const Ref<Collider>
   // The collider's own object, then the body's object when the collider sits on a child of it.
   Ref<SceneObject> targets[2];
   targets[0] = &s->gameObject();
-  if (Rigidbody* rb = s->attachedRigidbody(); rb && &rb->gameObject() != &s->gameObject()) targets[1] = &rb->gameObject();
+  if (Rigidbody* rb = s->attachedRigidbody(); rb && &rb->gameObject() != &s->gameObject())
+    targets[1] = &rb->gameObject();
   for (const Ref<SceneObject>& target : targets) {
     for (size_t i = 0;; ++i) {
       SceneObject* o = target.get();

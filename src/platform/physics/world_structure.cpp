@@ -252,7 +252,8 @@ void PhysicsWorldImpl::SyncStructure() {
     }
   }
   // Parents first, so that a child body writes its pose after the parent moved it.
-  std::stable_sort(rigids_.begin(), rigids_.end(), [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
+  std::stable_sort(rigids_.begin(), rigids_.end(),
+                   [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
 }
 
 void PhysicsWorldImpl::Place(ColliderRecord* rec, Rigidbody* owner) {
@@ -269,7 +270,8 @@ void PhysicsWorldImpl::Place(ColliderRecord* rec, Rigidbody* owner) {
   if (owner) {
     rec->poseLevels = 0;
     if (!c.isTrigger)
-      while (rec->poseLevels < rec->chain.size() && rec->chain[rec->poseLevels].t != &owner->transform()) ++rec->poseLevels;
+      while (rec->poseLevels < rec->chain.size() && rec->chain[rec->poseLevels].t != &owner->transform())
+        ++rec->poseLevels;
   }
   rec->poseDirty = false;
   rec->placed = true;
@@ -331,9 +333,12 @@ bool PhysicsWorldImpl::BuildShape(ColliderRecord* rec, bool hull) {
       float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
       float r = std::max(std::fabs(k.radius) * across, 1e-4f);
       float straight = std::max(0.f, std::fabs(k.height) * s[axis] - 2 * r);
-      if (axis == 0) rec->shape = std::make_unique<btCapsuleShapeX>(r, straight);
-      else if (axis == 1) rec->shape = std::make_unique<btCapsuleShape>(r, straight);
-      else rec->shape = std::make_unique<btCapsuleShapeZ>(r, straight);
+      if (axis == 0)
+        rec->shape = std::make_unique<btCapsuleShapeX>(r, straight);
+      else if (axis == 1)
+        rec->shape = std::make_unique<btCapsuleShape>(r, straight);
+      else
+        rec->shape = std::make_unique<btCapsuleShapeZ>(r, straight);
       break;
     }
     case Collider::Shape::Mesh: {
@@ -462,8 +467,10 @@ void PhysicsWorldImpl::RebuildRigid(BodyRecord* b) {
     if (compound) compound->addChildShape(rec->local, rec->shape.get());
   }
   btCollisionShape* shape = b->placeholder.get();
-  if (b->direct) shape = b->children[0]->shape.get();
-  else if (compound) shape = compound.get();
+  if (b->direct)
+    shape = b->children[0]->shape.get();
+  else if (compound)
+    shape = compound.get();
   b->rigid()->setCollisionShape(shape);
   b->compound = std::move(compound);
   b->rebuild = false;
@@ -482,7 +489,8 @@ void PhysicsWorldImpl::ConfigureRigid(BodyRecord* b, double dt) {
     // Pairs are filtered on kinematic against dynamic: a switch takes the body out and back in.
     bool readd = b->inWorld && kinematic != b->kinematic;
     if (readd) RemoveFromWorld(b);
-    int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) {
       body->setMassProps(0, btVector3(0, 0, 0));
       body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -549,8 +557,10 @@ void PhysicsWorldImpl::DestroyBody(BodyRecord* b) {
 
 void PhysicsWorldImpl::AddToWorld(BodyRecord* b) {
   if (b->inWorld) return;
-  if (b->kind == BodyKind::Rigid) world_.addRigidBody(b->rigid());
-  else world_.addCollisionObject(b->object.get());
+  if (b->kind == BodyKind::Rigid)
+    world_.addRigidBody(b->rigid());
+  else
+    world_.addCollisionObject(b->object.get());
   b->inWorld = true;
 }
 
@@ -562,8 +572,10 @@ void PhysicsWorldImpl::RemoveFromWorld(BodyRecord* b) {
 
 void PhysicsWorldImpl::LeaveBullet(BodyRecord* b) {
   if (!b->inWorld) return;
-  if (b->kind == BodyKind::Rigid) world_.removeRigidBody(b->rigid());
-  else world_.removeCollisionObject(b->object.get());
+  if (b->kind == BodyKind::Rigid)
+    world_.removeRigidBody(b->rigid());
+  else
+    world_.removeCollisionObject(b->object.get());
   b->inWorld = false;
 }
 

@@ -154,17 +154,22 @@ void FocusNavigator::OnInput() {
   const bool press = input_.KeyPressed("Return") || input_.KeyPressed("Space");
   const bool tab = input_.KeyPressed("Tab");
   Vec2 arrow{0, 0};
-  if (input_.KeyPressed("Up")) arrow = {0, 1};
-  else if (input_.KeyPressed("Down")) arrow = {0, -1};
-  else if (input_.KeyPressed("Left")) arrow = {-1, 0};
-  else if (input_.KeyPressed("Right")) arrow = {1, 0};
+  if (input_.KeyPressed("Up"))
+    arrow = {0, 1};
+  else if (input_.KeyPressed("Down"))
+    arrow = {0, -1};
+  else if (input_.KeyPressed("Left"))
+    arrow = {-1, 0};
+  else if (input_.KeyPressed("Right"))
+    arrow = {1, 0};
   if (!press && !tab && arrow.x == 0 && arrow.y == 0) return;
 
   const std::vector<Selectable*> candidates = Candidates();
   if (candidates.empty()) return;  // nothing to focus: the keys belong to the game (driving)
   Selectable* current = nullptr;
   if (SceneObject* o = focus_.get())
-    if (auto* s = o->GetComponent<Selectable>(); s && std::find(candidates.begin(), candidates.end(), s) != candidates.end())
+    if (auto* s = o->GetComponent<Selectable>();
+        s && std::find(candidates.begin(), candidates.end(), s) != candidates.end())
       current = s;
   if (!current) {
     // A new screen: its main action takes the focus; only Return goes on to press it.

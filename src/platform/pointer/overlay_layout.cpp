@@ -16,7 +16,8 @@ OverlayLayout LayoutOverlays(Vec2 screen, const sdk::AdsHub* ads) {
     Vec2 c = screen * 0.5f;
     l.cardRect = {{c.x - w / 2, c.y - h / 2}, {c.x + w / 2, c.y + h / 2}};
     float s = 44 * unit, m = 12 * unit;
-    l.closeButton = {{l.cardRect.max.x - m - s, l.cardRect.max.y - m - s}, {l.cardRect.max.x - m, l.cardRect.max.y - m}};
+    l.closeButton = {{l.cardRect.max.x - m - s, l.cardRect.max.y - m - s},
+                     {l.cardRect.max.x - m, l.cardRect.max.y - m}};
   }
   for (const sdk::BannerInfo& b : ads->visibleBanners()) {
     float w = b.size.Width == sdk::AdSize::kFullWidth ? screen.x : std::min(screen.x, float(b.size.Width) * unit);

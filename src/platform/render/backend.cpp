@@ -12,16 +12,16 @@
 #include <stdexcept>
 
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/camera.h"
+#include "platform/pointer/focus_navigator.h"
+#include "platform/pointer/pointer_router.h"
 #include "platform/render/font.h"
 #include "platform/render/font_lookup.h"
 #include "platform/render/frame_plan.h"
 #include "platform/render/gl_util.h"
 #include "platform/render/gpu_cache.h"
-#include "platform/input/input.h"
-#include "platform/pointer/focus_navigator.h"
-#include "platform/pointer/pointer_router.h"
 #include "platform/render/png.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screenshot_taker.h"
@@ -205,8 +205,10 @@ void WindowedBackend::Impl::AudioCallback(void* self, Uint8* stream, int len) {
   int frames = len / int(sizeof(float)) / channels;
   auto* out = reinterpret_cast<float*>(stream);
   // SDL holds the device lock around this call, so the mixer pointer cannot change under us.
-  if (b->mixer) b->mixer->MixInto(out, frames, b->desc.freq, channels);
-  else std::memset(stream, 0, size_t(len));
+  if (b->mixer)
+    b->mixer->MixInto(out, frames, b->desc.freq, channels);
+  else
+    std::memset(stream, 0, size_t(len));
 }
 
 void WindowedBackend::Impl::UpdateSize() {
@@ -238,7 +240,8 @@ void WindowedBackend::Impl::F12() {
     const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
     std::filesystem::path file = Services().dataFolder / (std::string("screenshot-") + stamp + suffix + ".png");
     std::error_code ec;
-    if (std::filesystem::exists(file, ec) || std::find(captures.begin(), captures.end(), file) != captures.end()) continue;
+    if (std::filesystem::exists(file, ec) || std::find(captures.begin(), captures.end(), file) != captures.end())
+      continue;
     captures.push_back(std::move(file));
     break;
   }
@@ -321,8 +324,8 @@ void WindowedBackend::Impl::Draw(bool present) {
     if (Device* d = layer->device()) builder.SetQuality(d->qualityLevel());
     builder.SetSoftwareRenderer(scene->software());
     builder.Build(*engine, {float(width), float(height)}, plan);
-  }
-  else plan = FramePlan{};
+  } else
+    plan = FramePlan{};
   clock.Lap(t.plan);
   scene->Draw(plan, width, height, *cache, stats);
   clock = PartClock(stats.timed);  // the scene renderer timed its own parts
@@ -331,7 +334,8 @@ void WindowedBackend::Impl::Draw(bool present) {
   uiMesh.Clear({float(width), float(height)}, atlas.whiteUv());
   if (engine && Engine::TryGet() == engine) {
     if (UiSystem* u = UiSystem::Current()) painter->PaintUi(*u, layer->router().press(), uiMesh);
-    if (FocusNavigator* focus = FocusNavigator::Current(); focus && focus->focused()) painter->PaintFocus(focus->focusedRect(), uiMesh);
+    if (FocusNavigator* focus = FocusNavigator::Current(); focus && focus->focused())
+      painter->PaintFocus(focus->focusedRect(), uiMesh);
     painter->PaintOverlays(layer->ads(), toasts, engine->unscaledTime(), uiMesh);
   }
   clock.Lap(t.uiBuild);
@@ -346,8 +350,10 @@ void WindowedBackend::Impl::Draw(bool present) {
     std::string err;
     if (Read(w, h, px, &err)) {
       for (const auto& f : captures) {
-        if (WritePng(f, w, h, px, &err)) Log::Info("screenshot: wrote {}", f.string());
-        else Log::Error("screenshot: {}", err);
+        if (WritePng(f, w, h, px, &err))
+          Log::Info("screenshot: wrote {}", f.string());
+        else
+          Log::Error("screenshot: {}", err);
       }
     } else {
       Log::Error("screenshot: {}", err);
@@ -411,7 +417,8 @@ WindowedBackend::~WindowedBackend() {
 WindowedBackend* WindowedBackend::Current() { return gCurrent; }
 
 void WindowedBackend::ShowError(const std::string& title, const std::string& text) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), gCurrent ? gCurrent->impl_->window : nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
+                           gCurrent ? gCurrent->impl_->window : nullptr);
 }
 
 std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, std::string* error) {
@@ -458,7 +465,8 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, t.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.minor);
-    m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    m.window =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!m.window) break;
     m.context = SDL_GL_CreateContext(m.window);
     if (m.context) {
@@ -514,9 +522,12 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
       want.samples = 1024;
       want.callback = &Impl::AudioCallback;
       want.userdata = &m;
-      m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &m.desc, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-      if (!m.audio) m.audioProblem = std::string("no sound device (") + SDL_GetError() + ")";
-      else SDL_PauseAudioDevice(m.audio, 0);
+      m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &m.desc,
+                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+      if (!m.audio)
+        m.audioProblem = std::string("no sound device (") + SDL_GetError() + ")";
+      else
+        SDL_PauseAudioDevice(m.audio, 0);
     }
   }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -526,8 +537,10 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
       std::error_code ec;
       if (!std::filesystem::is_regular_file(file, ec)) continue;
       const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
-      if (added < 0) Log::Warning("gamepads: {} was not read: {}", file.string(), SDL_GetError());
-      else Log::Info("gamepads: {} mappings from {}", added, file.string());
+      if (added < 0)
+        Log::Warning("gamepads: {} was not read: {}", file.string(), SDL_GetError());
+      else
+        Log::Info("gamepads: {} mappings from {}", added, file.string());
     }
   }
 
@@ -589,7 +602,9 @@ bool WindowedBackend::Capture(int& w, int& h, std::vector<uint8_t>& rgba, std::s
   return impl_->Read(w, h, rgba, error);
 }
 
-std::vector<CutText> WindowedBackend::cutTexts() const { return impl_->painter ? impl_->painter->cutTexts() : std::vector<CutText>{}; }
+std::vector<CutText> WindowedBackend::cutTexts() const {
+  return impl_->painter ? impl_->painter->cutTexts() : std::vector<CutText>{};
+}
 
 bool WindowedBackend::Screenshot(const std::filesystem::path& file, std::string* error) {
   int w = 0, h = 0;

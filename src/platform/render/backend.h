@@ -98,7 +98,7 @@ class WindowedBackend {
   struct GpuCounters {
     uint64_t meshUploads = 0;
     uint64_t textureUploads = 0;
-    size_t meshes = 0;    // held on the GPU now
+    size_t meshes = 0;  // held on the GPU now
     size_t textures = 0;
   };
   GpuCounters gpuCounters() const;

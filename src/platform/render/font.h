@@ -48,9 +48,9 @@ class GlyphAtlas {
 };
 
 struct Glyph {
-  float advance = 0;          // pixels
-  float x0 = 0, y0 = 0;       // offset of the bitmap's top-left from the pen, y down
-  float w = 0, h = 0;         // bitmap size in pixels
+  float advance = 0;                     // pixels
+  float x0 = 0, y0 = 0;                  // offset of the bitmap's top-left from the pen, y down
+  float w = 0, h = 0;                    // bitmap size in pixels
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas UVs (v down)
   bool visible = false;
 };
@@ -86,7 +86,7 @@ std::u32string DecodeUtf8(std::string_view s);
 struct TextLine {
   size_t begin = 0;  // code point range of the decoded text
   size_t end = 0;
-  float width = 0;   // pixels, without trailing blanks
+  float width = 0;  // pixels, without trailing blanks
 };
 
 struct TextLayout {

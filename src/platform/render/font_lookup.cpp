@@ -41,7 +41,8 @@ std::filesystem::path FindFontFile(bool bold, std::string* error) {
   std::filesystem::path file;
   if (match) {
     FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<const char*>(path);
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+      file = reinterpret_cast<const char*>(path);
     FcPatternDestroy(match);
   }
   if (file.empty()) return fail("fontconfig found no sans-serif TrueType font (install fonts-dejavu-core)");

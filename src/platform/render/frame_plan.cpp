@@ -108,8 +108,10 @@ std::shared_ptr<Mesh> RoundCopy(int n) {
   for (int top = 1; top >= 0; --top) {
     uint32_t rim = side + (top ? 0u : uint32_t(n + 1)) + 1;
     for (uint32_t i = 1; i + 1 < uint32_t(n); ++i) {
-      if (top) m->indices.insert(m->indices.end(), {rim, rim + i + 1, rim + i});
-      else m->indices.insert(m->indices.end(), {rim, rim + i, rim + i + 1});
+      if (top)
+        m->indices.insert(m->indices.end(), {rim, rim + i + 1, rim + i});
+      else
+        m->indices.insert(m->indices.end(), {rim, rim + i, rim + i + 1});
     }
   }
   m->name = "round " + std::to_string(n);
@@ -120,8 +122,7 @@ std::shared_ptr<Mesh> RoundCopy(int n) {
 FrameBuilder::FrameBuilder() : round_(Mesh::Cylinder(0.5f, 2, kRoundSegments)) {
   // An n-sided outline lies at most r (1 - cos(pi / n)) inside the circle through its corners,
   // and so inside the fine one.
-  for (int n : {8, 12})
-    coarse_.push_back({RoundCopy(n), kCoarseStep / (1 - std::cos(glm::pi<float>() / float(n)))});
+  for (int n : {8, 12}) coarse_.push_back({RoundCopy(n), kCoarseStep / (1 - std::cos(glm::pi<float>() / float(n)))});
   coarse_.push_back({RoundCopy(kRoundSegments), std::numeric_limits<float>::infinity()});
 }
 
@@ -301,7 +302,8 @@ void FrameBuilder::Walk(const Engine& engine) {
       lights_.push_back(static_cast<Light*>(c));
     } else if (type == particleType) {
       particleSystems_.push_back(static_cast<ParticleSystem*>(c));
-    } else if (!casterTypes_.empty() && std::find(casterTypes_.begin(), casterTypes_.end(), type) != casterTypes_.end()) {
+    } else if (!casterTypes_.empty() &&
+               std::find(casterTypes_.begin(), casterTypes_.end(), type) != casterTypes_.end()) {
       SceneObject* o = &c->gameObject();
       if (casterIndex_.emplace(o, casters_.size()).second) casters_.push_back({o});
     }
@@ -380,8 +382,10 @@ void FrameBuilder::SortDraws(std::vector<MeshDraw>& draws, bool stable, Less les
     keys_.push_back({d.queue, d.order, uint32_t(i), d.mirrored, d.surface, d.distance, d.texture, d.batchMeshPtr(),
                      d.materialPtr(), d.meshPtr()});
   }
-  if (stable) std::stable_sort(keys_.begin(), keys_.end(), less);
-  else std::sort(keys_.begin(), keys_.end(), less);
+  if (stable)
+    std::stable_sort(keys_.begin(), keys_.end(), less);
+  else
+    std::sort(keys_.begin(), keys_.end(), less);
   sorted_.clear();
   for (const SortKey& k : keys_) sorted_.push_back(draws[k.index]);
   draws.swap(sorted_);
@@ -443,8 +447,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
 
   for (auto& [hash, list] : framesMeshes_) list.clear();
   if (framesMeshes_.size() > 4096) framesMeshes_.clear();
-  if (prints_.size() > 4096)
-    std::erase_if(prints_, [](const auto& kv) { return kv.second.owner.expired(); });
+  if (prints_.size() > 4096) std::erase_if(prints_, [](const auto& kv) { return kv.second.owner.expired(); });
   if (looks_.size() > 4096) std::erase_if(looks_, [](const auto& kv) { return kv.second.owner.expired(); });
 
   // Renderers, filters and meshes lie all over the heap and are mostly out of the cache by the
@@ -497,9 +500,10 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     float dist = glm::length(e.center - v.eye);
     bool seen = frustum.Intersects(e.center, e.extents) && dist - glm::length(e.extents) <= q.drawDistance;
     // Flat things (ground, roads, markings) only receive: their shadow would lie under themselves.
-    bool casts = q.shadowMap && r->castShadows && e.extents.y > 0.04f &&
-                 std::any_of(r->materials.begin(), r->materials.end(), [](const auto& m) { return m && !m->transparent; }) &&
-                 sunFrustum.Intersects(e.center, e.extents);
+    bool casts =
+        q.shadowMap && r->castShadows && e.extents.y > 0.04f &&
+        std::any_of(r->materials.begin(), r->materials.end(), [](const auto& m) { return m && !m->transparent; }) &&
+        sunFrustum.Intersects(e.center, e.extents);
     if (!seen && !casts) {
       out.culled += int(std::max<size_t>(1, r->materials.size()));
       continue;
@@ -534,8 +538,10 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
         d.surface = look.surface;
         d.queue = m->renderQueue;
       }
-      if (m && m->transparent) out.transparent.push_back(d);
-      else out.opaque.push_back(d);
+      if (m && m->transparent)
+        out.transparent.push_back(d);
+      else
+        out.opaque.push_back(d);
     }
   }
 

@@ -19,7 +19,7 @@ class Light;
 class MeshFilter;
 class MeshRenderer;
 class ParticleSystem;
-}
+}  // namespace platform
 
 namespace platform::render {
 
@@ -52,12 +52,12 @@ struct ViewSetup {
 struct QualitySetup {
   int level = 3;
   bool shadowMap = true;
-  int shadowSize = 2048;      // texels a side
-  float shadowRadius = 45;    // metres around the focus the map covers
-  int shadowTaps = 4;         // filtered samples per pixel (each a 2x2 compare): 1, 4 or 9
-  int samples = 4;            // multisampling of the 3D view (1: none)
-  float drawDistance = 400;   // metres: farther draws are left out (the haze is full there)
-  float renderScale = 1;      // of the window's size, for the 3D view; the UI is drawn at full size
+  int shadowSize = 2048;     // texels a side
+  float shadowRadius = 45;   // metres around the focus the map covers
+  int shadowTaps = 4;        // filtered samples per pixel (each a 2x2 compare): 1, 4 or 9
+  int samples = 4;           // multisampling of the 3D view (1: none)
+  float drawDistance = 400;  // metres: farther draws are left out (the haze is full there)
+  float renderScale = 1;     // of the window's size, for the 3D view; the UI is drawn at full size
 };
 QualitySetup QualityFor(int level);
 // What a software rasteriser draws of a quality: no multisampling, a smaller 3D view.
@@ -162,7 +162,7 @@ class FrameBuilder {
     MeshRenderer* renderer = nullptr;
     MeshFilter* filter = nullptr;
     int node = 0;
-    int caster = -1;  // the nearest body at or above it
+    int caster = -1;     // the nearest body at or above it
     uint64_t stamp = 0;  // the node's stamp the fields below were made at
     const Mesh* mesh = nullptr;
     Bounds bounds;

@@ -29,7 +29,7 @@ struct RenderStats {
   long shadowTriangles = 0;
   int viewWidth = 0, viewHeight = 0;  // the 3D view's pixels, before it is scaled onto the window
   int samples = 1;                    // its multisampling
-  bool timed = false;  // fill `times`
+  bool timed = false;                 // fill `times`
   FrameTimes times;
 };
 

@@ -427,7 +427,7 @@ void SceneRenderer::PointInstances(size_t base) {
     GLuint location;
     GLint size;
     int offset;
-  } kAttribs[] = {{3, 4, 0}, {4, 4, 4}, {5, 4, 8}, {6, 4, 12}, {7, 4, 16},
+  } kAttribs[] = {{3, 4, 0},  {4, 4, 4},  {5, 4, 8},   {6, 4, 12}, {7, 4, 16},
                   {8, 3, 20}, {9, 3, 23}, {10, 4, 26}, {11, 4, 30}};
   for (const auto& a : kAttribs) {
     glEnableVertexAttribArray(a.location);
@@ -743,8 +743,10 @@ void SceneRenderer::BeginView(const QualitySetup& q, int width, int height) {
     auto storage = [&](GLuint& rb, GLenum format, int n) {
       glGenRenderbuffers(1, &rb);
       glBindRenderbuffer(GL_RENDERBUFFER, rb);
-      if (n > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, w, h);
-      else glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+      if (n > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, w, h);
+      else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
     };
     glGenFramebuffers(1, &target_.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);

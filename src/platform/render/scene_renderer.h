@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/render/frame_plan.h"
-#include "platform/render/gpu_cache.h"
 #include "platform/render/gl_util.h"
+#include "platform/render/gpu_cache.h"
 #include "platform/render/render_stats.h"
 
 namespace platform::render {
@@ -84,8 +84,7 @@ class SceneRenderer {
   int litTaps_ = 0;
   bool litFailReported_ = false;
   GLuint sky_ = 0;
-  GLint skyRay0_ = -1, skyRayX_ = -1, skyRayY_ = -1, skyCells_ = -1, skyTop_ = -1, skyHorizon_ = -1,
-        skyGround_ = -1;
+  GLint skyRay0_ = -1, skyRayX_ = -1, skyRayY_ = -1, skyCells_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1;
   GLuint blob_ = 0;
   GLint blobViewProj_ = -1;
   GLuint depth_ = 0;
@@ -104,7 +103,7 @@ class SceneRenderer {
   GLuint emptyVao_ = 0;
   GLuint instanceVbo_ = 0;
   bool baseInstance_ = false;
-  uint64_t layoutStamp_ = 0;  // names this renderer's instance buffer in GpuCache::MeshEntry
+  uint64_t layoutStamp_ = 0;        // names this renderer's instance buffer in GpuCache::MeshEntry
   GLuint dynVao_ = 0, dynVbo_ = 0;  // shadows and particles: position, uv, colour
   std::vector<float> instanceData_;
   std::vector<Batch> opaqueBatches_, transparentBatches_, casterBatches_;

@@ -69,7 +69,8 @@ SdlEvents::WindowAction SdlEvents::Handle(const SDL_Event& e, const Targets& to,
     case SDL_QUIT: return WindowAction::Close;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return WindowAction::Close;
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) return WindowAction::Resized;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+        return WindowAction::Resized;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return WindowAction::FocusLost;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return WindowAction::FocusGained;
       break;
@@ -123,8 +124,10 @@ SdlEvents::WindowAction SdlEvents::Handle(const SDL_Event& e, const Targets& to,
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
         SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-        if (pads_.count(id)) SDL_GameControllerClose(pad);
-        else pads_[id] = pad;
+        if (pads_.count(id))
+          SDL_GameControllerClose(pad);
+        else
+          pads_[id] = pad;
       }
       break;
     case SDL_CONTROLLERDEVICEREMOVED: {
@@ -142,8 +145,14 @@ SdlEvents::WindowAction SdlEvents::Handle(const SDL_Event& e, const Targets& to,
       switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: axis("LeftStickX", v); break;
         case SDL_CONTROLLER_AXIS_LEFTY: stickY_ = -v; break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: throttle_ = std::max(v, 0.f); axis("Throttle", throttle_); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: brake_ = std::max(v, 0.f); axis("Brake", brake_); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+          throttle_ = std::max(v, 0.f);
+          axis("Throttle", throttle_);
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+          brake_ = std::max(v, 0.f);
+          axis("Brake", brake_);
+          break;
         default: return WindowAction::None;
       }
       // The triggers drive forwards and back where the stick is idle.

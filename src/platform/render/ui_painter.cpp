@@ -54,7 +54,8 @@ void UiMesh::Triangles(UiSource source, const std::shared_ptr<Texture>& tex, con
   batches_.back().count += uint32_t(n);
 }
 
-void UiMesh::Quad(UiSource source, const std::shared_ptr<Texture>& tex, const UiRect& r, const Vec4& uv, const Color& c) {
+void UiMesh::Quad(UiSource source, const std::shared_ptr<Texture>& tex, const UiRect& r, const Vec4& uv,
+                  const Color& c) {
   if (c.a <= 0 || r.max.x <= r.min.x || r.max.y <= r.min.y) return;
   UiVertex a{r.min.x, r.min.y, uv.x, uv.y, c.r, c.g, c.b, c.a};
   UiVertex b{r.max.x, r.min.y, uv.z, uv.y, c.r, c.g, c.b, c.a};
@@ -71,12 +72,16 @@ UiRect LinearFillRect(const UiRect& r, float amount, bool vertical, int origin) 
   UiRect out = r;
   if (!vertical) {
     float w = (r.max.x - r.min.x) * amount;
-    if (origin == 1) out.min.x = r.max.x - w;
-    else out.max.x = r.min.x + w;
+    if (origin == 1)
+      out.min.x = r.max.x - w;
+    else
+      out.max.x = r.min.x + w;
   } else {
     float h = (r.max.y - r.min.y) * amount;
-    if (origin == 1) out.min.y = r.max.y - h;
-    else out.max.y = r.min.y + h;
+    if (origin == 1)
+      out.min.y = r.max.y - h;
+    else
+      out.max.y = r.min.y + h;
   }
   return out;
 }
@@ -218,8 +223,10 @@ void UiPainter::PaintImage(const Image& img, const UiRect& rect, const Color& c,
     if (img.preserveAspect && pr.z > 0 && pr.w > 0) {
       float want = pr.z / pr.w, have = r.size().x / std::max(r.size().y, 1e-3f);
       Vec2 cen = r.center(), half = r.size() * 0.5f;
-      if (have > want) half.x = half.y * want;
-      else half.y = half.x / want;
+      if (have > want)
+        half.x = half.y * want;
+      else
+        half.y = half.x / want;
       r = {cen - half, cen + half};
     }
   }
@@ -280,8 +287,10 @@ void UiPainter::PaintGraphic(const UiDrawItem& item, const PressState& press, Ui
   for (auto& comp : o.components()) {
     if (!comp->type()->IsA(selectableType)) continue;
     auto* s = static_cast<Selectable*>(comp.get());
-    if (!s->IsInteractable()) c = Mul(c, WidgetTint::kDisabled);
-    else if (press.over && press.pressed.get() == &o) c = Mul(c, WidgetTint::kPressed);
+    if (!s->IsInteractable())
+      c = Mul(c, WidgetTint::kDisabled);
+    else if (press.over && press.pressed.get() == &o)
+      c = Mul(c, WidgetTint::kPressed);
     break;
   }
   if (c.a <= 0) return;
@@ -292,14 +301,18 @@ void UiPainter::PaintGraphic(const UiDrawItem& item, const PressState& press, Ui
     PaintImage(*img, item.screenRect, c, scale, out);
   } else if (auto* txt = type == TypeRegistry::Of<Text>() ? static_cast<Text*>(g) : nullptr) {
     if (regular_) {
-      PaintText(*regular_, txt->text, float(txt->fontSize) * scale, item.screenRect, AnchorFraction(txt->alignment), txt->wrap, c, out);
+      PaintText(*regular_, txt->text, float(txt->fontSize) * scale, item.screenRect, AnchorFraction(txt->alignment),
+                txt->wrap, c, out);
       if (lastPlaced_ && !lastPlaced_->fits)
-        cut_.push_back({o.path(), txt->text, lastPlaced_->width, lastPlaced_->height, item.screenRect.size().x, item.screenRect.size().y});
+        cut_.push_back({o.path(), txt->text, lastPlaced_->width, lastPlaced_->height, item.screenRect.size().x,
+                        item.screenRect.size().y});
     }
   } else if (auto* raw = type == TypeRegistry::Of<RawImage>() ? static_cast<RawImage*>(g) : nullptr) {
     const Vec4& u = raw->uvRect;
-    if (raw->texture) out.Quad(UiSource::Texture, raw->texture, item.screenRect, {u.x, u.y, u.x + u.z, u.y + u.w}, c);
-    else out.Solid(item.screenRect, c);
+    if (raw->texture)
+      out.Quad(UiSource::Texture, raw->texture, item.screenRect, {u.x, u.y, u.x + u.z, u.y + u.w}, c);
+    else
+      out.Solid(item.screenRect, c);
   }
   out.SetClip(std::nullopt);
 }
@@ -313,8 +326,10 @@ void UiPainter::PaintFallbackWidgets(UiSystem& ui, UiMesh& out) {
     bool reverse = s->direction == SliderDirection::RightToLeft || s->direction == SliderDirection::TopToBottom;
     Color dim = s->IsInteractable() ? Color{1, 1, 1, 1} : WidgetTint::kDisabled;
     UiRect track = r;
-    if (vertical) track.min.x = track.max.x = r.center().x, track.min.x -= 4, track.max.x += 4;
-    else track.min.y = track.max.y = r.center().y, track.min.y -= 4, track.max.y += 4;
+    if (vertical)
+      track.min.x = track.max.x = r.center().x, track.min.x -= 4, track.max.x += 4;
+    else
+      track.min.y = track.max.y = r.center().y, track.min.y -= 4, track.max.y += 4;
     out.Solid(track, Mul({0.25f, 0.25f, 0.28f, 0.9f}, dim));
     float n = s->normalizedValue();
     out.Solid(LinearFillRect(track, n, vertical, reverse ? 1 : 0), Mul({0.25f, 0.6f, 0.95f, 1}, dim));
@@ -364,8 +379,8 @@ void UiPainter::PaintOverlays(const sdk::AdsHub* ads, const std::vector<Toast>& 
     UiRect head = l.cardRect;
     head.min.y = head.max.y - 68 * unit;
     out.Solid(head, {0.22f, 0.46f, 0.86f, 1});
-    std::string caption = std::string("Ad \xE2\x80\x94 ") + Title(sdk::ToString(shown->network)) + " " +
-                          sdk::ToString(shown->format);
+    std::string caption =
+        std::string("Ad \xE2\x80\x94 ") + Title(sdk::ToString(shown->network)) + " " + sdk::ToString(shown->format);
     UiRect titleRect{{head.min.x + 20 * unit, head.min.y}, {l.closeButton.min.x - 8 * unit, head.max.y}};
     PaintText(*title, caption, 30 * unit, titleRect, {0, 0.5f}, false, {1, 1, 1, 1}, out);
     int secs = int(std::ceil(std::max(0.f, shown->secondsLeft)));

@@ -35,7 +35,8 @@ std::string UiFragmentShader(int units) {
 in vec2 vUv;
 in vec4 vColor;
 flat in int vSlot;
-uniform sampler2D uTex[)" + std::to_string(units) + R"(];
+uniform sampler2D uTex[)" +
+                  std::to_string(units) + R"(];
 layout(location = 0) out vec4 oColor;
 void main() {
   vec4 t;

@@ -1,5 +1,5 @@
-#include "platform/engine/content_dir.h"
 #include "platform/sdk/ads_config.h"
+#include "platform/engine/content_dir.h"
 
 #include <fmt/format.h>
 
@@ -67,11 +67,16 @@ class Reader {
   }
 
   bool ReadNative(const std::string& key, const json& v, const std::string& at, NativeContent& c) const {
-    if (key == "headline") c.headline = String(v, at);
-    else if (key == "body") c.body = String(v, at);
-    else if (key == "callToAction") c.callToAction = String(v, at);
-    else if (key == "icon") c.icon = String(v, at);
-    else if (key == "adChoicesLogo") c.adChoicesLogo = String(v, at);
+    if (key == "headline")
+      c.headline = String(v, at);
+    else if (key == "body")
+      c.body = String(v, at);
+    else if (key == "callToAction")
+      c.callToAction = String(v, at);
+    else if (key == "icon")
+      c.icon = String(v, at);
+    else if (key == "adChoicesLogo")
+      c.adChoicesLogo = String(v, at);
     else if (key == "images") {
       if (!v.is_array()) Fail(at, "must be a list of asset names");
       c.images.clear();
@@ -139,7 +144,8 @@ AdsConfig AdsConfig::FromJsonText(std::string_view text, std::string_view source
     }
   }
   if (!out.thirdNetPlacements.contains(out.thirdNetDefaultPlacement))
-    r.Fail("thirdnet.defaultPlacement", fmt::format("\"{}\" is not one of thirdnet.placements", out.thirdNetDefaultPlacement));
+    r.Fail("thirdnet.defaultPlacement",
+           fmt::format("\"{}\" is not one of thirdnet.placements", out.thirdNetDefaultPlacement));
   return out;
 }
 

@@ -154,8 +154,10 @@ void AdsState::ForceReady(Network n, Format f) {
 void AdsState::ForceEmpty(Network n, Format f) {
   force[std::size_t(n)][std::size_t(f)] = Force::Empty;
   ForEachLive(n, f, [](const std::shared_ptr<Slot>& s) {
-    if (s->state == LoadState::Loaded) s->state = LoadState::Idle;
-    else if (s->state == LoadState::Loading) s->loadLeft = 0;
+    if (s->state == LoadState::Loaded)
+      s->state = LoadState::Idle;
+    else if (s->state == LoadState::Loading)
+      s->loadLeft = 0;
   });
 }
 

@@ -66,7 +66,8 @@ void Analytics::TrimFile(const std::filesystem::path& path) {
   for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
   in.close();
   size_t keepFrom = lines.size(), bytes = 0;
-  while (keepFrom > 0 && bytes + lines[keepFrom - 1].size() + 1 <= kMaxFileBytes / 2) bytes += lines[--keepFrom].size() + 1;
+  while (keepFrom > 0 && bytes + lines[keepFrom - 1].size() + 1 <= kMaxFileBytes / 2)
+    bytes += lines[--keepFrom].size() + 1;
   const auto aside = std::filesystem::path(path).concat(".trim");
   {
     std::ofstream out(aside, std::ios::trunc | std::ios::binary);

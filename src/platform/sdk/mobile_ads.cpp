@@ -33,16 +33,18 @@ class FullScreenSlot final : public Slot {
     }
     Raise(st, *this, "OnAdClosed", onClosed);
   }
-  void OnShowFailed(AdsState& st, const AdError& e) override { Raise(st, *this, "OnAdFailedToShow", onFailedToShow, e); }
+  void OnShowFailed(AdsState& st, const AdError& e) override {
+    Raise(st, *this, "OnAdFailedToShow", onFailedToShow, e);
+  }
   void OnClicked(AdsState& st) override {
     if (format == Format::Interstitial) Raise(st, *this, "OnAdLeavingApplication", onLeaving);
   }
-
 };
 
 class BannerSlot final : public Slot {
  public:
-  BannerSlot(std::string unitId, AdSize s, AdPosition p) : Slot(Network::AdMob, Format::Banner, std::move(unitId)), size(s), position(p) {}
+  BannerSlot(std::string unitId, AdSize s, AdPosition p)
+      : Slot(Network::AdMob, Format::Banner, std::move(unitId)), size(s), position(p) {}
 
   AdSize size;
   AdPosition position;
@@ -64,7 +66,9 @@ class BannerSlot final : public Slot {
     CountIfVisible(st);
     Raise(st, *this, "OnAdLoaded", onLoaded);
   }
-  void OnNoFill(AdsState& st, const AdError& e) override { Raise(st, *this, "banner OnAdFailedToLoad", onFailedToLoad, e); }
+  void OnNoFill(AdsState& st, const AdError& e) override {
+    Raise(st, *this, "banner OnAdFailedToLoad", onFailedToLoad, e);
+  }
   // A tap opens the advertiser's page, leaves the app, and closes when the player comes back.
   void OnClicked(AdsState& st) override {
     Raise(st, *this, "OnAdOpening", onOpening);
@@ -75,7 +79,6 @@ class BannerSlot final : public Slot {
     if (!visible()) return std::nullopt;
     return BannerInfo{unit, size, position};
   }
-
 };
 
 class NativeLoaderSlot final : public Slot {

@@ -32,8 +32,10 @@ std::optional<Container> ReadWhole(const fs::path& path) {
   if (!fs::exists(path, ec)) return std::nullopt;
   try {
     std::string text = ReadRegularFile(path, kMaxDataFileBytes, "a data file");
-    if constexpr (std::is_same_v<Container, std::string>) return text;
-    else return Container(text.begin(), text.end());
+    if constexpr (std::is_same_v<Container, std::string>)
+      return text;
+    else
+      return Container(text.begin(), text.end());
   } catch (const LoadError& e) {
     Log::Error("data files: {}", e.what());
     return std::nullopt;
@@ -74,7 +76,9 @@ fs::path ResolveXdgFolder(XdgKind kind, const std::optional<std::string>& chosen
   } else if (auto home = NonEmptyEnv("HOME")) {
     folder = *home / rule.underHome / "servicebay";
   } else {
-    folder = std::string("servicebay-") + (kind == XdgKind::Data ? "data" : kind == XdgKind::Config ? "config" : "state");
+    folder = std::string("servicebay-") + (kind == XdgKind::Data     ? "data"
+                                           : kind == XdgKind::Config ? "config"
+                                                                     : "state");
     Log::Warning("{}: neither {} nor HOME is set; using {}", rule.what, rule.variable, fs::absolute(folder).string());
   }
 
@@ -85,7 +89,9 @@ fs::path ResolveXdgFolder(XdgKind kind, const std::optional<std::string>& chosen
   return folder;
 }
 
-fs::path ResolveDataFolder(const std::optional<std::string>& dataDirArg) { return ResolveXdgFolder(XdgKind::Data, dataDirArg); }
+fs::path ResolveDataFolder(const std::optional<std::string>& dataDirArg) {
+  return ResolveXdgFolder(XdgKind::Data, dataDirArg);
+}
 
 DataFiles::DataFiles(fs::path folder) : folder_(std::move(folder)) {}
 

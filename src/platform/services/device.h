@@ -3,9 +3,9 @@
 // automation driver can read it; only the windowed backend makes links, toasts and rumble real.
 #pragma once
 
+#include <sys/types.h>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace platform {

@@ -222,8 +222,7 @@ bool Network::Receive(Pending& p) {
     if (p.raw && ntohs(header.un.echo.id) != p.id) continue;
     if (std::memcmp(icmp + sizeof header, &p.token, kTokenSize) != 0) continue;
 
-    const int64_t elapsedNs =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - p.sent).count();
+    const int64_t elapsedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - p.sent).count();
     int64_t replyNs = elapsedNs;
     // Polling happens once a frame; the kernel's arrival time keeps the frame length out of the
     // reply time. It is on the real-time clock, so it is used only when it is plausible.

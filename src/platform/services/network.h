@@ -69,10 +69,10 @@ class Network {
     PingMode mode;
     int replyMs = 0;  // the fixed answer, taken when the ping starts
     int fd = -1;
-    bool raw = false;           // raw sockets see the IP header and every ICMP packet of the host
+    bool raw = false;  // raw sockets see the IP header and every ICMP packet of the host
     uint16_t id = 0;
     uint16_t sequence = 0;
-    uint64_t token = 0;         // payload that identifies our echo among others with the same id
+    uint64_t token = 0;  // payload that identifies our echo among others with the same id
     Clock::time_point sent;
     int64_t sentRealtimeNs = 0;  // for the kernel's receive timestamp, which is on the real-time clock
     Clock::time_point deadline;

@@ -61,8 +61,8 @@ bool Network::StartEcho(Pending& p, uint32_t) {
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, "HEAD");
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
-  attr.timeoutMSecs = unsigned(std::max<int64_t>(
-      1, std::chrono::duration_cast<std::chrono::milliseconds>(p.deadline - p.sent).count()));
+  attr.timeoutMSecs = unsigned(
+      std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::milliseconds>(p.deadline - p.sent).count()));
   attr.userData = t;
   attr.onsuccess = [](emscripten_fetch_t* f) { Answered(f, true); };
   attr.onerror = [](emscripten_fetch_t* f) { Answered(f, false); };

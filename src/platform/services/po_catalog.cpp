@@ -51,7 +51,8 @@ void CheckHeader(const char* header, const std::string& name, std::vector<std::s
   } else if (std::optional<std::string> type = contentType(header)) {
     std::string t = *type;
     std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (t.find("charset=utf-8") == std::string::npos) errors.push_back(name + ": is not UTF-8 (Content-Type: " + t + ")");
+    if (t.find("charset=utf-8") == std::string::npos)
+      errors.push_back(name + ": is not UTF-8 (Content-Type: " + t + ")");
   } else {
     errors.push_back(name + ": its header has no Content-Type naming the charset");
   }
@@ -112,8 +113,8 @@ void OnError(int severity, po_message_t, const char*, size_t line, size_t, int, 
   if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(reading->fatal, 1);
 }
 
-void OnError2(int severity, po_message_t, const char*, size_t line1, size_t, int, const char* text1, po_message_t, const char*,
-              size_t line2, size_t, int, const char*) {
+void OnError2(int severity, po_message_t, const char*, size_t line1, size_t, int, const char* text1, po_message_t,
+              const char*, size_t line2, size_t, int, const char*) {
   Report(severity, line1, text1, line2);
   if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(reading->fatal, 1);
 }
@@ -145,13 +146,14 @@ PoCatalog Read(const char* path, const std::string& name) {
     if (catalog.errors.empty()) catalog.errors.push_back(name + ": cannot be read");
     return catalog;
   }
-  CheckHeader(po_file_domain_header(file, nullptr), name, catalog.errors, [](const char* header) -> std::optional<std::string> {
-    char* type = po_header_field(header, "Content-Type");
-    if (!type) return std::nullopt;
-    std::string t = type;
-    free(type);
-    return t;
-  });
+  CheckHeader(po_file_domain_header(file, nullptr), name, catalog.errors,
+              [](const char* header) -> std::optional<std::string> {
+                char* type = po_header_field(header, "Content-Type");
+                if (!type) return std::nullopt;
+                std::string t = type;
+                free(type);
+                return t;
+              });
   for (const char* const* domain = po_file_domains(file); domain && *domain; ++domain) {
     po_message_iterator_t it = po_message_iterator(file, *domain);
     while (po_message_t m = po_next_message(it)) {
@@ -198,14 +200,14 @@ std::string* writeError = nullptr;
 void OnWriteError(int severity, po_message_t, const char*, size_t, size_t, int, const char* text) {
   if (severity != PO_SEVERITY_WARNING && writeError) *writeError = text ? text : "cannot be written";
 }
-void OnWriteError2(int severity, po_message_t m, const char* f, size_t l, size_t c, int ml, const char* text, po_message_t, const char*,
-                   size_t, size_t, int, const char*) {
+void OnWriteError2(int severity, po_message_t m, const char* f, size_t l, size_t c, int ml, const char* text,
+                   po_message_t, const char*, size_t, size_t, int, const char*) {
   OnWriteError(severity, m, f, l, c, ml, text);
 }
 }  // namespace
 
-bool WritePoTemplate(const std::vector<PoTemplateEntry>& entries, const std::string& project, const std::string& comment,
-                     const std::filesystem::path& file, std::string* error) {
+bool WritePoTemplate(const std::vector<PoTemplateEntry>& entries, const std::string& project,
+                     const std::string& comment, const std::filesystem::path& file, std::string* error) {
   po_file_t po = po_file_create();
   po_message_iterator_t it = po_message_iterator(po, nullptr);
   po_message_t header = po_message_create();
@@ -248,8 +250,8 @@ bool WritePoTemplate(const std::vector<PoTemplateEntry>& entries, const std::str
 // A page has no libgettextpo: the game's own reader, which the native tests hold to the library's.
 PoCatalog ParsePoCatalog(std::string_view text, const std::string& name) { return ParsePoCatalogText(text, name); }
 
-bool WritePoTemplate(const std::vector<PoTemplateEntry>&, const std::string&, const std::string&, const std::filesystem::path& file,
-                     std::string* error) {
+bool WritePoTemplate(const std::vector<PoTemplateEntry>&, const std::string&, const std::string&,
+                     const std::filesystem::path& file, std::string* error) {
   if (error) *error = file.string() + ": templates are written by the desktop build";
   return false;
 }
@@ -299,7 +301,10 @@ bool QuotedString(std::string_view line, size_t& i, std::string& out, std::strin
       case 'b': out += '\b'; break;
       case 'f': out += '\f'; break;
       case 'v': out += '\v'; break;
-      case '"': case '\\': case '\'': case '?': out += c; break;
+      case '"':
+      case '\\':
+      case '\'':
+      case '?': out += c; break;
       case 'x': {
         int v = 0, digits = 0;
         while (i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 1]))) {
@@ -317,7 +322,8 @@ bool QuotedString(std::string_view line, size_t& i, std::string& out, std::strin
       default:
         if (c >= '0' && c <= '7') {
           int v = c - '0';
-          for (int k = 0; k < 2 && i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '7'; ++k) v = v * 8 + (line[++i] - '0');
+          for (int k = 0; k < 2 && i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '7'; ++k)
+            v = v * 8 + (line[++i] - '0');
           out += char(v & 0xFF);
         } else {
           why = "invalid escape sequence";
@@ -432,23 +438,24 @@ PoCatalog ParsePoCatalogText(std::string_view text, const std::string& name) {
   }
   flush();
 
-  CheckHeader(header ? header->c_str() : nullptr, name, catalog.errors, [](const char* h) -> std::optional<std::string> {
-    // One "Field: value" a line.
-    std::string_view all = h;
-    size_t at = 0;
-    while (at < all.size()) {
-      size_t end = all.find('\n', at);
-      if (end == std::string_view::npos) end = all.size();
-      std::string_view field = all.substr(at, end - at);
-      if (field.starts_with("Content-Type:")) {
-        field.remove_prefix(13);
-        while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-        return std::string(field);
-      }
-      at = end + 1;
-    }
-    return std::nullopt;
-  });
+  CheckHeader(header ? header->c_str() : nullptr, name, catalog.errors,
+              [](const char* h) -> std::optional<std::string> {
+                // One "Field: value" a line.
+                std::string_view all = h;
+                size_t at = 0;
+                while (at < all.size()) {
+                  size_t end = all.find('\n', at);
+                  if (end == std::string_view::npos) end = all.size();
+                  std::string_view field = all.substr(at, end - at);
+                  if (field.starts_with("Content-Type:")) {
+                    field.remove_prefix(13);
+                    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+                    return std::string(field);
+                  }
+                  at = end + 1;
+                }
+                return std::nullopt;
+              });
   for (RawMessage& m : messages) AddMessage(std::move(m), name, catalog);
   return catalog;
 }

@@ -38,7 +38,7 @@ struct PoTemplateEntry {
 };
 // Writes a template (.pot): a header naming UTF-8, the `comment` above it, then the entries with
 // empty translations. The desktop build's only.
-bool WritePoTemplate(const std::vector<PoTemplateEntry>& entries, const std::string& project, const std::string& comment,
-                     const std::filesystem::path& file, std::string* error);
+bool WritePoTemplate(const std::vector<PoTemplateEntry>& entries, const std::string& project,
+                     const std::string& comment, const std::filesystem::path& file, std::string* error);
 
 }  // namespace platform

@@ -111,9 +111,10 @@ bool PrefsStore::Open(const fs::path& file) {
   if (result == OpenResult::Failed && IsCannotWrite(openRc_)) {
     std::string readWhy;
     if (OpenReadOnly(readWhy)) {
-      Log::Error("prefs store: {} cannot be written ({}); the saved profile is read, but changes made in this run "
-                 "will not be kept",
-                 file_.string(), why);
+      Log::Error(
+          "prefs store: {} cannot be written ({}); the saved profile is read, but changes made in this run "
+          "will not be kept",
+          file_.string(), why);
       return true;
     }
   }
@@ -181,10 +182,11 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& why) {
   std::error_code sizeError;
   std::filesystem::path wal = file_;
   wal += "-wal";
-  const bool fresh = (!std::filesystem::exists(file_, sizeError) || std::filesystem::file_size(file_, sizeError) == 0) &&
-                     !std::filesystem::exists(wal, sizeError);
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  const bool fresh =
+      (!std::filesystem::exists(file_, sizeError) || std::filesystem::file_size(file_, sizeError) == 0) &&
+      !std::filesystem::exists(wal, sizeError);
+  int rc =
+      sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
   // SQLite falls back to reading a file it may not write; every commit would then fail.
   if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -250,29 +252,28 @@ int PrefsStore::LoadRows() {
         // A value written by something else may not fit: it reads as the nearest one that does,
         // never as the low bits that happen to be left (2^63-1 as -1, 2^32+500 as 500).
         const sqlite3_int64 wide = sqlite3_column_int64(select, 2);
-        const auto fitted = int32_t(std::clamp<sqlite3_int64>(wide, std::numeric_limits<int32_t>::min(),
-                                                                std::numeric_limits<int32_t>::max()));
+        const auto fitted = int32_t(
+            std::clamp<sqlite3_int64>(wide, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
         if (fitted != wide)
-          Log::Warning("prefs store: key \"{}\" in {} holds {}, beyond a 32-bit integer; read as {}", key, file_.string(),
-                       wide, fitted);
+          Log::Warning("prefs store: key \"{}\" in {} holds {}, beyond a 32-bit integer; read as {}", key,
+                       file_.string(), wide, fitted);
         cache_.emplace(std::move(key), Value(std::in_place_type<int32_t>, fitted));
         break;
       }
       case int(PrefType::Float): {
         // SQLite keeps a NaN as NULL.
         const float f = sqlite3_column_type(select, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                                        : float(sqlite3_column_double(select, 2));
+                                                                      : float(sqlite3_column_double(select, 2));
         cache_.emplace(std::move(key), Value(std::in_place_type<float>, f));
         break;
       }
       case int(PrefType::String): {
         const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-        cache_.emplace(std::move(key), Value(std::in_place_type<std::string>, v ? v : "",
-                                             size_t(sqlite3_column_bytes(select, 2))));
+        cache_.emplace(std::move(key),
+                       Value(std::in_place_type<std::string>, v ? v : "", size_t(sqlite3_column_bytes(select, 2))));
         break;
       }
-      default:
-        Log::Warning("prefs store: key \"{}\" in {} has an unknown value type; ignored", key, file_.string());
+      default: Log::Warning("prefs store: key \"{}\" in {} has an unknown value type; ignored", key, file_.string());
     }
   }
   sqlite3_finalize(select);

@@ -23,8 +23,7 @@ TimePoint Shifted(TimePoint t, double seconds) {
   const double target = std::chrono::duration<double>(t.time_since_epoch()).count() + seconds;
   if (target <= std::chrono::duration<double>(WallClock::kEarliest.time_since_epoch()).count())
     return WallClock::kEarliest;
-  if (target >= std::chrono::duration<double>(WallClock::kLatest.time_since_epoch()).count())
-    return WallClock::kLatest;
+  if (target >= std::chrono::duration<double>(WallClock::kLatest.time_since_epoch()).count()) return WallClock::kLatest;
   return Clamped(t + std::chrono::round<Duration>(std::chrono::duration<double>(seconds)));
 }
 
@@ -98,14 +97,13 @@ std::string FormatLocalIso(WallClock::TimePoint t) {
   const std::time_t secs = std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
   std::tm tm{};
   if (!localtime_r(&secs, &tm)) return {};
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                     tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                     tm.tm_min, tm.tm_sec);
 }
 
 std::optional<WallClock::TimePoint> ParseLocalIso(std::string_view text) {
   // YYYY-MM-DDTHH:MM:SS
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-      text[16] != ':')
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
     return std::nullopt;
   const int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
   const int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);

@@ -41,8 +41,8 @@ class WallClock {
   // The system clock's own precision (nanoseconds on Linux; where it is microseconds the overload
   // above is the same function).
   template <class D>
-    requires(!std::is_same_v<D, Duration>)
-  void UseManualTime(std::chrono::time_point<std::chrono::system_clock, D> start) {
+  requires(!std::is_same_v<D, Duration>) void UseManualTime(
+      std::chrono::time_point<std::chrono::system_clock, D> start) {
     UseManualTime(std::chrono::floor<Duration>(start));
   }
   bool IsManual() const { return manual_; }

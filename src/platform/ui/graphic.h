@@ -13,7 +13,9 @@ class Graphic : public Component {
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;
 
-  static void Describe(TypeInfo<Graphic>& t) { t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget); }
+  static void Describe(TypeInfo<Graphic>& t) {
+    t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+  }
 
  protected:
   Graphic() = default;  // only its kinds are added to objects

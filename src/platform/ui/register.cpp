@@ -12,7 +12,7 @@ void ApplyUiKey(SceneObject& o, const Json& j, LoadContext& ctx) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
     ctx.field = outer + "." + k;
-    Vec2* target = k == "anchorMin" ? &rt->anchorMin
+    Vec2* target = k == "anchorMin"   ? &rt->anchorMin
                    : k == "anchorMax" ? &rt->anchorMax
                    : k == "pivot"     ? &rt->pivot
                    : k == "pos"       ? &rt->anchoredPosition

@@ -51,7 +51,9 @@ const PointerEventData& UiSystem::CurrentPointer() {
   return CurrentSlot() ? CurrentSlot()->pointer_ : none;
 }
 
-void UiSystem::SetScreenSize(int width, int height) { screen_ = {float(std::max(width, 1)), float(std::max(height, 1))}; }
+void UiSystem::SetScreenSize(int width, int height) {
+  screen_ = {float(std::max(width, 1)), float(std::max(height, 1))};
+}
 
 void UiSystem::OnSceneLoaded() { CancelPress(); }
 
@@ -122,7 +124,7 @@ const std::vector<T*>& UiSystem::ActiveInScene(const std::vector<T*>& live, std:
     if (c->isActiveAndEnabled() && engine_.Holds(c->gameObject())) out.push_back(c);
   std::sort(out.begin(), out.end(), [&](T* a, T* b) {
     return &a->gameObject() != &b->gameObject() ? engine_.Precedes(a->gameObject(), b->gameObject())
-                                                  : IndexOn(a) < IndexOn(b);
+                                                : IndexOn(a) < IndexOn(b);
   });
   return out;
 }

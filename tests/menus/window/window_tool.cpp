@@ -97,7 +97,8 @@ int Check(const std::filesystem::path& dir) {
       ++failures;
       continue;
     }
-    if (sizeChecked.insert(e.shot).second && (img->width != kWidth || img->height != kHeight || DistinctColours(*img) < 40)) {
+    if (sizeChecked.insert(e.shot).second &&
+        (img->width != kWidth || img->height != kHeight || DistinctColours(*img) < 40)) {
       std::cerr << "FAIL " << e.shot << ": " << img->width << "x" << img->height << " with " << DistinctColours(*img)
                 << " colours: not a drawn window\n";
       ++failures;

@@ -181,7 +181,8 @@ TEST_F(TrafficTest, PuffsExhaustAndMoreWhileSpeedingUp) {
   EXPECT_FLOAT_EQ(v->exhaust()->emissionRate, v->idleExhaust) << "at cruise";
   EXPECT_GT(v->exhaust()->particleCount(), 0u);
   // The puffs start behind the car.
-  const Vec3 local = glm::inverse(v->transform().rotation()) * (v->exhaust()->transform().position() - v->transform().position());
+  const Vec3 local =
+      glm::inverse(v->transform().rotation()) * (v->exhaust()->transform().position() - v->transform().position());
   EXPECT_LT(local.z, -v->length / 2);
 }
 

@@ -54,7 +54,7 @@ TEST_F(VehicleTest, DrivesForwardOnTheThrottleAndStopsOnTheBrake) {
 // within a few metres (before it would reverse), the handbrake locks the rear wheels.
 struct StopCase {
   const char* what;
-  const char* key;  // held after the throttle; none: the pedal released
+  const char* key;     // held after the throttle; none: the pedal released
   float deceleration;  // m/s² at least, on average
   bool squeals;
 };

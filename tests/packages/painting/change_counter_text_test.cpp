@@ -21,28 +21,25 @@ TEST_P(PercentTest, ReadsAsTheCoverageRuleSays) {
   EXPECT_EQ(r.percent, c.percent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PercentTest,
-    ::testing::Values(
-        // Rounded to the nearest whole number, halves to the even one.
-        PercentCase{496, 1000, 1, 1, false, 50},    // 49.6
-        PercentCase{995, 1000, 1, 1, false, 100},   // 99.5
-        PercentCase{985, 1000, 1, 1, false, 98},    // 98.5
-        PercentCase{965, 1000, 1, 1, false, 96},    // 96.5
-        // The cut to the decimals comes before the division and the rounding.
-        PercentCase{4969, 10000, 0, 1, false, 49},  // 49.69 cut to 49
-        PercentCase{4969, 10000, 1, 1, false, 50},  // cut to 49.6
-        PercentCase{29, 100, 1, 1, false, 29},      // exactly 29.0, not 28.9
-        // Divided by the share of the texture the body covers, then held to 0..100.
-        PercentCase{248, 1000, 1, 0.5f, false, 50},  // 24.8 / 0.5 = 49.6
-        PercentCase{400, 1000, 0, 0.4f, false, 100},
-        PercentCase{600, 1000, 0, 0.5f, false, 100},  // 120 held to 100
-        // Inverse counts what is not matched.
-        PercentCase{300, 1000, 0, 1, true, 70},
-        PercentCase{1000, 1000, 0, 1, true, 0},
-        // Nothing to count reads 0, whichever way round.
-        PercentCase{0, 0, 1, 1, false, 0},
-        PercentCase{0, 0, 1, 0.5f, true, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, PercentTest,
+                         ::testing::Values(
+                             // Rounded to the nearest whole number, halves to the even one.
+                             PercentCase{496, 1000, 1, 1, false, 50},   // 49.6
+                             PercentCase{995, 1000, 1, 1, false, 100},  // 99.5
+                             PercentCase{985, 1000, 1, 1, false, 98},   // 98.5
+                             PercentCase{965, 1000, 1, 1, false, 96},   // 96.5
+                             // The cut to the decimals comes before the division and the rounding.
+                             PercentCase{4969, 10000, 0, 1, false, 49},  // 49.69 cut to 49
+                             PercentCase{4969, 10000, 1, 1, false, 50},  // cut to 49.6
+                             PercentCase{29, 100, 1, 1, false, 29},      // exactly 29.0, not 28.9
+                             // Divided by the share of the texture the body covers, then held to 0..100.
+                             PercentCase{248, 1000, 1, 0.5f, false, 50},  // 24.8 / 0.5 = 49.6
+                             PercentCase{400, 1000, 0, 0.4f, false, 100},
+                             PercentCase{600, 1000, 0, 0.5f, false, 100},  // 120 held to 100
+                             // Inverse counts what is not matched.
+                             PercentCase{300, 1000, 0, 1, true, 70}, PercentCase{1000, 1000, 0, 1, true, 0},
+                             // Nothing to count reads 0, whichever way round.
+                             PercentCase{0, 0, 1, 1, false, 0}, PercentCase{0, 0, 1, 0.5f, true, 0}));
 
 TEST(CounterTextFormatTest, ReplacesEveryToken) {
   const auto r = ChangeCounterText::Compute(250, 1000, false, 0, 1);

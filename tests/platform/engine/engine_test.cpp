@@ -111,7 +111,8 @@ TEST_F(EngineTest, RoutineOwnershipFollowsTheObjectNotTheComponent) {
   const Case cases[] = {
       {"component disabled", [](Engine&, SceneObject*, Probe* p) { p->SetEnabled(false); }, true},
       {"object deactivated", [](Engine&, SceneObject* o, Probe*) { o->SetActive(false); }, false},
-      {"parent deactivated", [](Engine&, SceneObject* o, Probe*) { o->transform().parent()->gameObject().SetActive(false); }, false},
+      {"parent deactivated",
+       [](Engine&, SceneObject* o, Probe*) { o->transform().parent()->gameObject().SetActive(false); }, false},
       {"object destroyed", [](Engine& e, SceneObject* o, Probe*) { e.Destroy(o); }, false},
   };
   for (const Case& c : cases) {
@@ -282,8 +283,8 @@ TEST_F(EngineTest, SceneLoadRunsEveryCreateBeforeAnyStartAndKeepsOneSingleton) {
   Engine e({dir.path()});
   ASSERT_TRUE(e.LoadSceneNow("home"));
   Frames(e, 1);
-  std::vector<std::string> expect = {"A:create", "A:enable", "B:create",     "B:enable",
-                                     "Voice:create", "Voice:enable", "A:start", "B:start", "Voice:start"};
+  std::vector<std::string> expect = {"A:create",     "A:enable", "B:create", "B:enable",   "Voice:create",
+                                     "Voice:enable", "A:start",  "B:start",  "Voice:start"};
   EXPECT_EQ(events, expect);
   auto* a = e.FindPath("/A")->GetComponent<Probe>();
   EXPECT_EQ(a->value, 3);
@@ -309,9 +310,12 @@ TEST_F(EngineTest, LoadErrorsNameFileObjectAndFieldAndNothingRuns) {
   };
   const Case cases[] = {
       {R"({"objects":[{"name":"X","components":[{"type":"Nope"}]}]})", "unknown component type \"Nope\""},
-      {R"({"objects":[{"name":"X","components":[{"type":"Probe","bogus":1}]}]})", "X: field 'bogus': unknown field of Probe"},
-      {R"({"objects":[{"name":"X","components":[{"type":"Probe","value":"three"}]}]})", "X: field 'value': expected an integer"},
-      {R"({"objects":[{"name":"X","components":[{"type":"Probe","other":{"ref":"/Missing"}}]}]})", "the reference \"/Missing\" names nothing"},
+      {R"({"objects":[{"name":"X","components":[{"type":"Probe","bogus":1}]}]})",
+       "X: field 'bogus': unknown field of Probe"},
+      {R"({"objects":[{"name":"X","components":[{"type":"Probe","value":"three"}]}]})",
+       "X: field 'value': expected an integer"},
+      {R"({"objects":[{"name":"X","components":[{"type":"Probe","other":{"ref":"/Missing"}}]}]})",
+       "the reference \"/Missing\" names nothing"},
       {R"({"objects":[{"name":"X","instance":"loop/a"}]})", "template cycle: loop/a -> loop/b -> loop/a"},
       {R"({"objects":[{"name":"X","instance":"absent"}]})", "bad.json: /X: field 'instance': template \"absent\""},
       {R"({"objects":[{"name":"X",)", "not valid JSON"},
@@ -338,8 +342,9 @@ TEST_F(EngineTest, ScenesAreNamedByNameOrBuildIndex) {
     const char* loaded;  // nullptr: refused, the first scene stays
   };
   const Case cases[] = {
-      {"second", "second"}, {"1", "second"}, {"0", "first"}, {"2", nullptr},
-      {"-1", nullptr},      {"99999999999999999999", nullptr}, {"missing", nullptr},
+      {"second", "second"}, {"1", "second"}, {"0", "first"},
+      {"2", nullptr},       {"-1", nullptr}, {"99999999999999999999", nullptr},
+      {"missing", nullptr},
   };
   testing_support::TempDir dir;
   dir.Write("scenes/first.json", R"({"objects":[]})");

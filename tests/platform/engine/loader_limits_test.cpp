@@ -111,7 +111,8 @@ TEST_F(LoaderLimitsTest, HostileScenesFailWithOneClearBoundedError) {
          std::string ten;
          for (int level = 0; level < 8; ++level) {
            ten.clear();
-           for (int k = 0; k < 10; ++k) ten += std::string(k ? "," : "") + R"({"instance":"fan/f)" + std::to_string(level + 1) + R"("})";
+           for (int k = 0; k < 10; ++k)
+             ten += std::string(k ? "," : "") + R"({"instance":"fan/f)" + std::to_string(level + 1) + R"("})";
            d.Write("templates/fan/f" + std::to_string(level) + ".json", R"({"name":"F","children":[)" + ten + "]}");
          }
          d.Write("templates/fan/f8.json", R"({"name":"Leaf"})");
@@ -124,7 +125,8 @@ TEST_F(LoaderLimitsTest, HostileScenesFailWithOneClearBoundedError) {
        "(5000000 bytes)"},
       {"5 MB string as a number", scene(WithCount("\"" + huge + "\"")), "expected an integer, got \"AAAA"},
       {"file past the size cap", scene(std::string(9u << 20, ' ')), "a content file holds at most"},
-      {"a folder", [](testing_support::TempDir& d) { std::filesystem::create_directories(d.path() / "scenes/bad.json"); },
+      {"a folder",
+       [](testing_support::TempDir& d) { std::filesystem::create_directories(d.path() / "scenes/bad.json"); },
        "not a regular file"},
       {"a FIFO",
        [](testing_support::TempDir& d) {
@@ -199,7 +201,8 @@ TEST_F(LoaderLimitsTest, MethodArgumentsAreRangeCheckedAndTwoArgumentsComeAsALis
   EXPECT_EQ(g->count, 5);
   put->call(g, Json(R"(["count", 6])"));
   EXPECT_EQ(g->count, 6);
-  for (const Json& bad : {Json("count"), Json::array({"count"}), Json::array({"count", 1, 2}), Json::array({"count", 1e12})}) {
+  for (const Json& bad :
+       {Json("count"), Json::array({"count"}), Json::array({"count", 1, 2}), Json::array({"count", 1e12})}) {
     SCOPED_TRACE(bad.dump());
     EXPECT_THROW(put->call(g, bad), LoadError);
   }

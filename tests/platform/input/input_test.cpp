@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AxisCase{"Nothing", {}, 0, 0, 0, 0}, AxisCase{"D", {"D"}, 0, 0, 1, 0},
                       AxisCase{"LeftArrow", {"Left"}, 0, 0, -1, 0}, AxisCase{"WAndS", {"W", "S"}, 0, 0, 0, 0},
                       AxisCase{"UpAndA", {"Up", "A"}, 0, 0, -1, 1}, AxisCase{"Stick", {}, 0.5f, -0.75f, 0.5f, -0.75f},
-                      AxisCase{"StickDeadZone", {}, 0.1f, -0.15f, 0, 0},
-                      AxisCase{"StickPastTheEnd", {}, 3, -2, 1, -1},
+                      AxisCase{"StickDeadZone", {}, 0.1f, -0.15f, 0, 0}, AxisCase{"StickPastTheEnd", {}, 3, -2, 1, -1},
                       AxisCase{"KeyBeatsSmallerStick", {"A"}, 0.6f, 0.3f, -1, 0.3f}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/content_dir.h"
 #include "media_fixture.h"
+#include "platform/engine/content_dir.h"
 
 using namespace platform;
 using media_test::MediaTest;
@@ -15,9 +15,7 @@ std::shared_ptr<AudioClip> Tone(const char* name, double seconds, float level = 
 
 class AudioTest : public MediaTest {
  protected:
-  AudioTest() {
-    source = engine().CreateObject("Sounds")->AddComponent<AudioSource>();
-  }
+  AudioTest() { source = engine().CreateObject("Sounds")->AddComponent<AudioSource>(); }
   AudioSource* source = nullptr;
 };
 

@@ -75,7 +75,8 @@ TEST_F(CameraTest, MainPrefersTheTaggedActiveCamera) {
 }
 
 TEST_F(CameraTest, SceneDataNamesTheRenderComponents) {
-  for (const char* type : {"MeshFilter", "MeshRenderer", "Camera", "Light", "AudioSource", "Animator", "ParticleSystem"}) {
+  for (const char* type :
+       {"MeshFilter", "MeshRenderer", "Camera", "Light", "AudioSource", "Animator", "ParticleSystem"}) {
     const TypeDesc* t = TypeRegistry::Find(type);
     ASSERT_TRUE(t) << type;
     EXPECT_TRUE(t->isComponent) << type;

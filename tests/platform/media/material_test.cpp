@@ -1,5 +1,5 @@
-#include "platform/engine/content_dir.h"
 #include "media_fixture.h"
+#include "platform/engine/content_dir.h"
 
 using namespace platform;
 using media_test::MediaContentTest;

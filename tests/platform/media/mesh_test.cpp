@@ -47,8 +47,10 @@ TEST(MeshPrimitives, CountsAndBounds) {
 }
 
 TEST(MeshPrimitives, RecalculatedNormalsAreUnitAndPointOut) {
-  for (auto& [name, mesh] : std::vector<std::pair<const char*, std::shared_ptr<Mesh>>>{
-           {"box", Mesh::Box({1, 2, 3}, 2)}, {"sphere", Mesh::Sphere(1, 16)}, {"cylinder", Mesh::Cylinder(0.5f, 2, 16)}}) {
+  for (auto& [name, mesh] :
+       std::vector<std::pair<const char*, std::shared_ptr<Mesh>>>{{"box", Mesh::Box({1, 2, 3}, 2)},
+                                                                  {"sphere", Mesh::Sphere(1, 16)},
+                                                                  {"cylinder", Mesh::Cylinder(0.5f, 2, 16)}}) {
     auto authored = mesh->normals;
     mesh->RecalculateNormals();
     ExpectUnitOutwardNormals(*mesh, name);

@@ -52,12 +52,16 @@ struct GlbFixture {
     };
     tinygltf::Primitive prim;
     prim.mode = TINYGLTF_MODE_TRIANGLES;
-    prim.attributes["POSITION"] = accessor(put(pos, sizeof pos), TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, 3, false);
+    prim.attributes["POSITION"] =
+        accessor(put(pos, sizeof pos), TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, 3, false);
     model.accessors.back().minValues = {0, 0, 0};
     model.accessors.back().maxValues = {1, 1, 0};
-    prim.attributes["COLOR_0"] = accessor(put(col, sizeof col), TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, 3, true);
-    prim.attributes["TEXCOORD_0"] = accessor(put(uv, sizeof uv), TINYGLTF_TYPE_VEC2, TINYGLTF_COMPONENT_TYPE_FLOAT, 3, false);
-    prim.indices = accessor(put(idx, sizeof idx), TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, 3, false);
+    prim.attributes["COLOR_0"] =
+        accessor(put(col, sizeof col), TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, 3, true);
+    prim.attributes["TEXCOORD_0"] =
+        accessor(put(uv, sizeof uv), TINYGLTF_TYPE_VEC2, TINYGLTF_COMPONENT_TYPE_FLOAT, 3, false);
+    prim.indices =
+        accessor(put(idx, sizeof idx), TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, 3, false);
     prim.material = 0;
     model.buffers.push_back(buf);
     tinygltf::Material mat;
@@ -99,14 +103,14 @@ struct GlbFixture {
     while (text.size() % 4) text += ' ';
     std::string rest = glb.substr(20 + jsonLength);
     auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-    return glb.substr(0, 8) + u32(uint32_t(12 + 8 + text.size() + rest.size())) + u32(uint32_t(text.size())) + "JSON" + text + rest;
+    return glb.substr(0, 8) + u32(uint32_t(12 + 8 + text.size() + rest.size())) + u32(uint32_t(text.size())) + "JSON" +
+           text + rest;
   }
 };
 
 class ModelTest : public MediaContentTest {
  protected:
   void Put(const std::string& name, const std::string& bytes) { content.Write("models/" + name + ".glb", bytes); }
-
 };
 
 TEST_F(ModelTest, NodesMeshesAndColoursComeIntoThisWorldsFrame) {
@@ -154,7 +158,9 @@ TEST_F(ModelTest, BrokenOrUnsafeFilesAreRefusedWithTheReason) {
   const Case cases[] = {
       {"a buffer in another file", nullptr, "secret.bin", [](Json& j) { j["buffers"][0]["uri"] = "../../secret.bin"; }},
       {"an image in another file", nullptr, "a model must hold all its data",
-       [](Json& j) { j["images"] = Json::array({{{"uri", "/etc/passwd.png"}}}); }},
+       [](Json& j) {
+         j["images"] = Json::array({{{"uri", "/etc/passwd.png"}}});
+       }},
       {"an index past the vertices",
        [](tinygltf::Model& m) {
          auto& data = m.buffers[0].data;
@@ -248,8 +254,10 @@ TEST_F(ModelTest, WrongModelsAndPartsAreLoadErrors) {
       {R"({"name": "A", "parts": {"Body": {}}})", "\"parts\" needs a \"model\""},
       {R"({"name": "A", "model": 3})", "name of a model file"},
       {R"({"name": "A", "model": "fixture", "parts": {"Body": 5}})", "described by an object"},
-      {R"({"name": "A", "components": [{"type": "MeshFilter", "mesh": {"model": "fixture", "node": "Wheel"}}]})", "has no mesh"},
-      {R"({"name": "A", "components": [{"type": "MeshFilter", "mesh": {"model": "fixture", "node": "Rim"}}]})", "has no node \"Rim\""},
+      {R"({"name": "A", "components": [{"type": "MeshFilter", "mesh": {"model": "fixture", "node": "Wheel"}}]})",
+       "has no mesh"},
+      {R"({"name": "A", "components": [{"type": "MeshFilter", "mesh": {"model": "fixture", "node": "Rim"}}]})",
+       "has no node \"Rim\""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> errors;
@@ -259,7 +267,10 @@ TEST_F(ModelTest, WrongModelsAndPartsAreLoadErrors) {
   }
   // A reference into a model's node resolves like one into any child.
   std::vector<std::string> errors;
-  Build(Json::parse(R"([{"name": "A", "model": "fixture", "components": [{"type": "LimbRig", "armR": {"ref": "Wheel/Tyre"}}]}])"), errors);
+  Build(
+      Json::parse(
+          R"([{"name": "A", "model": "fixture", "components": [{"type": "LimbRig", "armR": {"ref": "Wheel/Tyre"}}]}])"),
+      errors);
   EXPECT_TRUE(errors.empty()) << errors[0];
 }
 

@@ -1,5 +1,5 @@
-#include "platform/engine/content_dir.h"
 #include "media_fixture.h"
+#include "platform/engine/content_dir.h"
 
 using namespace platform;
 using media_test::MediaContentTest;
@@ -31,15 +31,15 @@ TEST_F(TextureTest, PatternsDrawWhereExpected) {
   EXPECT_EQ(solid->height, 2);
   EXPECT_TRUE(Near(solid->GetPixel(3, 1), {1, 0, 0, 1}));
 
-  auto checker = Load<Texture>(Json{{"size", {4, 4}}, {"pattern", "checker"}, {"cells", 2}, {"color", "#ffffff"},
-                                    {"color2", "#000000"}});
+  auto checker = Load<Texture>(
+      Json{{"size", {4, 4}}, {"pattern", "checker"}, {"cells", 2}, {"color", "#ffffff"}, {"color2", "#000000"}});
   ASSERT_TRUE(checker);
   EXPECT_TRUE(Near(checker->GetPixel(0, 0), {1, 1, 1, 1}));
   EXPECT_TRUE(Near(checker->GetPixel(2, 0), {0, 0, 0, 1}));
   EXPECT_TRUE(Near(checker->GetPixel(2, 2), {1, 1, 1, 1}));
 
-  auto gradient = Load<Texture>(Json{{"size", {1, 3}}, {"pattern", "gradient"}, {"color", {0, 0, 0, 1}},
-                                     {"color2", {1, 1, 1, 1}}});
+  auto gradient =
+      Load<Texture>(Json{{"size", {1, 3}}, {"pattern", "gradient"}, {"color", {0, 0, 0, 1}}, {"color2", {1, 1, 1, 1}}});
   ASSERT_TRUE(gradient);
   EXPECT_TRUE(Near(gradient->GetPixel(0, 0), {0, 0, 0, 1})) << "row 0 is the bottom";
   EXPECT_TRUE(Near(gradient->GetPixel(0, 1), {0.5f, 0.5f, 0.5f, 1}, 2.f / 255));
@@ -58,9 +58,10 @@ TEST_F(TextureTest, PatternsDrawWhereExpected) {
 }
 
 TEST_F(TextureTest, EveryIconDrawsSomethingInsideItsSquare) {
-  for (const char* icon : {"pause", "play", "close", "check", "star", "coin", "cash", "energy", "home",
-                                  "restart", "settings", "sound_on", "sound_off", "arrow_left", "arrow_right", "lock",
-                                  "gift", "video", "menu", "heart", "plus", "minus", "steering", "tilt", "buttons"}) {
+  for (const char* icon :
+       {"pause",   "play",     "close",    "check",     "star",       "coin",        "cash",   "energy", "home",
+        "restart", "settings", "sound_on", "sound_off", "arrow_left", "arrow_right", "lock",   "gift",   "video",
+        "menu",    "heart",    "plus",     "minus",     "steering",   "tilt",        "buttons"}) {
     auto t = Load<Texture>(Json{{"size", {48, 48}}, {"icon", icon}, {"color", "#ffcc00"}});
     ASSERT_TRUE(t) << icon;
     float c = Coverage(*t);
@@ -105,8 +106,9 @@ TEST_F(TextureTest, EveryShapeKeepsItsSoftRim) {
 }
 
 TEST_F(TextureTest, SpritesComeFromDescriptionsOrTexturesWithARect) {
-  content.Write("sprites/ui/button.json",
-                  R"({"size": [64, 32], "pattern": "rounded", "radius": 10, "color": "#2a9d8f", "border": [12, 12, 12, 12]})");
+  content.Write(
+      "sprites/ui/button.json",
+      R"({"size": [64, 32], "pattern": "rounded", "radius": 10, "color": "#2a9d8f", "border": [12, 12, 12, 12]})");
   content.Write("textures/atlas.json", R"({"size": [64, 64], "pattern": "checker", "cells": 2})");
   auto button = Load<Sprite>("ui/button");
   ASSERT_TRUE(button);
@@ -116,7 +118,8 @@ TEST_F(TextureTest, SpritesComeFromDescriptionsOrTexturesWithARect) {
   EXPECT_EQ(button->texture->wrap, TextureWrap::Clamp);
   EXPECT_EQ(Load<Sprite>("ui/button"), button);
 
-  auto corner = Load<Sprite>(Json{{"texture", "atlas"}, {"rect", {32, 32, 32, 32}}, {"pivot", {0, 0}}, {"pixelsPerUnit", 32}});
+  auto corner =
+      Load<Sprite>(Json{{"texture", "atlas"}, {"rect", {32, 32, 32, 32}}, {"pivot", {0, 0}}, {"pixelsPerUnit", 32}});
   ASSERT_TRUE(corner);
   EXPECT_EQ(corner->texture, Load<Texture>("atlas")) << "the named texture is shared";
   EXPECT_EQ(corner->size(), Vec2(32, 32));
@@ -154,12 +157,13 @@ TEST_F(TextureTest, ImageFilesNeedTheInstalledDecoderAndAreFlippedBottomUp) {
   std::string error = LoadError<Sprite>("promo/icon");
   EXPECT_NE(error.find("no image decoder"), std::string::npos) << error;
 
-  Texture::SetImageDecoder([](std::span<const uint8_t> bytes, int& w, int& h, std::vector<uint8_t>& rgba, std::string*) {
-    if (bytes.size() != 4) return false;
-    w = 1, h = 2;
-    rgba = {255, 0, 0, 255, /* bottom row: */ 0, 0, 255, 255};
-    return true;
-  });
+  Texture::SetImageDecoder(
+      [](std::span<const uint8_t> bytes, int& w, int& h, std::vector<uint8_t>& rgba, std::string*) {
+        if (bytes.size() != 4) return false;
+        w = 1, h = 2;
+        rgba = {255, 0, 0, 255, /* bottom row: */ 0, 0, 255, 255};
+        return true;
+      });
   Assets::Clear();
   auto s = Load<Sprite>("promo/icon");
   ASSERT_TRUE(s);

@@ -179,7 +179,8 @@ TEST_F(PhysicsTest, CollidersOnChildrenMakeOneBody) {
   AddBody(cart, Body::Dynamic);
   cart->AddComponent<Recorder>();
   // Three wheels below the cart's origin, reparented after creation: the cart stands on them.
-  for (auto [name, at] : {std::pair{"WheelL", Vec3(-1, -0.5f, -1)}, {"WheelR", Vec3(1, -0.5f, -1)}, {"WheelF", Vec3(0, -0.5f, 1)}}) {
+  for (auto [name, at] :
+       {std::pair{"WheelL", Vec3(-1, -0.5f, -1)}, {"WheelR", Vec3(1, -0.5f, -1)}, {"WheelF", Vec3(0, -0.5f, 1)}}) {
     SceneObject* wheel = Ball(name, {0, 0, 0}, 0.25f, Body::None);
     wheel->transform().SetParent(&cart->transform(), false);
     wheel->transform().SetLocalPosition(at);

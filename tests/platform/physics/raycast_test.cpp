@@ -60,23 +60,63 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, RaycastTableTest,
     ::testing::Values(
         RayCase{"DownOntoTheCrate", {0, 10, 0}, {0, -1, 0}, kUnlimited, ~0u, false, "Crate", {0, 1, 0}, {0, 1, 0}, 9},
-        RayCase{"DirectionNeedNotBeUnit", {0.2f, 10, 0}, {0, -7, 0}, kUnlimited, ~0u, false, "Crate", {0.2f, 1, 0},
-                {0, 1, 0}, 9},
-        RayCase{"IntoTheCratesSide", {-10, 0.5f, 0.2f}, {1, 0, 0}, kUnlimited, ~0u, false, "Crate", {-0.5f, 0.5f, 0.2f},
-                {-1, 0, 0}, 9.5f},
-        RayCase{"OntoTheGroundBeside", {-3, 10, 2}, {0, -1, 0}, kUnlimited, ~0u, false, "Ground", {-3, 0, 2},
-                {0, 1, 0}, 10},
-        RayCase{"SideOntoTheBall", {5, 1, -10}, {0, 0, 1}, kUnlimited, ~0u, false, "Ball", {5, 1, -0.5f},
-                {0, 0, -1}, 9.5f},
+        RayCase{"DirectionNeedNotBeUnit",
+                {0.2f, 10, 0},
+                {0, -7, 0},
+                kUnlimited,
+                ~0u,
+                false,
+                "Crate",
+                {0.2f, 1, 0},
+                {0, 1, 0},
+                9},
+        RayCase{"IntoTheCratesSide",
+                {-10, 0.5f, 0.2f},
+                {1, 0, 0},
+                kUnlimited,
+                ~0u,
+                false,
+                "Crate",
+                {-0.5f, 0.5f, 0.2f},
+                {-1, 0, 0},
+                9.5f},
+        RayCase{"OntoTheGroundBeside",
+                {-3, 10, 2},
+                {0, -1, 0},
+                kUnlimited,
+                ~0u,
+                false,
+                "Ground",
+                {-3, 0, 2},
+                {0, 1, 0},
+                10},
+        RayCase{
+            "SideOntoTheBall", {5, 1, -10}, {0, 0, 1}, kUnlimited, ~0u, false, "Ball", {5, 1, -0.5f}, {0, 0, -1}, 9.5f},
         RayCase{"AwayFromEverything", {0, 10, 0}, {0, 1, 0}, kUnlimited, ~0u, false, "", {}, {}, 0},
         RayCase{"TooShort", {0, 10, 0}, {0, -1, 0}, 8.9f, ~0u, false, "", {}, {}, 0},
         RayCase{"JustLongEnough", {0, 10, 0}, {0, -1, 0}, 9.01f, ~0u, false, "Crate", {0, 1, 0}, {0, 1, 0}, 9},
-        RayCase{"MaskSkipsTheCratesLayer", {0, 10, 0}, {0, -1, 0}, kUnlimited, ~1u, false, "Ground", {0, 0, 0},
-                {0, 1, 0}, 10},
+        RayCase{"MaskSkipsTheCratesLayer",
+                {0, 10, 0},
+                {0, -1, 0},
+                kUnlimited,
+                ~1u,
+                false,
+                "Ground",
+                {0, 0, 0},
+                {0, 1, 0},
+                10},
         RayCase{"MaskSkipsEverything", {-3, 10, 2}, {0, -1, 0}, kUnlimited, 1u << 5, false, "", {}, {}, 0},
         RayCase{"TriggersWhenAsked", {0, 10, 0}, {0, -1, 0}, kUnlimited, ~0u, true, "Zone", {0, 3, 0}, {0, 1, 0}, 7},
-        RayCase{"UnlimitedFromFarAway", {0, 5e4f, 0}, {0, -1, 0}, kUnlimited, ~0u, false, "Crate", {0, 1, 0},
-                {0, 1, 0}, 5e4f - 1},
+        RayCase{"UnlimitedFromFarAway",
+                {0, 5e4f, 0},
+                {0, -1, 0},
+                kUnlimited,
+                ~0u,
+                false,
+                "Crate",
+                {0, 1, 0},
+                {0, 1, 0},
+                5e4f - 1},
         RayCase{"BeyondTheLongestRay", {0, 2e6f, 0}, {0, -1, 0}, kUnlimited, ~0u, false, "", {}, {}, 0},
         RayCase{"NoDirection", {0, 10, 0}, {0, 0, 0}, kUnlimited, ~0u, false, "", {}, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -133,9 +173,10 @@ TEST_F(RaycastTest, TheNearestHitWinsAcrossShapeKinds) {
     const char* object;
     float distance;
   };
-  for (const Case& c : {Case{{10, 3.5f, 0}, {0, -1, 0}, "Block", 0.5f}, Case{{10, 2.9f, 0.8f}, {0, -1, 0}, "LowSheet", 1.9f},
-                        Case{{10, 4.5f, 0}, {0, -1, 0}, "HighSheet", 0.5f}, Case{{10, 3.5f, 0}, {0, 1, 0}, "HighSheet", 0.5f},
-                        Case{{10, 4.5f, 0}, {0, 1, 0}, "Pole", 0.5f}, Case{{10, 10, 0}, {0, -1, 0}, "Pole", 3}}) {
+  for (const Case& c :
+       {Case{{10, 3.5f, 0}, {0, -1, 0}, "Block", 0.5f}, Case{{10, 2.9f, 0.8f}, {0, -1, 0}, "LowSheet", 1.9f},
+        Case{{10, 4.5f, 0}, {0, -1, 0}, "HighSheet", 0.5f}, Case{{10, 3.5f, 0}, {0, 1, 0}, "HighSheet", 0.5f},
+        Case{{10, 4.5f, 0}, {0, 1, 0}, "Pole", 0.5f}, Case{{10, 10, 0}, {0, -1, 0}, "Pole", 3}}) {
     RaycastHit hit;
     ASSERT_TRUE(world.Raycast(c.origin, c.direction, hit)) << c.object;
     EXPECT_EQ(hit.object->name(), c.object);
@@ -148,7 +189,8 @@ TEST_F(RaycastTest, TheNearestHitWinsAcrossShapeKinds) {
 TEST_F(RaycastTest, ABatchFindsWhatEachRayFindsAlone) {
   SceneObject* sheet = engine.CreateObject("Sheet");
   sheet->transform().SetPosition({10, 1, 0});
-  sheet->AddComponent<MeshCollider>()->SetTriangles({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {0, 2, 1, 0, 3, 2});
+  sheet->AddComponent<MeshCollider>()->SetTriangles({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}},
+                                                    {0, 2, 1, 0, 3, 2});
   SceneObject* car = engine.CreateObject("Car");
   car->transform().SetPosition({-6, 1, 0});
   AddBody(car, Body::Floating);
@@ -156,11 +198,11 @@ TEST_F(RaycastTest, ABatchFindsWhatEachRayFindsAlone) {
   Box("Bumper", {-6, 1, 0}, {1, 0.2f, 1}, Body::None, false, &car->transform());
   Steps(1);
   const std::vector<PhysicsWorld::Ray> rays = {
-      {{0, 10, 0}, {0, -1, 0}},          {{0.2f, 10, 0}, {0, -7, 0}},      {{-10, 0.5f, 0.2f}, {1, 0, 0}},
-      {{5, 1, -10}, {0, 0, 1}},          {{0, 10, 0}, {0, 1, 0}},          {{0, 10, 0}, {0, -1, 0}, 8.9f},
-      {{0, 5e4f, 0}, {0, -1, 0}},        {{0, 2e6f, 0}, {0, -1, 0}},       {{0, 10, 0}, {0, 0, 0}},
-      {{10, 2.9f, 0.8f}, {0, -1, 0}},    {{-6, 10, 0}, {0, -1, 0}},        {{-6, 1.5f, 0}, {0.3f, -1, 0.1f}, 0.75f},
-      {{0.5f, 1.5f, 0.5f}, {0, -1, 0}},  {{-3, 10, 2}, {0, -1, 0}, 0},     {{2, 0.5f, 0}, {-1, 0, 0}, 1.5f}};
+      {{0, 10, 0}, {0, -1, 0}},         {{0.2f, 10, 0}, {0, -7, 0}},  {{-10, 0.5f, 0.2f}, {1, 0, 0}},
+      {{5, 1, -10}, {0, 0, 1}},         {{0, 10, 0}, {0, 1, 0}},      {{0, 10, 0}, {0, -1, 0}, 8.9f},
+      {{0, 5e4f, 0}, {0, -1, 0}},       {{0, 2e6f, 0}, {0, -1, 0}},   {{0, 10, 0}, {0, 0, 0}},
+      {{10, 2.9f, 0.8f}, {0, -1, 0}},   {{-6, 10, 0}, {0, -1, 0}},    {{-6, 1.5f, 0}, {0.3f, -1, 0.1f}, 0.75f},
+      {{0.5f, 1.5f, 0.5f}, {0, -1, 0}}, {{-3, 10, 2}, {0, -1, 0}, 0}, {{2, 0.5f, 0}, {-1, 0, 0}, 1.5f}};
   for (uint32_t mask : {~0u, ~1u, ~(1u << 4)})
     for (bool triggers : {false, true}) {
       std::vector<RaycastHit> hits(rays.size());
@@ -169,7 +211,8 @@ TEST_F(RaycastTest, ABatchFindsWhatEachRayFindsAlone) {
       for (size_t i = 0; i < rays.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "ray " << i << " mask " << mask << " triggers " << triggers);
         RaycastHit alone;
-        ASSERT_EQ(found[i], world.Raycast(rays[i].origin, rays[i].direction, alone, rays[i].maxDistance, mask, triggers));
+        ASSERT_EQ(found[i],
+                  world.Raycast(rays[i].origin, rays[i].direction, alone, rays[i].maxDistance, mask, triggers));
         if (!found[i]) continue;
         EXPECT_EQ(hits[i].collider, alone.collider);
         EXPECT_EQ(hits[i].object, alone.object);

@@ -16,9 +16,9 @@ class PairingTest : public PhysicsTest, public ::testing::WithParamInterface<Pai
 
 TEST_P(PairingTest, ReportsByTheRule) {
   auto make = [&](const char* name, Side s, float x) {
-    Body body = s == Side::Static || s == Side::StaticTrigger ? Body::None
+    Body body = s == Side::Static || s == Side::StaticTrigger         ? Body::None
                 : s == Side::Kinematic || s == Side::KinematicTrigger ? Body::Kinematic
-                                                                       : Body::Floating;
+                                                                      : Body::Floating;
     bool trigger = s == Side::StaticTrigger || s == Side::KinematicTrigger || s == Side::FloatingTrigger;
     return Box(name, {x, 0, 0}, {1, 1, 1}, body, trigger);
   };
@@ -105,10 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         RemovalCase{"DisableBodyCollider",
                     [](Engine&, SceneObject*, SceneObject* b) { b->GetComponent<Collider>()->SetEnabled(false); },
                     false, true},
-        RemovalCase{"DeactivateBody", [](Engine&, SceneObject*, SceneObject* b) { b->SetActive(false); }, false,
-                    false},
-        RemovalCase{"DeactivateZone", [](Engine&, SceneObject* z, SceneObject*) { z->SetActive(false); }, true,
-                    false},
+        RemovalCase{"DeactivateBody", [](Engine&, SceneObject*, SceneObject* b) { b->SetActive(false); }, false, false},
+        RemovalCase{"DeactivateZone", [](Engine&, SceneObject* z, SceneObject*) { z->SetActive(false); }, true, false},
         RemovalCase{"DestroyBodyNow",
                     [](Engine& e, SceneObject*, SceneObject* b) {
                       e.Destroy(b);

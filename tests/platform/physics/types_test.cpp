@@ -9,11 +9,11 @@ TEST(PhysicsTypes, AreRegisteredUnderTheirSceneNames) {
     const char* type;
     std::vector<const char*> fields;
   };
-  for (const Want& w : {Want{"Rigidbody", {"mass", "isKinematic", "useGravity", "drag", "freezeRotationY"}},
-                        Want{"BoxCollider", {"size", "isTrigger", "center"}},
-                        Want{"SphereCollider", {"radius", "isTrigger"}},
-                        Want{"CapsuleCollider", {"radius", "height", "direction", "center"}},
-                        Want{"MeshCollider", {"convex", "isTrigger"}}}) {
+  for (const Want& w :
+       {Want{"Rigidbody", {"mass", "isKinematic", "useGravity", "drag", "freezeRotationY"}},
+        Want{"BoxCollider", {"size", "isTrigger", "center"}}, Want{"SphereCollider", {"radius", "isTrigger"}},
+        Want{"CapsuleCollider", {"radius", "height", "direction", "center"}},
+        Want{"MeshCollider", {"convex", "isTrigger"}}}) {
     const TypeDesc* t = TypeRegistry::Find(w.type);
     ASSERT_NE(t, nullptr) << w.type;
     EXPECT_TRUE(t->create) << w.type;

@@ -9,7 +9,9 @@ namespace platform::testing {
 namespace {
 
 Json Clicks(const std::string& what) {
-  return {{"type", "Button"}, {"onClick", Json::array({{{"target", "/Probe"}, {"component", "UiProbe"}, {"method", "Note"}, {"arg", what}}})}};
+  return {
+      {"type", "Button"},
+      {"onClick", Json::array({{{"target", "/Probe"}, {"component", "UiProbe"}, {"method", "Note"}, {"arg", what}}})}};
 }
 
 // Centre-anchored positions, y up: a row of three near the top, a wide button below, an OK
@@ -27,8 +29,9 @@ class FocusTest : public UiTest {
                       Box("Volume", {-700, -400}, {300, 40}, {{{"type", "Slider"}, {"maxValue", 1}, {"value", 0.5}}}),
                       Box("Pick", {-300, -400}, {200, 100}, {{{"type", "Dropdown"}, {"options", {"a", "b", "c"}}}}),
                       Box("Hud", {0, -480}, {100, 60}, {Clicks("hud")}),
-                      Box("Cover", {0, 0}, {1920, 1080}, {}, {Box("Yes", {-200, 0}, {200, 100}, {Clicks("yes")}),
-                                                              Box("No", {200, 0}, {200, 100}, {Clicks("no")})})})});
+                      Box("Cover", {0, 0}, {1920, 1080}, {},
+                          {Box("Yes", {-200, 0}, {200, 100}, {Clicks("yes")}),
+                           Box("No", {200, 0}, {200, 100}, {Clicks("no")})})})});
     Find("/Canvas/Cover")->SetActive(false);
     probe = Get<UiProbe>("/Probe");
   }

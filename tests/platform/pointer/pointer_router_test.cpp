@@ -53,13 +53,14 @@ class RouterTest : public UiTest {
     sdk::AdsHub::SetCurrent(&hub);
     ui.SetScreenSize(1920, 1080);
     // A full-screen button under everything, so any press that reaches the UI is seen.
-    Json button = {{"name", "Play"},
-                   {"ui", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
-                   {"components", Json::array({{{"type", "Image"}},
-                                               {{"type", "Button"},
-                                                {"onClick", Json::array({{{"target", "/Probe"},
-                                                                          {"component", "UiProbe"},
-                                                                          {"method", "Ping"}}})}}})}};
+    Json button = {
+        {"name", "Play"},
+        {"ui", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
+        {"components",
+         Json::array(
+             {{{"type", "Image"}},
+              {{"type", "Button"},
+               {"onClick", Json::array({{{"target", "/Probe"}, {"component", "UiProbe"}, {"method", "Ping"}}})}}})}};
     Load(Json::array({{{"name", "Probe"}, {"components", Json::array({{{"type", "UiProbe"}}})}},
                       CanvasWith(Json::array({button}))}));
     probe = Get<UiProbe>("/Probe");

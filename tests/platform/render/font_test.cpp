@@ -87,11 +87,11 @@ TEST_F(FontTest, ALayoutFitsOnlyABoxThatHoldsItWhole) {
   };
   const Case cases[] = {
       {"wwwww wwwww", w * 2.2f, {w * 2.2f, line}, true},
-      {"wwwww wwwww", w * 1.5f, {w * 1.5f, 2 * line}, true},          // wraps at the blank, two lines fit
-      {"wwwww wwwww", w * 1.5f, {w * 1.5f, 1.5f * line}, false},      // the second line spills below
-      {"wwwww wwwww", 0, {w * 1.5f, 3 * line}, false},                // no wrapping: wider than the box
-      {"wwwwwwwwww", w * 1.5f, {w * 1.5f, 3 * line}, false},          // one word split between letters
-      {"wwwww\nwwwww", w * 1.2f, {w * 1.2f, 2 * line}, true},         // a hard break is no split
+      {"wwwww wwwww", w * 1.5f, {w * 1.5f, 2 * line}, true},      // wraps at the blank, two lines fit
+      {"wwwww wwwww", w * 1.5f, {w * 1.5f, 1.5f * line}, false},  // the second line spills below
+      {"wwwww wwwww", 0, {w * 1.5f, 3 * line}, false},            // no wrapping: wider than the box
+      {"wwwwwwwwww", w * 1.5f, {w * 1.5f, 3 * line}, false},      // one word split between letters
+      {"wwwww\nwwwww", w * 1.2f, {w * 1.2f, 2 * line}, true},     // a hard break is no split
       {"", w, {w, line}, true},
   };
   for (const Case& c : cases) {
@@ -157,7 +157,8 @@ TEST_F(FontTest, KeptTextLayoutsDrawWhatAFreshLayoutDraws) {
   std::vector<UiVertex> first = paint(kept, "Cash 5,000", r);
   EXPECT_TRUE(same(paint(kept, "Cash 5,000", r), first));
   EXPECT_EQ(kept.cachedTexts(), 1u);
-  for (auto [text, rect] : {std::pair<std::string_view, UiRect>{"Cash 5,001", r}, {"Cash 5,001", {{40, 10}, {300, 100}}}}) {
+  for (auto [text, rect] :
+       {std::pair<std::string_view, UiRect>{"Cash 5,001", r}, {"Cash 5,001", {{40, 10}, {300, 100}}}}) {
     UiPainter fresh(font.get(), font.get());
     EXPECT_TRUE(same(paint(kept, text, rect), paint(fresh, text, rect))) << text;
   }

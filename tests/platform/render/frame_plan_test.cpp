@@ -57,10 +57,11 @@ TEST(FrustumTest, BoxesOutsideAnyPlaneAreOut) {
     Vec3 center;
     bool in;
   } cases[] = {
-      {{0, 0, -10}, true}, {{0, 0, 10}, false},   {{0, 0, -150}, false},
+      {{0, 0, -10}, true},   {{0, 0, 10}, false}, {{0, 0, -150}, false},
       {{40, 0, -10}, false}, {{6, 0, -10}, true}, {{0, 0, -100.4f}, true},  // straddles the far plane
   };
-  for (const Case& c : cases) EXPECT_EQ(f.Intersects(c.center, {0.5f, 0.5f, 0.5f}), c.in) << c.center.x << "," << c.center.z;
+  for (const Case& c : cases)
+    EXPECT_EQ(f.Intersects(c.center, {0.5f, 0.5f, 0.5f}), c.in) << c.center.x << "," << c.center.z;
 }
 
 TEST_F(FramePlanTest, OnlyWhatTheMainCameraSeesIsDrawn) {
@@ -164,8 +165,11 @@ TEST_F(FramePlanTest, SmallRoundBodiesDrawCoarser) {
     float z;
     size_t triangles;  // of what is drawn: 60 for all sixteen sides (the ends fan from a corner)
   } cases[] = {
-      {"coin near", coin, -4, 60},  {"coin at mid range", coin, 30, 44}, {"coin far", coin, 120, 28},
-      {"wheel far", wheel, 150, 28}, {"ball far", ball, 140, ball->indices.size() / 3},
+      {"coin near", coin, -4, 60},
+      {"coin at mid range", coin, 30, 44},
+      {"coin far", coin, 120, 28},
+      {"wheel far", wheel, 150, 28},
+      {"ball far", ball, 140, ball->indices.size() / 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,7 +186,8 @@ TEST_F(FramePlanTest, SmallRoundBodiesDrawCoarser) {
     EXPECT_EQ(drawn.indices.size() / 3, c.triangles);
     // Stretched, the drawn mesh has the body's own size.
     for (const Vec3& v : drawn.vertices)
-      for (int k = 0; k < 3; ++k) EXPECT_LE(std::fabs(v[k] * d->batchScale[k]), d->meshPtr()->bounds.extents()[k] + 1e-5f);
+      for (int k = 0; k < 3; ++k)
+        EXPECT_LE(std::fabs(v[k] * d->batchScale[k]), d->meshPtr()->bounds.extents()[k] + 1e-5f);
     EXPECT_NEAR(drawn.bounds.extents().y * d->batchScale.y, d->meshPtr()->bounds.extents().y, 1e-5f);
   }
 }
@@ -235,8 +240,8 @@ TEST_F(FramePlanTest, QualityChoosesShadowsAndDrawDistance) {
     EXPECT_EQ(plan.quality.shadowMap, c.shadowMap);
     EXPECT_EQ(plan.shadows.size(), c.shadowMap ? 0u : 1u);  // the blob only without the map
     EXPECT_EQ(!plan.casters.empty(), c.shadowMap);
-    bool farSeen = std::any_of(plan.opaque.begin(), plan.opaque.end(),
-                               [](const MeshDraw& d) { return d.model[3].z > 250; });
+    bool farSeen =
+        std::any_of(plan.opaque.begin(), plan.opaque.end(), [](const MeshDraw& d) { return d.model[3].z > 250; });
     EXPECT_EQ(farSeen, c.farSeen);
     EXPECT_GT(plan.quality.samples, c.level >= 3 ? 2 : 0);
   }
@@ -265,9 +270,8 @@ TEST_F(FramePlanTest, ShadowMapCastersAndCoverage) {
   EXPECT_FALSE(casts(ground));
   EXPECT_FALSE(casts(far));
   EXPECT_FALSE(casts(noShadow));
-  EXPECT_TRUE(std::none_of(plan.opaque.begin(), plan.opaque.end(), [&](const MeshDraw& d) {
-    return d.model == behind->transform().localToWorld();
-  }));
+  EXPECT_TRUE(std::none_of(plan.opaque.begin(), plan.opaque.end(),
+                           [&](const MeshDraw& d) { return d.model == behind->transform().localToWorld(); }));
   for (Vec3 p : {Vec3(0, 0, 5), Vec3(10, 0, 20), Vec3(0, 1, 5)}) {
     glm::vec4 t = plan.sun.shadowMatrix * glm::vec4(p, 1);
     for (int k = 0; k < 3; ++k) {
@@ -370,22 +374,37 @@ TEST_F(FramePlanTest, AKeptPlanFollowsWhatChangedLikeAFreshWalk) {
     std::function<void()> change;
   } steps[] = {
       {"nothing", [] {}},
-      {"parent moves", [&] { car->transform().SetPosition({1, 1, 2}); }},
-      {"child turns", [&] { wheel->transform().SetLocalEulerAngles({0, 0, 90}); }},
-      {"mirrored", [&] { roof->transform().SetLocalScale({-1, 1, 1}); }},
+      {"parent moves",
+       [&] {
+         car->transform().SetPosition({1, 1, 2});
+       }},
+      {"child turns",
+       [&] {
+         wheel->transform().SetLocalEulerAngles({0, 0, 90});
+       }},
+      {"mirrored",
+       [&] {
+         roof->transform().SetLocalScale({-1, 1, 1});
+       }},
       {"renderer off", [&] { a->SetEnabled(false); }},
       {"renderer on", [&] { a->SetEnabled(true); }},
       {"object off", [&] { car->gameObject().SetActive(false); }},
       {"object on", [&] { car->gameObject().SetActive(true); }},
       {"sibling order", [&] { b->transform().SetSiblingIndex(0); }},
       {"reparented", [&] { a->transform().SetParent(&car->transform()); }},
-      {"added", [&] { Body("Spare", {0, 0, 3}, {paint}); }},
+      {"added",
+       [&] {
+         Body("Spare", {0, 0, 3}, {paint});
+       }},
       {"mesh swapped", [&] { b->gameObject().GetComponent<MeshFilter>()->sharedMesh = Mesh::Sphere(2); }},
       {"mesh box grows", [&] { b->gameObject().GetComponent<MeshFilter>()->sharedMesh->bounds.max.x = 40; }},
       {"no shadow", [&] { wheel->castShadows = false; }},
       {"sun", [&] { light->type = LightType::Directional; }},
       {"destroyed", [&] { engine.Destroy(&roof->gameObject()); }},
-      {"camera turns", [&] { Camera::main()->transform().SetEulerAngles({0, 90, 0}); }},
+      {"camera turns",
+       [&] {
+         Camera::main()->transform().SetEulerAngles({0, 90, 0});
+       }},
   };
   FramePlan kept = Build();
   for (const Step& step : steps) {

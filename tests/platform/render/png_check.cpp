@@ -11,7 +11,9 @@ namespace {
 platform::DecodedImage Load(const std::string& name) { return testing_support::LoadSavedFrame(name); }
 
 // x from the left, y from the top.
-const uint8_t* At(const platform::DecodedImage& img, int x, int y) { return &img.rgba[(size_t(y) * img.width + x) * 4]; }
+const uint8_t* At(const platform::DecodedImage& img, int x, int y) {
+  return &img.rgba[(size_t(y) * img.width + x) * 4];
+}
 bool Green(const uint8_t* p) { return p[0] < 8 && p[1] > 247 && p[2] < 8; }
 
 TEST(RenderCheckFrames, AreWindowSizedAndNotBlank) {

@@ -4,15 +4,15 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <thread>
-#include <unistd.h>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "common/content_dir.h"
 #include "platform/media/media.h"
@@ -53,7 +53,8 @@ class WindowTest : public ::testing::Test {
   }
   static constexpr const char* kPadGuid = "03000000aaaa0000bbbb000000000000";
   static constexpr const char* kPadMapping =
-      ",Servicebay Test Pad,a:b0,b:b1,back:b6,start:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,platform:Linux,\n";
+      ",Servicebay Test "
+      "Pad,a:b0,b:b1,back:b6,start:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,platform:Linux,\n";
   static inline testing_support::TempDir* mappings_ = nullptr;
   static void TearDownTestSuite() {
     delete window_;

@@ -52,18 +52,22 @@ TEST_P(AdsConfigErrorTest, NamesWhereAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdsConfigErrorTest,
-    ::testing::Values(BadCase{R"({"admob": {"interstitial": {"fill": 1.5}}})", "ads.json: admob.interstitial.fill: must be between 0 and 1"},
-                      BadCase{R"({"admob": {"interstitial": {"loadDelay": -1}}})", "admob.interstitial.loadDelay: must be at least 0"},
-                      BadCase{R"({"admob": {"interstitial": {"fil": 1}}})", "admob.interstitial.fil: unknown key"},
-                      BadCase{R"({"admob": {"interstitial": {"rewardAmount": 1}}})", "admob.interstitial.rewardAmount: unknown key"},
-                      BadCase{R"({"applovin": {"banner": {}}})", "applovin.banner: unknown key"},
-                      BadCase{R"({"othernet": {}})", "othernet: unknown network"},
-                      BadCase{R"({"thirdnet": {"rewarded": {"outcome": "done"}}})", "thirdnet.rewarded.outcome: must be"},
-                      BadCase{R"({"thirdnet": {"defaultPlacement": "x"}})", "thirdnet.defaultPlacement: \"x\" is not one of"},
-                      BadCase{R"({"thirdnet": {"placements": {"v": "banner"}}})", "thirdnet.placements.v: must be"},
-                      BadCase{R"({"admob": {"native": {"images": "a"}}})", "admob.native.images: must be a list"},
-                      BadCase{R"({"admob": )", "ads.json: not valid JSON: [json.exception.parse_error"},
-                      BadCase{R"({"admob": {"interstitial": {"fill": 1e400}}})", "ads.json: not valid JSON: [json.exception.out_of_range"}));
+    ::testing::Values(
+        BadCase{R"({"admob": {"interstitial": {"fill": 1.5}}})",
+                "ads.json: admob.interstitial.fill: must be between 0 and 1"},
+        BadCase{R"({"admob": {"interstitial": {"loadDelay": -1}}})",
+                "admob.interstitial.loadDelay: must be at least 0"},
+        BadCase{R"({"admob": {"interstitial": {"fil": 1}}})", "admob.interstitial.fil: unknown key"},
+        BadCase{R"({"admob": {"interstitial": {"rewardAmount": 1}}})", "admob.interstitial.rewardAmount: unknown key"},
+        BadCase{R"({"applovin": {"banner": {}}})", "applovin.banner: unknown key"},
+        BadCase{R"({"othernet": {}})", "othernet: unknown network"},
+        BadCase{R"({"thirdnet": {"rewarded": {"outcome": "done"}}})", "thirdnet.rewarded.outcome: must be"},
+        BadCase{R"({"thirdnet": {"defaultPlacement": "x"}})", "thirdnet.defaultPlacement: \"x\" is not one of"},
+        BadCase{R"({"thirdnet": {"placements": {"v": "banner"}}})", "thirdnet.placements.v: must be"},
+        BadCase{R"({"admob": {"native": {"images": "a"}}})", "admob.native.images: must be a list"},
+        BadCase{R"({"admob": )", "ads.json: not valid JSON: [json.exception.parse_error"},
+        BadCase{R"({"admob": {"interstitial": {"fill": 1e400}}})",
+                "ads.json: not valid JSON: [json.exception.out_of_range"}));
 
 TEST(AdsConfigTest, MissingFileIsAnError) {
   EXPECT_THROW(AdsConfig::LoadFile("/nonexistent/ads.json"), AdsConfigError);

@@ -92,7 +92,7 @@ TEST_F(AnalyticsTest, TheFileKeepsTheNewestLinesUnderItsCap) {
   for (const auto& line : lines) ASSERT_TRUE(nlohmann::json::accept(line)) << line.substr(0, 80);
   EXPECT_EQ(nlohmann::json::parse(lines.back())["params"]["n"], n - 1);
   const int first = nlohmann::json::parse(lines.front())["params"]["n"];
-  EXPECT_GT(first, 0);  // the oldest went
+  EXPECT_GT(first, 0);                      // the oldest went
   EXPECT_EQ(int(lines.size()), n - first);  // and nothing in between
   EXPECT_EQ(analytics.count("filler"), n);  // the run's own record is not the file's
 }

@@ -8,16 +8,15 @@
 namespace platform::sdk {
 namespace {
 
+using testing::AdsTest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::AdsTest;
 
 class AppLovinTest : public AdsTest {
  protected:
   AppLovinTest() {
-    hub.SetAppLovinSink([this](const std::string& listener, const std::string& text) {
-      calls.push_back(listener + ": " + text);
-    });
+    hub.SetAppLovinSink(
+        [this](const std::string& listener, const std::string& text) { calls.push_back(listener + ": " + text); });
   }
   void Start() {
     AppLovin::SetSdkKey("key");
@@ -71,15 +70,14 @@ TEST_P(AppLovinRewardedTest, SendsTheTextsOfTheOutcome) {
   EXPECT_EQ(calls, GetParam().events);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, AppLovinRewardedTest,
-    ::testing::Values(RewardedCase{Outcome::Finished,
-                                   {"Lovin: VIDEOBEGAN", "Lovin: VIDEOSTOPPED", "Lovin: REWARDAPPROVEDINFO|5|coins",
-                                    "Lovin: HIDDENREWARDED"}},
-                      RewardedCase{Outcome::Skipped,
-                                   {"Lovin: VIDEOBEGAN", "Lovin: VIDEOSTOPPED", "Lovin: USERCLOSEDEARLY",
-                                    "Lovin: HIDDENREWARDED"}},
-                      RewardedCase{Outcome::Failed, {"Lovin: DISPLAYFAILEDREWARDED"}}));
+INSTANTIATE_TEST_SUITE_P(Outcomes, AppLovinRewardedTest,
+                         ::testing::Values(RewardedCase{Outcome::Finished,
+                                                        {"Lovin: VIDEOBEGAN", "Lovin: VIDEOSTOPPED",
+                                                         "Lovin: REWARDAPPROVEDINFO|5|coins", "Lovin: HIDDENREWARDED"}},
+                                           RewardedCase{Outcome::Skipped,
+                                                        {"Lovin: VIDEOBEGAN", "Lovin: VIDEOSTOPPED",
+                                                         "Lovin: USERCLOSEDEARLY", "Lovin: HIDDENREWARDED"}},
+                                           RewardedCase{Outcome::Failed, {"Lovin: DISPLAYFAILEDREWARDED"}}));
 
 TEST_F(AppLovinTest, ForcedEmptyRewardedFailsEveryLoadWithLoadFailed) {
   hub.ForceEmpty(Network::AppLovin, Format::Rewarded);

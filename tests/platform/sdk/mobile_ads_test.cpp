@@ -12,9 +12,9 @@
 namespace platform::sdk {
 namespace {
 
+using testing::AdsTest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::AdsTest;
 
 class MobileAdsTest : public AdsTest {
  protected:
@@ -28,7 +28,8 @@ class MobileAdsTest : public AdsTest {
     ad.OnAdOpening += [this] { calls.push_back("opening"); };
     ad.OnAdClosed += [this] { calls.push_back("closed"); };
     if constexpr (requires { ad.OnUserEarnedReward; })
-      ad.OnUserEarnedReward += [this](const Reward& r) { calls.push_back("reward " + r.Type + " " + std::to_string(int(r.Amount))); };
+      ad.OnUserEarnedReward +=
+          [this](const Reward& r) { calls.push_back("reward " + r.Type + " " + std::to_string(int(r.Amount))); };
   }
   template <typename Ad>
   void LoadNow(Ad& ad) {
@@ -100,10 +101,11 @@ TEST_P(RewardedOutcomeTest, RaisesTheEventsOfTheOutcomeInOrder) {
   EXPECT_FALSE(ad.IsLoaded());
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, RewardedOutcomeTest,
-                         ::testing::Values(RewardedOutcomeCase{Outcome::Finished, {"opening", "reward coins 5", "closed"}, 1},
-                                           RewardedOutcomeCase{Outcome::Skipped, {"opening", "closed"}, 1},
-                                           RewardedOutcomeCase{Outcome::Failed, {"failedToShow: The ad could not be played."}, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, RewardedOutcomeTest,
+    ::testing::Values(RewardedOutcomeCase{Outcome::Finished, {"opening", "reward coins 5", "closed"}, 1},
+                      RewardedOutcomeCase{Outcome::Skipped, {"opening", "closed"}, 1},
+                      RewardedOutcomeCase{Outcome::Failed, {"failedToShow: The ad could not be played."}, 0}));
 
 TEST_F(MobileAdsTest, NextOutcomeAppliesToOneShowOnly) {
   RewardedAd ad("unit-rewarded");

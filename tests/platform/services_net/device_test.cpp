@@ -48,9 +48,9 @@ TEST_F(DeviceLinkTest, StoreLinksOpenAsTheStoresWebPage) {
 }
 
 TEST_F(DeviceLinkTest, OnlyWebLinksAreHandedOver) {
-  const char* links[] = {"mailto:a@example.com",     "file:///etc/passwd", "market://search?q=cars",
-                         "javascript:alert(1)",      "--help",             "httpx://example.com",
-                         "ftp://example.com/a.txt",  "http:example.com"};
+  const char* links[] = {
+      "mailto:a@example.com", "file:///etc/passwd",      "market://search?q=cars", "javascript:alert(1)", "--help",
+      "httpx://example.com",  "ftp://example.com/a.txt", "http:example.com"};
   for (const char* link : links) device.OpenURL(link);
   EXPECT_TRUE(launched.empty());
   EXPECT_EQ(device.openedCount(), int(std::size(links)));
@@ -71,9 +71,9 @@ TEST_F(DeviceLinkTest, NothingIsHandedOverWhileDesktopOpeningIsOff) {
 TEST(DeviceLauncherTest, DefaultOpenerGetsTheArgumentVectorWithoutAShell) {
   testing_support::TempDir dir;
   const auto record = dir.path() / "args";
-  const auto script = dir.Write("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                                    record.string() + ".part'\n/bin/mv '" + record.string() + ".part' '" +
-                                                    record.string() + "'\n");
+  const auto script =
+      dir.Write("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() +
+                                    ".part'\n/bin/mv '" + record.string() + ".part' '" + record.string() + "'\n");
   chmod(script.c_str(), 0755);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (dir.path() / "bin").c_str(), 1);

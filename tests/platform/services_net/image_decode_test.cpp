@@ -90,8 +90,10 @@ TEST(DecodeImageTest, ImagesAboveThePixelLimitAreRefusedFromTheirHeader) {
     bool decodes;
   };
   const Case cases[] = {
-      {"an icon at the limit", Png(2048, 2048, 1, std::vector<uint8_t>(2048 * 2048, 7)), platform::kMaxIconPixels, true},
-      {"an icon one row past it", Png(2048, 2049, 1, std::vector<uint8_t>(2048 * 2049, 7)), platform::kMaxIconPixels, false},
+      {"an icon at the limit", Png(2048, 2048, 1, std::vector<uint8_t>(2048 * 2048, 7)), platform::kMaxIconPixels,
+       true},
+      {"an icon one row past it", Png(2048, 2049, 1, std::vector<uint8_t>(2048 * 2049, 7)), platform::kMaxIconPixels,
+       false},
       {"16000 x 16000 declared in a few bytes", DeclaringSize(small, 16000, 16000), platform::kMaxIconPixels, false},
       {"the same past the general limit", DeclaringSize(small, 16000, 16000), platform::kMaxImagePixels, false},
   };

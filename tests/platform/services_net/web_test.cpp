@@ -31,7 +31,8 @@ class WebTest : public ::testing::Test {
   static void SetUpTestSuite() {
     server_ = new sbtest::LoopbackServer;
     auto& s = server_->server();
-    s.Get("/text", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello world", "text/plain"); });
+    s.Get("/text",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("hello world", "text/plain"); });
     s.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(AllByteValues(), "application/octet-stream");
     });

@@ -80,8 +80,9 @@ TEST_F(DataFilesTest, FailedWriteKeepsNoTemporary) {
 TEST_F(DataFilesTest, NamesThatLeaveTheFolderAreRefused) {
   DataFiles files(root_);
   WriteFile(dir_ / "outside.txt", "secret");
-  for (const std::string& name : std::vector<std::string>{"", "/etc/passwd", (dir_ / "outside.txt").string(), "../outside.txt", "sub/../../outside.txt", "..", "a/..",
-        std::string("ok.txt\0/../../outside.txt", 25)}) {
+  for (const std::string& name :
+       std::vector<std::string>{"", "/etc/passwd", (dir_ / "outside.txt").string(), "../outside.txt",
+                                "sub/../../outside.txt", "..", "a/..", std::string("ok.txt\0/../../outside.txt", 25)}) {
     SCOPED_TRACE(name);
     platform::Log::Clear();
     EXPECT_FALSE(files.Exists(name));

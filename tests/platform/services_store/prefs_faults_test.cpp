@@ -169,7 +169,8 @@ TEST_F(PrefsFaultTest, StoreLockedByAnotherProcessIsWrittenOnceTheLockGoes) {
     // Holds the write lock until told to let go, then lets go after a short while.
     sqlite3* db = nullptr;
     char c = 0;
-    if (sqlite3_open(file_.c_str(), &db) != SQLITE_OK || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_open(file_.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
       _exit(1);
     if (write(locked[1], "L", 1) != 1 || read(release[0], &c, 1) != 1) _exit(1);
     usleep(300 * 1000);

@@ -120,7 +120,10 @@ TEST_F(PrefsStoreTest, NanFloatSurvivesReopen) {
 
 // Integers written by something else that do not fit 32 bits read as the nearest value that does.
 TEST_F(PrefsStoreTest, StoredIntegersBeyondThirtyTwoBitsReadAsTheNearestValue) {
-  { PrefsStore store; ASSERT_TRUE(store.Open(file_)); }
+  {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(file_));
+  }
   struct Case {
     const char* key;
     const char* stored;
@@ -352,9 +355,9 @@ TEST_F(PrefsStoreTest, FilesThatOpenAreNeverMoved) {
   // A database that holds other tables keeps them.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('keep me')", nullptr, nullptr,
-                         nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('keep me')", nullptr, nullptr, nullptr),
+      SQLITE_OK);
   sqlite3_close(db);
   {
     PrefsStore store;

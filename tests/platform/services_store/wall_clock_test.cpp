@@ -47,9 +47,9 @@ TEST_F(WallClockTest, SystemTimeCanBeShifted) {
 }
 
 TEST_F(WallClockTest, IsoTextRoundTrips) {
-  for (const char* text : {"2026-03-14T10:15:00", "2024-02-29T23:59:59", "1999-12-31T00:00:00", "1970-01-01T00:00:00",
-                           "2100-07-04T12:30:45", "2262-04-12T00:00:00", "9999-12-31T23:59:59",
-                           "0001-01-01T00:00:00"}) {
+  for (const char* text :
+       {"2026-03-14T10:15:00", "2024-02-29T23:59:59", "1999-12-31T00:00:00", "1970-01-01T00:00:00",
+        "2100-07-04T12:30:45", "2262-04-12T00:00:00", "9999-12-31T23:59:59", "0001-01-01T00:00:00"}) {
     SCOPED_TRACE(text);
     const auto t = ParseLocalIso(text);
     ASSERT_TRUE(t.has_value());
@@ -63,8 +63,10 @@ TEST_F(WallClockTest, MovesStopAtTheEndsOfTheClock) {
   auto& clock = WallClock::Get();
   for (bool manual : {true, false}) {
     SCOPED_TRACE(manual ? "manual" : "system");
-    if (manual) clock.UseManualTime(*ParseLocalIso("2026-03-14T10:15:00"));
-    else clock.UseSystemTime();
+    if (manual)
+      clock.UseManualTime(*ParseLocalIso("2026-03-14T10:15:00"));
+    else
+      clock.UseSystemTime();
     // The system clock goes on running between the move and the reading.
     const auto near = [&](WallClock::TimePoint end) { return std::chrono::abs(clock.Now() - end) < 5s; };
     clock.Advance(1e15);
@@ -84,12 +86,11 @@ TEST_F(WallClockTest, MovesStopAtTheEndsOfTheClock) {
 }
 
 TEST_F(WallClockTest, ParseRejectsAnythingElse) {
-  for (const char* text :
-       {"", "garbage", "2026-13-01T00:00:00", "2026-00-10T00:00:00", "2026-02-29T00:00:00", "2026-04-31T00:00:00",
-        "2026-01-00T00:00:00", "2026-01-01T24:00:00", "2026-01-01T00:60:00", "2026-01-01T00:00:60",
-        "2026-01-01 00:00:00", "2026-01-01T00:00:00Z", "2026-01-01T00:00:00.5", "2026-1-01T00:00:00",
-        " 2026-01-01T00:00:0", "+026-01-01T00:00:00", "2026-01-01T0a:00:00", "0000-01-01T00:00:00",
-        "3/14/2026 10:15:00 AM"}) {
+  for (const char* text : {"", "garbage", "2026-13-01T00:00:00", "2026-00-10T00:00:00", "2026-02-29T00:00:00",
+                           "2026-04-31T00:00:00", "2026-01-00T00:00:00", "2026-01-01T24:00:00", "2026-01-01T00:60:00",
+                           "2026-01-01T00:00:60", "2026-01-01 00:00:00", "2026-01-01T00:00:00Z",
+                           "2026-01-01T00:00:00.5", "2026-1-01T00:00:00", " 2026-01-01T00:00:0", "+026-01-01T00:00:00",
+                           "2026-01-01T0a:00:00", "0000-01-01T00:00:00", "3/14/2026 10:15:00 AM"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(ParseLocalIso(text), std::nullopt);
   }

@@ -24,7 +24,8 @@ TEST(CanvasScale, BlendsWidthAndHeightInLogSpace) {
   Canvas canvas;
   for (auto& c : cases) {
     canvas.matchWidthOrHeight = c.match;
-    EXPECT_NEAR(canvas.ScaleFactorFor(c.screen), c.expected, 1e-5f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    EXPECT_NEAR(canvas.ScaleFactorFor(c.screen), c.expected, 1e-5f)
+        << c.screen.x << "x" << c.screen.y << " match " << c.match;
   }
   canvas.scaleMode = CanvasScaleMode::ConstantPixelSize;
   canvas.scaleFactor = 1.5f;
@@ -56,26 +57,28 @@ TEST_P(RectMathTest, CanvasAndScreenRects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, RectMathTest,
-    ::testing::Values(
-        RectCase{"centred", {{"size", {100, 100}}}, {{910, 490}, {1010, 590}}},
-        RectCase{"moved", {{"pos", {100, -40}}, {"size", {100, 100}}}, {{1010, 450}, {1110, 550}}},
-        RectCase{"top_right_corner", {{"anchor", {1, 1}}, {"pos", {-90, -90}}, {"size", {120, 120}}}, {{1770, 930}, {1890, 1050}}},
-        RectCase{"pivot_top_left",
-                 {{"anchor", {0, 1}}, {"pivot", {0, 1}}, {"pos", {10, -10}}, {"size", {100, 50}}},
-                 {{10, 1020}, {110, 1070}}},
-        RectCase{"stretched_with_margin",
-                 {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {-20, -20}}},
-                 {{10, 10}, {1910, 1070}}},
-        RectCase{"bottom_bar", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}, {"pivot", {0.5, 0}}, {"size", {0, 80}}},
-                 {{0, 0}, {1920, 80}}}),
+    ::testing::Values(RectCase{"centred", {{"size", {100, 100}}}, {{910, 490}, {1010, 590}}},
+                      RectCase{"moved", {{"pos", {100, -40}}, {"size", {100, 100}}}, {{1010, 450}, {1110, 550}}},
+                      RectCase{"top_right_corner",
+                               {{"anchor", {1, 1}}, {"pos", {-90, -90}}, {"size", {120, 120}}},
+                               {{1770, 930}, {1890, 1050}}},
+                      RectCase{"pivot_top_left",
+                               {{"anchor", {0, 1}}, {"pivot", {0, 1}}, {"pos", {10, -10}}, {"size", {100, 50}}},
+                               {{10, 1020}, {110, 1070}}},
+                      RectCase{"stretched_with_margin",
+                               {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {-20, -20}}},
+                               {{10, 10}, {1910, 1070}}},
+                      RectCase{"bottom_bar",
+                               {{"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}, {"pivot", {0.5, 0}}, {"size", {0, 80}}},
+                               {{0, 0}, {1920, 80}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiTest, ChildRectsFollowTheParentAndItsScale) {
   Json child = {{"name", "Child"}, {"ui", {{"anchor", {1, 1}}, {"pivot", {1, 1}}, {"size", {50, 20}}}}};
   Json plain = {{"name", "Plain"}};  // no rect transform: fills its parent
   Load(Json::array({CanvasWith(Json::array({{{"name", "Panel"},
-                                              {"ui", {{"pos", {0, 0}}, {"size", {400, 200}}}},
-                                              {"children", Json::array({child, plain})}}}))}));
+                                             {"ui", {{"pos", {0, 0}}, {"size", {400, 200}}}},
+                                             {"children", Json::array({child, plain})}}}))}));
   auto* panel = Find("/Canvas/Panel");
   ExpectNear(Get<RectTransform>("/Canvas/Panel/Child")->CanvasRect().min, {1110, 620});
   ExpectNear(ScreenRectOf(*Find("/Canvas/Panel/Plain")).min, {760, 440});
@@ -89,8 +92,8 @@ TEST_F(UiTest, ChildRectsFollowTheParentAndItsScale) {
 TEST_F(UiTest, SetScreenPositionPutsThePivotUnderThePoint) {
   Json handle = {{"name", "Handle"}, {"ui", {{"anchor", {0, 0}}, {"pivot", {0, 0}}, {"size", {40, 40}}}}};
   Load(Json::array({CanvasWith(Json::array({{{"name", "Bar"},
-                                              {"ui", {{"pos", {200, 100}}, {"size", {600, 100}}}},
-                                              {"children", Json::array({handle})}}}))}));
+                                             {"ui", {{"pos", {200, 100}}, {"size", {600, 100}}}},
+                                             {"children", Json::array({handle})}}}))}));
   ui.SetScreenSize(1280, 720);
   auto* rt = Get<RectTransform>("/Canvas/Bar/Handle");
   rt->SetScreenPosition({300, 200});
@@ -100,7 +103,8 @@ TEST_F(UiTest, SetScreenPositionPutsThePivotUnderThePoint) {
 }
 
 TEST_F(UiTest, SetSizeKeepsTheAnchors) {
-  Load(Json::array({CanvasWith(Json::array({{{"name", "Bar"}, {"ui", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}}}}}))}));
+  Load(Json::array(
+      {CanvasWith(Json::array({{{"name", "Bar"}, {"ui", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}}}}}))}));
   auto* rt = Get<RectTransform>("/Canvas/Bar");
   rt->SetSize({1000, 60});
   ExpectNear(rt->Size(), {1000, 60});
@@ -108,8 +112,8 @@ TEST_F(UiTest, SetSizeKeepsTheAnchors) {
 }
 
 TEST_F(UiTest, UiKeyConfiguresAnExistingRectTransformAndRejectsUnknownKeys) {
-  Load(Json::array({CanvasWith(Json::array({{{"name", "Box"},
-                                              {"ui", {{"anchor", {1, 0}}, {"anchorMax", {1, 1}}, {"size", {10, 20}}}}}}))}));
+  Load(Json::array({CanvasWith(
+      Json::array({{{"name", "Box"}, {"ui", {{"anchor", {1, 0}}, {"anchorMax", {1, 1}}, {"size", {10, 20}}}}}}))}));
   auto* rt = Get<RectTransform>("/Canvas/Box");
   ExpectNear(rt->anchorMin, {1, 0});
   ExpectNear(rt->anchorMax, {1, 1});  // the specific key wins over "anchor"

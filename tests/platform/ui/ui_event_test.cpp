@@ -14,8 +14,8 @@ Json Binding(const Json& target, const std::string& method, const Json& arg = Js
 // A probe at /Target and a button at /Canvas/Button whose click runs `onClick`.
 Json ProbeAndButton(const Json& onClick) {
   Json button = Box("Button", {0, 0}, {200, 80}, Json::array({{{"type", "Button"}, {"onClick", onClick}}}));
-  return Json::array({{{"name", "Target"}, {"components", Json::array({{{"type", "UiProbe"}}})}},
-                      CanvasWith(Json::array({button}))});
+  return Json::array(
+      {{{"name", "Target"}, {"components", Json::array({{{"type", "UiProbe"}}})}}, CanvasWith(Json::array({button}))});
 }
 
 struct BindingCase {
@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BindingCase{"string", Binding("/Target", "TakeString", "home"), "TakeString home"},
                       BindingCase{"bool", Binding("/Target", "TakeBool", true), "TakeBool true"},
                       BindingCase{"ref_form", Binding({{"ref", "/Target"}}, "Ping"), "Ping"},
-                      BindingCase{"ref_naming_the_component", Binding({{"ref", "/Target"}, {"component", "UiProbe"}}, "Ping"), "Ping"},
+                      BindingCase{"ref_naming_the_component",
+                                  Binding({{"ref", "/Target"}, {"component", "UiProbe"}}, "Ping"), "Ping"},
                       BindingCase{"live_component_of_the_type", Binding({{"live", true}}, "TakeInt", 5), "TakeInt 5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"missing_target", {{"component", "UiProbe"}, {"method", "Ping"}}, "needs a \"target\""},
         LoadErrorCase{"target_names_nothing", Binding("/Nowhere", "Ping"), "\"/Nowhere\" names nothing"},
         LoadErrorCase{"live_not_true", Binding({{"live", 1}}, "Ping"), "a live target is written {\"live\": true}"},
-        LoadErrorCase{"live_with_a_path", Binding({{"live", true}, {"ref", "/Target"}}, "Ping"), "a live target is written"},
+        LoadErrorCase{"live_with_a_path", Binding({{"live", true}, {"ref", "/Target"}}, "Ping"),
+                      "a live target is written"},
         LoadErrorCase{"unknown_key",
                       {{"target", "/Target"}, {"component", "UiProbe"}, {"method", "Ping"}, {"args", 1}},
                       "unknown binding key \"args\""}),
@@ -176,10 +178,13 @@ TEST_F(UiTest, ALiveBindingFindsItsReceiverWhenTheEventFires) {
 // ---- the driver's view of bindings --------------------------------------------------------------
 
 TEST_F(UiTest, FindButtonCallingMatchesTypeMethodAndArgument) {
-  Json one = Box("One", {-300, 0}, {100, 100}, Json::array({{{"type", "Button"}, {"onClick", {Binding("/Target", "TakeInt", 1)}}}}));
-  Json two = Box("Two", {0, 0}, {100, 100}, Json::array({{{"type", "Button"}, {"onClick", {Binding("/Target", "TakeInt", 2)}}}}));
-  Json off = Box("Off", {300, 0}, {100, 100},
-                 Json::array({{{"type", "Button"}, {"interactable", false}, {"onClick", {Binding("/Target", "Ping")}}}}));
+  Json one = Box("One", {-300, 0}, {100, 100},
+                 Json::array({{{"type", "Button"}, {"onClick", {Binding("/Target", "TakeInt", 1)}}}}));
+  Json two = Box("Two", {0, 0}, {100, 100},
+                 Json::array({{{"type", "Button"}, {"onClick", {Binding("/Target", "TakeInt", 2)}}}}));
+  Json off =
+      Box("Off", {300, 0}, {100, 100},
+          Json::array({{{"type", "Button"}, {"interactable", false}, {"onClick", {Binding("/Target", "Ping")}}}}));
   Load(Json::array({{{"name", "Target"}, {"components", Json::array({{{"type", "UiProbe"}}})}},
                     CanvasWith(Json::array({one, two, off}))}));
 
@@ -196,7 +201,8 @@ TEST_F(UiTest, EventSavesItsBindingsForDumps) {
   Load(ProbeAndButton(Json::array({Binding("/Target", "TakeInt", 3)})));
   auto* button = Get<Button>("/Canvas/Button");
   Json saved = SaveFields(button->type(), button);
-  EXPECT_EQ(saved["onClick"], Json::parse(R"([{"target": "Target", "component": "UiProbe", "method": "TakeInt", "arg": 3}])"));
+  EXPECT_EQ(saved["onClick"],
+            Json::parse(R"([{"target": "Target", "component": "UiProbe", "method": "TakeInt", "arg": 3}])"));
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ inline Json CanvasWith(const Json& children, int sortOrder = 0, const std::strin
 }
 
 // A box with an image: centre anchor, given position and size.
-inline Json Box(const std::string& name, Vec2 pos, Vec2 size, Json extra = Json::array(), Json children = Json::array()) {
+inline Json Box(const std::string& name, Vec2 pos, Vec2 size, Json extra = Json::array(),
+                Json children = Json::array()) {
   Json components = Json::array({{{"type", "Image"}}});
   for (auto& c : extra) components.push_back(c);
   return {{"name", name},

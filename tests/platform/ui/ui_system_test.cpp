@@ -93,7 +93,8 @@ class PointerTest : public UiTest {
     auto* pe = Get<PointerEvents>("/Canvas/Area");
     auto record = [this](const char* what) {
       return [this, what](const PointerEventData& e) {
-        events.push_back(std::string(what) + " " + std::to_string(int(e.position.x)) + "," + std::to_string(int(e.position.y)));
+        events.push_back(std::string(what) + " " + std::to_string(int(e.position.x)) + "," +
+                         std::to_string(int(e.position.y)));
       };
     };
     pe->pointerDown.AddListener(record("down"));
@@ -211,7 +212,8 @@ TEST_F(UiTest, PointerEventBindingsReadTheCurrentPointer) {
 }
 
 TEST_F(UiTest, DragStopsWhenTheAreaSwitchesItselfOff) {
-  Load(Json::array({CanvasWith(Json::array({Box("Area", {0, 0}, {400, 100}, Json::array({{{"type", "PointerEvents"}}}))}))}));
+  Load(Json::array(
+      {CanvasWith(Json::array({Box("Area", {0, 0}, {400, 100}, Json::array({{{"type", "PointerEvents"}}}))}))}));
   auto* area = Get<PointerEvents>("/Canvas/Area");
   int drags = 0, ends = 0;
   area->drag.AddListener([&](const PointerEventData&) {

@@ -25,8 +25,11 @@ TEST_F(UiTest, SliderClampsRoundsAndReportsChanges) {
     bool fires;
   };
   const Case cases[] = {
-      {0, 10, false, 0, 12, 10, true},   {0, 10, false, 0, -3, 0, false}, {0, 10, true, 0, 3.6f, 4, true},
-      {0, 1, false, 0.5f, 0.5f, 0.5f, false}, {0, 1, false, 0, std::numeric_limits<float>::quiet_NaN(), 0, false},
+      {0, 10, false, 0, 12, 10, true},
+      {0, 10, false, 0, -3, 0, false},
+      {0, 10, true, 0, 3.6f, 4, true},
+      {0, 1, false, 0.5f, 0.5f, 0.5f, false},
+      {0, 1, false, 0, std::numeric_limits<float>::quiet_NaN(), 0, false},
       {-1, 1, false, 0, -0.25f, -0.25f, true},
   };
   SceneObject* o = engine.CreateObject("Slider");
@@ -46,10 +49,14 @@ TEST_F(UiTest, SliderClampsRoundsAndReportsChanges) {
 }
 
 TEST_F(UiTest, SliderFollowsThePointerAndDrivesItsFill) {
-  Json fill = {{"name", "Fill"}, {"ui", {{"anchorMin", {0, 0}}, {"anchorMax", {0, 1}}, {"size", {0, 0}}}},
+  Json fill = {{"name", "Fill"},
+               {"ui", {{"anchorMin", {0, 0}}, {"anchorMax", {0, 1}}, {"size", {0, 0}}}},
                {"components", Json::array({{{"type", "Image"}}})}};
   Json slider = Box("Slider", {0, 0}, {400, 40},
-                    Json::array({{{"type", "Slider"}, {"maxValue", 100}, {"value", 250}, {"fillRect", {{"ref", "Fill"}}},
+                    Json::array({{{"type", "Slider"},
+                                  {"maxValue", 100},
+                                  {"value", 250},
+                                  {"fillRect", {{"ref", "Fill"}}},
                                   {"onValueChanged", {ToProbe("TakeFloat")}}}}),
                     Json::array({fill}));
   Load(Json::array({ProbeObject(), CanvasWith(Json::array({slider}))}));
@@ -75,8 +82,9 @@ TEST_F(UiTest, SliderFollowsThePointerAndDrivesItsFill) {
 }
 
 TEST_F(UiTest, ValueEventBindingWithItsOwnArgumentKeepsIt) {
-  Json slider = Box("Slider", {0, 0}, {400, 40},
-                    Json::array({{{"type", "Slider"}, {"onValueChanged", {ToProbe("TakeFloat", 0.75), ToProbe("Ping")}}}}));
+  Json slider =
+      Box("Slider", {0, 0}, {400, 40},
+          Json::array({{{"type", "Slider"}, {"onValueChanged", {ToProbe("TakeFloat", 0.75), ToProbe("Ping")}}}}));
   Load(Json::array({ProbeObject(), CanvasWith(Json::array({slider}))}));
   Get<Slider>("/Canvas/Slider")->SetValue(0.1f);
   auto* probe = Get<UiProbe>("/Probe");
@@ -129,7 +137,8 @@ TEST_F(UiTest, DropdownValueChangesRefreshTheCaptionAndReportTheIndex) {
 }
 
 TEST_F(UiTest, DropdownKeepsAStoredIndexPastItsOptions) {
-  Load(Json::array({CanvasWith(Json::array({{{"name", "D"}, {"components", {{{"type", "Dropdown"}, {"options", {"a"}}, {"value", 5}}}}}}))}));
+  Load(Json::array({CanvasWith(
+      Json::array({{{"name", "D"}, {"components", {{{"type", "Dropdown"}, {"options", {"a"}}, {"value", 5}}}}}}))}));
   EXPECT_EQ(Get<Dropdown>("/Canvas/D")->value(), 5);
 }
 
@@ -137,7 +146,8 @@ TEST_F(UiTest, DropdownKeepsAStoredIndexPastItsOptions) {
 
 TEST_F(UiTest, ToggleClickFlipsAndShowsItsCheckMark) {
   Json check = {{"name", "Check"}, {"components", Json::array({{{"type", "Image"}, {"raycastTarget", false}}})}};
-  Json toggle = Box("Sound", {0, 0}, {100, 100}, Json::array({{{"type", "Toggle"}, {"graphic", {{"ref", "Check"}, {"component", "Image"}}}}}),
+  Json toggle = Box("Sound", {0, 0}, {100, 100},
+                    Json::array({{{"type", "Toggle"}, {"graphic", {{"ref", "Check"}, {"component", "Image"}}}}}),
                     Json::array({check}));
   Load(Json::array({CanvasWith(Json::array({toggle}))}));
   auto* t = Get<Toggle>("/Canvas/Sound");
@@ -181,9 +191,10 @@ class LayoutTest : public UiTest {
     group["spacing"] = 5;
     Json off = Box("Off", {0, 0}, {100, 70});
     off["active"] = false;
-    Load(Json::array({CanvasWith(Json::array({Box("List", {0, 0}, {400, 600}, Json::array({group}),
-                                                  Json::array({Box("A", {0, 0}, {100, 50}), Box("B", {0, 0}, {100, 100}),
-                                                               off, Box("C", {0, 0}, {100, 30})}))}))}));
+    Load(
+        Json::array({CanvasWith(Json::array({Box("List", {0, 0}, {400, 600}, Json::array({group}),
+                                                 Json::array({Box("A", {0, 0}, {100, 50}), Box("B", {0, 0}, {100, 100}),
+                                                              off, Box("C", {0, 0}, {100, 30})}))}))}));
     ui.RefreshLayouts();
   }
   struct Expect {

@@ -2,7 +2,6 @@
 // card, the tiles and the more-apps list put them on a 1280 x 720 window.
 #include <gtest/gtest.h>
 
-
 #include "common/saved_frames.h"
 
 namespace {
@@ -28,8 +27,7 @@ void ExpectColours(const std::string& file, std::initializer_list<Spot> spots) {
 }
 
 TEST(PromoWindow, PanelsShowTheirDownloadedIcons) {
-  ExpectColours("promo_home.png", {{"card icon", 1111, 300, 230, 57, 70},
-                                   {"first tile icon", 60, 270, 42, 157, 143}});
+  ExpectColours("promo_home.png", {{"card icon", 1111, 300, 230, 57, 70}, {"first tile icon", 60, 270, 42, 157, 143}});
 }
 
 TEST(PromoWindow, PageListsTheAppsWithTheirIcons) {

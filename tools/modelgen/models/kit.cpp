@@ -12,7 +12,8 @@ void Spokes(Part& p, const WheelLook& w, float face) {
     float a = 360.f * float(i) / float(w.spokes);
     Place turn(p, Vec3(face, 0, 0), Vec3(a, 0, 0));  // about the axle
     float half = (w.style == RimStyle::Alloy ? w.radius * 0.16f : w.radius * 0.09f) / 2;
-    Panel(p, {{0, hub, -half}, {0, hub, half}, {0, rimR, half}, {0, rimR, -half}}, {face > 0 ? 1.f : -1.f, 0, 0}, w.rim, 0.f);
+    Panel(p, {{0, hub, -half}, {0, hub, half}, {0, rimR, half}, {0, rimR, -half}}, {face > 0 ? 1.f : -1.f, 0, 0}, w.rim,
+          0.f);
   }
 }
 }  // namespace

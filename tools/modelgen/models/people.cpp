@@ -46,7 +46,13 @@ void HeadMesh(Part& p, const Outfit& o) {
       break;
     case Hat::HardHat:
       // From the brim's rim up over the dome to its crown.
-      Lathe(p, {{0.19f, 0.28f, o.hat}, {0.19f, 0.29f, o.hat}, {0.16f, 0.3f, o.hat}, {0.15f, 0.37f, o.hat}, {0.09f, 0.42f, o.hat}, {0.0f, 0.43f, o.hat}},
+      Lathe(p,
+            {{0.19f, 0.28f, o.hat},
+             {0.19f, 0.29f, o.hat},
+             {0.16f, 0.3f, o.hat},
+             {0.15f, 0.37f, o.hat},
+             {0.09f, 0.42f, o.hat},
+             {0.0f, 0.43f, o.hat}},
             10, Axis::Y, Vec3(0));
       break;
     case Hat::Hair:
@@ -116,32 +122,64 @@ ModelSpec Bust(const Outfit& o) {
   return m;
 }
 
-ModelSpec Caller() { return Bust({.shirt = pal::kRed, .hair = pal::kHair, .headwear = Hat::LongHair, .headset = true}); }
+ModelSpec Caller() {
+  return Bust({.shirt = pal::kRed, .hair = pal::kHair, .headwear = Hat::LongHair, .headset = true});
+}
 
 const Register kPeople[] = {
-    {"people/washer", [] {
-       return Person({.shirt = pal::kBlue, .trousers = pal::kBlue, .boots = pal::kYellow, .hat = pal::kBlue, .overalls = true, .gloves = true});
+    {"people/washer",
+     [] {
+       return Person({.shirt = pal::kBlue,
+                      .trousers = pal::kBlue,
+                      .boots = pal::kYellow,
+                      .hat = pal::kBlue,
+                      .overalls = true,
+                      .gloves = true});
      }},
-    {"people/washer2", [] {
-       return Person({.shirt = pal::kGreen, .trousers = pal::kDenim, .boots = pal::kDark, .hat = pal::kGreen, .hiVis = true, .gloves = true});
+    {"people/washer2",
+     [] {
+       return Person({.shirt = pal::kGreen,
+                      .trousers = pal::kDenim,
+                      .boots = pal::kDark,
+                      .hat = pal::kGreen,
+                      .hiVis = true,
+                      .gloves = true});
      }},
-    {"people/mechanic", [] {
-       return Person({.shirt = pal::kOrange, .trousers = pal::kPlastic, .skin = pal::kSkinDark, .hat = pal::kDark, .overalls = true,
+    {"people/mechanic",
+     [] {
+       return Person({.shirt = pal::kOrange,
+                      .trousers = pal::kPlastic,
+                      .skin = pal::kSkinDark,
+                      .hat = pal::kDark,
+                      .overalls = true,
                       .toolBelt = true});
      }},
-    {"people/worker", [] {
-       return Person({.shirt = pal::kRed, .trousers = pal::kDenim, .hat = pal::kYellow, .headwear = Hat::HardHat, .hiVis = true, .gloves = true,
+    {"people/worker",
+     [] {
+       return Person({.shirt = pal::kRed,
+                      .trousers = pal::kDenim,
+                      .hat = pal::kYellow,
+                      .headwear = Hat::HardHat,
+                      .hiVis = true,
+                      .gloves = true,
                       .toolBelt = true});
      }},
-    {"people/walker", [] {
-       return Person({.shirt = pal::kOrange, .trousers = pal::kDenim, .boots = pal::kWhite, .hair = pal::kHairBlond, .headwear = Hat::Hair});
+    {"people/walker",
+     [] {
+       return Person({.shirt = pal::kOrange,
+                      .trousers = pal::kDenim,
+                      .boots = pal::kWhite,
+                      .hair = pal::kHairBlond,
+                      .headwear = Hat::Hair});
      }},
     {"people/caller", [] { return Caller(); }},
 };
 
 // The caller's picture in the call panel, drawn from her model.
-const RegisterImage kCallerPortrait{"sprites/ui/caller_portrait.png", [] {
-  return Portrait(Caller(), {.center = {0, 1.62f, 0}, .height = 0.78f, .yaw = -18, .pixels = 256, .backdrop = {244, 162, 97}});
-}};
+const RegisterImage kCallerPortrait{
+    "sprites/ui/caller_portrait.png", [] {
+      return Portrait(
+          Caller(), {.center = {0, 1.62f, 0}, .height = 0.78f, .yaw = -18, .pixels = 256, .backdrop = {244, 162, 97}});
+    }};
 
 }  // namespace modelgen::people

@@ -15,7 +15,7 @@ struct QuadTrim {
   bool sport = false;       // low nose, number board, no racks
   bool winch = false;
   bool lightBar = false;
-  bool box = false;         // a cargo box on the rear rack
+  bool box = false;  // a cargo box on the rear rack
 };
 
 void Trailer(ModelSpec& m, const QuadTrim& t) {
@@ -49,7 +49,8 @@ ModelSpec Quad(const QuadTrim& t) {
   Part &b = body.mesh, &p = trim.mesh, &l = lights.mesh;
   // A narrow nose and tail in the middle, and a fender arching over each wheel.
   float noseTop = t.sport ? 0.8f : 0.9f;
-  Extrude(b, {{0.3f, 0.56f}, {1.02f, 0.58f}, {1.08f, 0.7f}, {0.9f, noseTop}, {0.3f, noseTop - 0.04f}}, -0.32f, 0.32f, pal::kPaint, 0.06f);
+  Extrude(b, {{0.3f, 0.56f}, {1.02f, 0.58f}, {1.08f, 0.7f}, {0.9f, noseTop}, {0.3f, noseTop - 0.04f}}, -0.32f, 0.32f,
+          pal::kPaint, 0.06f);
   Extrude(b, {{-1.02f, 0.58f}, {-0.3f, 0.56f}, {-0.3f, 0.8f}, {-0.98f, 0.82f}}, -0.32f, 0.32f, pal::kPaint, 0.06f);
   kit::BothSides([&](float s) {
     for (float z : {0.65f, -0.65f}) {
@@ -66,12 +67,15 @@ ModelSpec Quad(const QuadTrim& t) {
   Box(p, {0, 0.9f, -0.3f}, {0.44f, 0.14f, 0.8f}, t.seat, 0.05f);
   // Handlebars: a wide bar on two risers over a painted headlight cowl, grips pointing out to the
   // sides and a mirror on each end, so that the bar reads as steering from any side.
-  Box(p, {0, 0.98f, 0.5f}, {0.08f, 0.26f, 0.08f}, t.metal);                // steering column
-  Box(b, {0, 1.02f, 0.58f}, {0.42f, 0.14f, 0.24f}, pal::kPaint, 0.04f);     // cowl
+  Box(p, {0, 0.98f, 0.5f}, {0.08f, 0.26f, 0.08f}, t.metal);              // steering column
+  Box(b, {0, 1.02f, 0.58f}, {0.42f, 0.14f, 0.24f}, pal::kPaint, 0.04f);  // cowl
   kit::BothSides([&](float s) {
-    Box(p, {s * 0.12f, 1.15f, 0.48f}, {0.04f, 0.14f, 0.04f}, t.metal);      // riser
+    Box(p, {s * 0.12f, 1.15f, 0.48f}, {0.04f, 0.14f, 0.04f}, t.metal);  // riser
   });
-  { Place turn(p, Vec3(0, 1.22f, 0.46f), Vec3(0, 0, 0)); Cylinder(p, Vec3(0), 0.035f, 0.66f, 8, Axis::X, t.metal); }
+  {
+    Place turn(p, Vec3(0, 1.22f, 0.46f), Vec3(0, 0, 0));
+    Cylinder(p, Vec3(0), 0.035f, 0.66f, 8, Axis::X, t.metal);
+  }
   kit::BothSides([&](float s) {
     Cylinder(p, Vec3(s * 0.4f, 1.22f, 0.45f), 0.045f, 0.16f, 8, Axis::X, pal::kRubber);  // grip
     Box(p, {s * 0.34f, 1.32f, 0.46f}, {0.025f, 0.2f, 0.025f}, t.metal);                  // mirror stem
@@ -93,7 +97,7 @@ ModelSpec Quad(const QuadTrim& t) {
     kit::BothSides([&](float s) { Box(p, {s * 0.22f, 1.12f, -0.97f}, {0.08f, 0.1f, 0.03f}, t.metal); });
   }
   if (t.sport) {
-    Box(p, {0, 0.8f, 1.06f}, {0.3f, 0.18f, 0.02f}, pal::kWhite);  // number board
+    Box(p, {0, 0.8f, 1.06f}, {0.3f, 0.18f, 0.02f}, pal::kWhite);                                     // number board
     kit::BothSides([&](float s) { Box(p, {s * 0.42f, 0.36f, 0}, {0.06f, 0.06f, 1.1f}, t.metal); });  // nerf bars
   }
   if (t.winch) {
@@ -108,7 +112,8 @@ ModelSpec Quad(const QuadTrim& t) {
   if (t.lightBar) {
     Box(p, {0, 1.3f, 0.5f}, {0.6f, 0.08f, 0.08f}, pal::kDark, 0.02f);
     kit::BothSides([&](float s) { Box(p, {s * 0.2f, 1.21f, 0.5f}, {0.03f, 0.12f, 0.03f}, pal::kDark); });
-    for (int i = 0; i < 4; ++i) Box(l, {-0.21f + 0.14f * float(i), 1.3f, 0.545f}, {0.1f, 0.05f, 0.02f}, pal::kHeadlight);
+    for (int i = 0; i < 4; ++i)
+      Box(l, {-0.21f + 0.14f * float(i), 1.3f, 0.545f}, {0.1f, 0.05f, 0.02f}, pal::kHeadlight);
   }
 
   kit::Wheel(m, "WheelFL", {-0.5f, 0.3f, 0.65f}, t.wheel);
@@ -134,18 +139,30 @@ kit::WheelLook Rims(Rgb rim, kit::RimStyle style, int spokes = 5) {
 const Register kQuads[] = {
     {"vehicles/quad0", [] { return Quad({.wheel = Rims(pal::kSteel, kit::RimStyle::Steel)}); }},
     {"vehicles/quad1", [] { return Quad({.wheel = Rims(pal::kWhite, kit::RimStyle::Steel), .racks = true}); }},
-    {"vehicles/quad2", [] {
-       return Quad({.wheel = Rims(pal::kDark, kit::RimStyle::Spoked, 6), .seat = pal::kLeather, .racks = true, .box = true});
+    {"vehicles/quad2",
+     [] {
+       return Quad(
+           {.wheel = Rims(pal::kDark, kit::RimStyle::Spoked, 6), .seat = pal::kLeather, .racks = true, .box = true});
      }},
-    {"vehicles/quad3", [] {
-       return Quad({.wheel = Rims(pal::kDark, kit::RimStyle::Deep), .metal = pal::kDark, .sport = true});
+    {"vehicles/quad3",
+     [] { return Quad({.wheel = Rims(pal::kDark, kit::RimStyle::Deep), .metal = pal::kDark, .sport = true}); }},
+    {"vehicles/quad4",
+     [] {
+       return Quad({.wheel = Rims(pal::kYellow, kit::RimStyle::Spoked, 8),
+                    .metal = pal::kDark,
+                    .racks = true,
+                    .winch = true,
+                    .lightBar = true});
      }},
-    {"vehicles/quad4", [] {
-       return Quad({.wheel = Rims(pal::kYellow, kit::RimStyle::Spoked, 8), .metal = pal::kDark, .racks = true, .winch = true, .lightBar = true});
-     }},
-    {"vehicles/quad5", [] {
-       return Quad({.wheel = Rims(pal::kGold, kit::RimStyle::Alloy, 10), .seat = pal::kLeather, .metal = pal::kChrome, .racks = true,
-                    .winch = true, .lightBar = true, .box = true});
+    {"vehicles/quad5",
+     [] {
+       return Quad({.wheel = Rims(pal::kGold, kit::RimStyle::Alloy, 10),
+                    .seat = pal::kLeather,
+                    .metal = pal::kChrome,
+                    .racks = true,
+                    .winch = true,
+                    .lightBar = true,
+                    .box = true});
      }},
 };
 

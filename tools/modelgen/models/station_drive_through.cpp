@@ -14,8 +14,10 @@ void Brush(Part& p, float radius, float length, Axis axis) {
     Rgb c = i % 3 == 0 ? pal::kWhite : (i % 3 == 1 ? pal::kSignBlue : Rgb{90, 170, 240});
     Vec3 deg = axis == Axis::Y ? Vec3(0, glm::degrees(a), 0) : Vec3(glm::degrees(a), 0, 0);
     Place turn(p, {0, 0, 0}, deg);
-    if (axis == Axis::Y) Box(p, {radius * 0.6f, 0, 0}, {radius * 0.8f, length * 0.96f, 0.16f}, c);
-    else Box(p, {0, radius * 0.6f, 0}, {length * 0.96f, radius * 0.8f, 0.16f}, c);
+    if (axis == Axis::Y)
+      Box(p, {radius * 0.6f, 0, 0}, {radius * 0.8f, length * 0.96f, 0.16f}, c);
+    else
+      Box(p, {0, radius * 0.6f, 0}, {length * 0.96f, radius * 0.8f, 0.16f}, c);
   }
   Cylinder(p, {0, 0, 0}, radius * 0.25f, length + 0.2f, 8, axis, pal::kSteel);
 }
@@ -24,8 +26,9 @@ void Brush(Part& p, float radius, float length, Axis axis) {
 void SprayBar(Part& p, float width) {
   Cylinder(p, {0, 0, 0}, 0.06f, width, 8, Axis::X, pal::kChrome);
   for (float x = -width / 2 + 0.2f; x <= width / 2 - 0.1f; x += 0.35f)
-    Lathe(p, {{0.05f, 0, pal::kSteel}, {0.07f, -0.12f, pal::kBlue}, {0.03f, -0.16f, pal::kDark}, {0, -0.16f, pal::kDark}}, 6,
-          Axis::Y, {x, -0.04f, 0});
+    Lathe(p,
+          {{0.05f, 0, pal::kSteel}, {0.07f, -0.12f, pal::kBlue}, {0.03f, -0.16f, pal::kDark}, {0, -0.16f, pal::kDark}},
+          6, Axis::Y, {x, -0.04f, 0});
 }
 
 ModelSpec Make() {
@@ -47,14 +50,16 @@ ModelSpec Make() {
   Box(g, {0, top + 0.02f, (z0 + z1) / 2}, {2 * hx + 0.5f, 0.08f, z1 - z0 + 0.5f}, pal::kSignBlue);
   // The boards at both ends: blue, with white drops, facing the way in and the way out.
   for (int side = -1; side <= 1; side += 2) {
-    Place face(g, {0, top - 0.2f, (z0 + z1) / 2 + float(side) * ((z1 - z0) / 2 + 0.3f)}, {0, side > 0 ? 0.f : 180.f, 0});
+    Place face(g, {0, top - 0.2f, (z0 + z1) / 2 + float(side) * ((z1 - z0) / 2 + 0.3f)},
+               {0, side > 0 ? 0.f : 180.f, 0});
     Box(g, {0, 0, -0.06f}, {3.4f, 0.8f, 0.12f}, pal::kSignBlue, 0.03f);
     DropShape(g, {-1.0f, -0.15f, 0.04f}, 0.45f, pal::kWhite);
     DropShape(g, {0, -0.15f, 0.04f}, 0.55f, pal::kFoam);
     DropShape(g, {1.0f, -0.15f, 0.04f}, 0.45f, pal::kWhite);
   }
   // Wheel guides on the floor lead the vehicle in straight.
-  for (float x : {-1.35f, 1.35f}) Striped(g, {x, 0.06f, z0 - 1.5f}, {x, 0.06f, z1 + 0.5f}, {0.14f, 0.12f}, 12, pal::kYellow, pal::kWhite);
+  for (float x : {-1.35f, 1.35f})
+    Striped(g, {x, 0.06f, z0 - 1.5f}, {x, 0.06f, z1 + 0.5f}, {0.14f, 0.12f}, 12, pal::kYellow, pal::kWhite);
   // The hose that feeds the shower bars runs up a column.
   Cylinder(g, {hx - 0.25f, top / 2, z0}, 0.07f, top, 8, Axis::Y, pal::kRubber);
 

@@ -43,7 +43,8 @@ ModelSpec Make() {
   Cylinder(h, {0, -0.1f, 0}, 0.035f, 0.7f, 6, Axis::Y, pal::kGreen);
   Box(h, {0, 0.3f, 0}, {0.08f, 0.2f, 0.1f}, pal::kYellow, 0.02f);
   Box(h, {0, 0.25f, 0.06f}, {0.03f, 0.08f, 0.04f}, pal::kDark);
-  Lathe(h, {{0.04f, 0, pal::kChrome}, {0.05f, 0.12f, pal::kChrome}, {0, 0.12f, pal::kChrome}}, 8, Axis::Y, {0, 0.4f, 0});
+  Lathe(h, {{0.04f, 0, pal::kChrome}, {0.05f, 0.12f, pal::kChrome}, {0, 0.12f, pal::kChrome}}, 8, Axis::Y,
+        {0, 0.4f, 0});
   // A sponge.
   Part& s = m.Add("Sponge").mesh;
   Box(s, {0, 0, 0}, {0.3f, 0.14f, 0.2f}, pal::kYellow, 0.04f);

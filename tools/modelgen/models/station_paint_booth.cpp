@@ -16,7 +16,8 @@ ModelSpec Make() {
   Part& b = m.Add("Booth").mesh;
   const float x0 = -4.0f, x1 = 5.0f, z0 = -4.5f, z1 = 4.5f, h = 5.0f;
   Box(b, {(x0 + x1) / 2, 0.02f, 0}, {x1 - x0, 0.04f, z1 - z0}, pal::kConcrete);
-  for (float x = x0 + 0.5f; x < x1; x += 1.0f) Box(b, {x, 0.05f, 0}, {0.05f, 0.02f, z1 - z0 - 0.4f}, pal::kConcreteDark);
+  for (float x = x0 + 0.5f; x < x1; x += 1.0f)
+    Box(b, {x, 0.05f, 0}, {0.05f, 0.02f, z1 - z0 - 0.4f}, pal::kConcreteDark);
   // The north wall with light panels, the filter wall at the back.
   Box(b, {(x0 + x1) / 2, h / 2, z1}, {x1 - x0, h, 0.25f}, pal::kWhite);
   for (float x = x0 + 1.2f; x < x1 - 0.5f; x += 2.0f) Box(b, {x, 2.6f, z1 - 0.14f}, {1.2f, 2.4f, 0.05f}, pal::kLamp);
@@ -26,7 +27,8 @@ ModelSpec Make() {
   // The roof, posts at the open corners (none where the painter stands), a low rail on the south side.
   Box(b, {(x0 + x1) / 2, h + 0.2f, 0}, {x1 - x0 + 0.6f, 0.4f, z1 - z0 + 0.6f}, pal::kRoofFlat);
   Box(b, {(x0 + x1) / 2, h - 0.05f, 0}, {x1 - x0, 0.1f, z1 - z0}, pal::kWhite);
-  for (float x = x0 + 1.0f; x < x1 - 0.5f; x += 2.0f) Box(b, {x, h - 0.12f, 0}, {0.4f, 0.05f, z1 - z0 - 1.0f}, pal::kLamp);
+  for (float x = x0 + 1.0f; x < x1 - 0.5f; x += 2.0f)
+    Box(b, {x, h - 0.12f, 0}, {0.4f, 0.05f, z1 - z0 - 1.0f}, pal::kLamp);
   Post(b, {x0, 0, z1}, h, 0.3f, pal::kSteel);
   Post(b, {x1, 0, z0}, h, 0.3f, pal::kSteel);
   Box(b, {(x0 + x1) / 2, 0.9f, z0}, {x1 - x0, 0.08f, 0.08f}, pal::kYellow);

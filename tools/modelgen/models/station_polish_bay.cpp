@@ -9,7 +9,8 @@ namespace {
 void Sparkle(Part& p, Vec3 c, float size, Rgb color) {
   for (float deg : {0.f, 90.f}) {
     Place turn(p, c, {0, 0, deg});
-    p.Face({{-size, 0, 0.03f}, {0, size * 0.18f, 0.03f}, {size, 0, 0.03f}, {0, -size * 0.18f, 0.03f}}, color, {0, 0, -1});
+    p.Face({{-size, 0, 0.03f}, {0, size * 0.18f, 0.03f}, {size, 0, 0.03f}, {0, -size * 0.18f, 0.03f}}, color,
+           {0, 0, -1});
   }
 }
 
@@ -34,7 +35,8 @@ ModelSpec Make() {
   Box(c, {0, 0.25f, 0}, {7.0f, 0.2f, 5.0f}, pal::kWhite);
   for (float x : {-2.4f, -0.8f, 0.8f, 2.4f})
     for (float z : {-1.5f, 0.f, 1.5f}) {
-      Lathe(c, {{0.16f, -0.15f, pal::kChrome}, {0.16f, -0.29f, pal::kLamp}, {0, -0.29f, pal::kLamp}}, 6, Axis::Y, {x, 0, z});
+      Lathe(c, {{0.16f, -0.15f, pal::kChrome}, {0.16f, -0.29f, pal::kLamp}, {0, -0.29f, pal::kLamp}}, 6, Axis::Y,
+            {x, 0, z});
     }
   // Posts at the back only, so that the front stays open to the road and the camera.
   for (float x : {-3.5f, 3.5f}) Box(c, {x, -2.25f, 2.5f}, {0.22f, 4.5f, 0.22f}, pal::kChrome, 0.03f);
@@ -53,7 +55,8 @@ ModelSpec Make() {
   for (float x : {-0.22f, 0.22f}) Cylinder(q, {x, 0.08f, 0.2f}, 0.08f, 0.06f, 8, Axis::X, pal::kRubber);
   Box(q, {0, 1.0f, 0}, {0.08f, 0.5f, 0.08f}, pal::kChrome);
   Box(q, {0, 1.22f, 0.35f}, {0.08f, 0.08f, 0.7f}, pal::kChrome);
-  Lathe(q, {{0.22f, 0, pal::kYellow}, {0.22f, -0.12f, pal::kFoam}, {0, -0.12f, pal::kFoam}}, 12, Axis::Y, {0, 1.2f, 0.72f});
+  Lathe(q, {{0.22f, 0, pal::kYellow}, {0.22f, -0.12f, pal::kFoam}, {0, -0.12f, pal::kFoam}}, 12, Axis::Y,
+        {0, 1.2f, 0.72f});
   return m;
 }
 

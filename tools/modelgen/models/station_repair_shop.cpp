@@ -24,7 +24,8 @@ ModelSpec Make() {
   Box(s, {(back + front) / 2, eaves / 2, zs}, {front - back, eaves, 0.3f}, pal::kBrick);
   for (float z : {zn}) Post(s, {front, 0, z}, eaves, 0.35f, pal::kSteel);
   Post(s, {back, 0, zn}, eaves, 0.4f, pal::kSteel);
-  Box(s, {(back + front) / 2, eaves + 0.15f, (zs + zn) / 2}, {front - back + 0.8f, 0.3f, zn - zs + 0.8f}, pal::kRoofFlat);
+  Box(s, {(back + front) / 2, eaves + 0.15f, (zs + zn) / 2}, {front - back + 0.8f, 0.3f, zn - zs + 0.8f},
+      pal::kRoofFlat);
   Box(s, {(back + front) / 2, eaves - 0.3f, zn + 0.4f}, {front - back + 0.8f, 0.6f, 0.1f}, pal::kOrange);
   Box(s, {front + 0.4f, eaves - 0.3f, (zs + zn) / 2}, {0.1f, 0.6f, zn - zs + 0.8f}, pal::kOrange);
   // Floor: concrete with a yellow work line round the stand.
@@ -35,10 +36,12 @@ ModelSpec Make() {
   {
     Place wall(s, {back + 0.16f, 2.2f, -1.0f}, {0, 90, 0});
     Box(s, {0, 0, 0}, {4.5f, 1.6f, 0.04f}, pal::kWood);
-    for (int i = 0; i < 6; ++i) Spanner(s, {-1.7f + 0.55f * float(i), 0.35f, 0.05f}, 0.35f + 0.05f * float(i), pal::kChrome);
+    for (int i = 0; i < 6; ++i)
+      Spanner(s, {-1.7f + 0.55f * float(i), 0.35f, 0.05f}, 0.35f + 0.05f * float(i), pal::kChrome);
     Box(s, {1.6f, -0.3f, 0.06f}, {0.08f, 0.7f, 0.05f}, pal::kWood);
     Box(s, {1.6f, 0.05f, 0.06f}, {0.35f, 0.14f, 0.1f}, pal::kSteel);
-    for (int i = 0; i < 4; ++i) Box(s, {-1.6f + 0.4f * float(i), -0.35f, 0.06f}, {0.08f, 0.5f, 0.05f}, i % 2 ? pal::kRed : pal::kYellow);
+    for (int i = 0; i < 4; ++i)
+      Box(s, {-1.6f + 0.4f * float(i), -0.35f, 0.06f}, {0.08f, 0.5f, 0.05f}, i % 2 ? pal::kRed : pal::kYellow);
   }
   // The sign over the open corner: a spanner in an orange ring, facing the street and the yard.
   for (float yaw : {0.f, 90.f}) {
@@ -52,7 +55,8 @@ ModelSpec Make() {
   Part& st = m.Add("Stand").mesh;
   Box(st, {0, 0, 0}, {3.2f, 0.3f, 5.2f}, pal::kSteel, 0.04f);
   for (float x : {-1.0f, 1.0f}) Box(st, {x, 0.16f, 0}, {0.7f, 0.04f, 5.0f}, pal::kDark);
-  for (float z : {-2.6f, 2.6f}) Striped(st, {-1.6f, 0.16f, z}, {1.6f, 0.16f, z}, {0.12f, 0.04f}, 8, pal::kYellow, pal::kHazard);
+  for (float z : {-2.6f, 2.6f})
+    Striped(st, {-1.6f, 0.16f, z}, {1.6f, 0.16f, z}, {0.12f, 0.04f}, 8, pal::kYellow, pal::kHazard);
   // The tall tool chest: red drawers with steel handles.
   Part& c = m.Add("ToolChest").mesh;
   Box(c, {0, 0.65f, 0}, {1.1f, 1.2f, 0.55f}, pal::kRed, 0.04f);
@@ -80,8 +84,12 @@ ModelSpec Make() {
   // A traffic cone that marks off a roadside repair.
   Part& k = m.Add("Cone").mesh;
   Box(k, {0, 0.03f, 0}, {0.5f, 0.06f, 0.5f}, pal::kOrange);
-  Lathe(k, {{0.2f, 0.06f, pal::kOrange}, {0.15f, 0.3f, pal::kWhite}, {0.1f, 0.45f, pal::kOrange}, {0.03f, 0.75f, pal::kOrange},
-            {0, 0.75f, pal::kOrange}},
+  Lathe(k,
+        {{0.2f, 0.06f, pal::kOrange},
+         {0.15f, 0.3f, pal::kWhite},
+         {0.1f, 0.45f, pal::kOrange},
+         {0.03f, 0.75f, pal::kOrange},
+         {0, 0.75f, pal::kOrange}},
         10, Axis::Y, {0, 0, 0});
   return m;
 }

@@ -12,11 +12,13 @@ void Machine(Part& p, float facing) {
   Box(p, {0, 0, 0}, {0.66f, 1.0f, 0.86f}, pal::kRed, 0.06f);
   Box(p, {0, 0.55f, 0}, {0.7f, 0.1f, 0.9f}, pal::kSteel, 0.02f);
   Box(p, {facing * 0.34f, 0.25f, 0.15f}, {0.04f, 0.3f, 0.3f}, pal::kDark);
-  Lathe(p, {{0.1f, 0, pal::kWhite}, {0.1f, 0.02f, pal::kWhite}, {0, 0.02f, pal::kWhite}}, 10, Axis::X, {facing * 0.35f, 0.25f, 0.15f});
+  Lathe(p, {{0.1f, 0, pal::kWhite}, {0.1f, 0.02f, pal::kWhite}, {0, 0.02f, pal::kWhite}}, 10, Axis::X,
+        {facing * 0.35f, 0.25f, 0.15f});
   // The clamp arm reaches out to the wheel.
   Cylinder(p, {facing * 0.45f, 0, 0}, 0.09f, 0.3f, 8, Axis::X, pal::kChrome);
-  Lathe(p, {{0.2f, -0.04f, pal::kSteel}, {0.2f, 0.04f, pal::kSteel}, {0.08f, 0.06f, pal::kDark}, {0, 0.06f, pal::kDark}}, 10,
-        Axis::X, {facing * 0.58f, 0, 0});
+  Lathe(p,
+        {{0.2f, -0.04f, pal::kSteel}, {0.2f, 0.04f, pal::kSteel}, {0.08f, 0.06f, pal::kDark}, {0, 0.06f, pal::kDark}},
+        10, Axis::X, {facing * 0.58f, 0, 0});
   for (float z : {-0.3f, 0.3f}) Box(p, {0, -0.58f, z}, {0.9f, 0.06f, 0.08f}, pal::kYellow);
 }
 
@@ -36,8 +38,10 @@ ModelSpec Make() {
   for (float x : {-hx, hx}) Box(f, {x, top, 0}, {0.3f, 0.3f, 2 * hz}, pal::kRed);
   // The floor plate with its hazard edge, level with the road so the vehicle drives on.
   Box(f, {0, 0.01f, 0}, {5.6f, 0.02f, 8.2f}, pal::kConcreteDark);
-  for (float x : {-2.8f, 2.8f}) Striped(f, {x, 0.03f, -4.1f}, {x, 0.03f, 4.1f}, {0.2f, 0.02f}, 14, pal::kYellow, pal::kHazard);
-  for (float z : {-4.1f, 4.1f}) Striped(f, {-2.8f, 0.03f, z}, {2.8f, 0.03f, z}, {0.2f, 0.02f}, 10, pal::kYellow, pal::kHazard);
+  for (float x : {-2.8f, 2.8f})
+    Striped(f, {x, 0.03f, -4.1f}, {x, 0.03f, 4.1f}, {0.2f, 0.02f}, 14, pal::kYellow, pal::kHazard);
+  for (float z : {-4.1f, 4.1f})
+    Striped(f, {-2.8f, 0.03f, z}, {2.8f, 0.03f, z}, {0.2f, 0.02f}, 10, pal::kYellow, pal::kHazard);
   // The sign on the front beam: a big tyre in a red ring, seen from the way in and out.
   for (int side = -1; side <= 1; side += 2) {
     Place at(f, {0, top + 1.05f, float(side) * (hz + 0.05f)}, {0, side > 0 ? 0.f : 180.f, 0});
@@ -60,8 +64,9 @@ ModelSpec Make() {
   TyreShape(m.Add("Tyre").mesh, {0, 0, 0}, 0.34f, 0.26f, Axis::Y, 14);
   // An air hose hanging from its yellow reel, the chuck at the bottom.
   Part& h = m.Add("Hose").mesh;
-  Lathe(h, {{0.25f, -0.08f, pal::kYellow}, {0.25f, 0.08f, pal::kYellow}, {0.08f, 0.1f, pal::kDark}, {0, 0.1f, pal::kDark}}, 12,
-        Axis::Z, {0, 0.75f, 0});
+  Lathe(h,
+        {{0.25f, -0.08f, pal::kYellow}, {0.25f, 0.08f, pal::kYellow}, {0.08f, 0.1f, pal::kDark}, {0, 0.1f, pal::kDark}},
+        12, Axis::Z, {0, 0.75f, 0});
   Cylinder(h, {0, 0.05f, 0}, 0.04f, 1.4f, 6, Axis::Y, pal::kBlue);
   Box(h, {0, -0.7f, 0}, {0.08f, 0.14f, 0.08f}, pal::kChrome);
   return m;

@@ -17,7 +17,8 @@ ModelSpec Make() {
   Box(t, {0, 0.7f, 0}, {1.1f, 0.12f, 0.9f}, pal::kDark, 0.03f);
   Box(t, {0, 0.35f, -0.31f}, {0.5f, 0.35f, 0.04f}, pal::kDark);
   Box(t, {0, 0.36f, -0.33f}, {0.42f, 0.26f, 0.02f}, Rgb{120, 220, 255});
-  Lathe(t, {{0.09f, 0, pal::kGold}, {0.09f, 0.03f, pal::kGold}, {0, 0.03f, pal::kGold}}, 10, Axis::Z, {0, 0.02f, -0.33f}, false);
+  Lathe(t, {{0.09f, 0, pal::kGold}, {0.09f, 0.03f, pal::kGold}, {0, 0.03f, pal::kGold}}, 10, Axis::Z,
+        {0, 0.02f, -0.33f}, false);
   Box(t, {0, -0.15f, -0.33f}, {0.3f, 0.05f, 0.03f}, pal::kDark);
   Box(t, {0, -0.98f, 0}, {1.0f, 0.04f, 0.8f}, pal::kConcrete);
   // The gate post at the boom's root, with a hazard band.

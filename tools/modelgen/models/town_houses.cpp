@@ -87,10 +87,16 @@ ModelSpec MakeFlats() {
   return m;
 }
 
-Register red{"world/house_red", [] { return MakeHouse("world/house_red", {pal::kPlaster, pal::kRoofTile, pal::kDoor, pal::kWhite}); }};
-Register blue{"world/house_blue", [] { return MakeHouse("world/house_blue", {pal::kPlasterBlue, pal::kRoofSlate, pal::kRed, pal::kWhite}); }};
-Register green{"world/house_green",
-               [] { return MakeHouse("world/house_green", {pal::kPlasterGreen, pal::kBrick, pal::kSignBlue, pal::kPlaster}); }};
+Register red{"world/house_red", [] {
+               return MakeHouse("world/house_red", {pal::kPlaster, pal::kRoofTile, pal::kDoor, pal::kWhite});
+             }};
+Register blue{"world/house_blue", [] {
+                return MakeHouse("world/house_blue", {pal::kPlasterBlue, pal::kRoofSlate, pal::kRed, pal::kWhite});
+              }};
+Register green{
+    "world/house_green", [] {
+      return MakeHouse("world/house_green", {pal::kPlasterGreen, pal::kBrick, pal::kSignBlue, pal::kPlaster});
+    }};
 Register shop{"world/shop", MakeShop};
 Register flats{"world/apartments", MakeFlats};
 

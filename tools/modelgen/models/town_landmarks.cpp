@@ -37,8 +37,9 @@ ModelSpec MakeTent() {
   // A ridge tent 2.5 x 2.5, the ridge along x, its door flaps on the -x end.
   Part& t = m.Add("Tent").mesh;
   Extrude(t, {{-1.25f, 0}, {1.25f, 0}, {0, 1.6f}}, -1.25f, 1.25f, pal::kOrange);
-  for (float z : {-1.0f, 1.0f}) t.Face({{-1.27f, 0.01f, z * 0.9f}, {-1.27f, 0.01f, z * 0.05f}, {-1.27f, 1.2f, z * 0.05f}}, Rgb{250, 200, 80},
-                                          {0, 0.5f, 0});
+  for (float z : {-1.0f, 1.0f})
+    t.Face({{-1.27f, 0.01f, z * 0.9f}, {-1.27f, 0.01f, z * 0.05f}, {-1.27f, 1.2f, z * 0.05f}}, Rgb{250, 200, 80},
+           {0, 0.5f, 0});
   Box(t, {0, 1.62f, 0}, {2.7f, 0.06f, 0.06f}, pal::kDark);
   for (float x : {-1.4f, 1.4f}) Box(t, {x, 0.8f, 0}, {0.05f, 1.7f, 0.05f}, pal::kDark);
   return m;
@@ -50,7 +51,8 @@ ModelSpec MakeWarehouse() {
   Part& w = m.Add("Warehouse").mesh;
   const float sx = 16.f, sy = 6.f, sz = 8.f;
   Box(w, {0, sy / 2, 0}, {sx, sy, sz}, Rgb{200, 196, 180});
-  for (float x = -sx / 2 + 0.5f; x < sx / 2; x += 1.0f) Box(w, {x, sy / 2, sz / 2 + 0.03f}, {0.08f, sy, 0.06f}, Rgb{170, 166, 150});
+  for (float x = -sx / 2 + 0.5f; x < sx / 2; x += 1.0f)
+    Box(w, {x, sy / 2, sz / 2 + 0.03f}, {0.08f, sy, 0.06f}, Rgb{170, 166, 150});
   GableRoof(w, sx, sz, sy, 1.2f, pal::kRoofSlate, Rgb{200, 196, 180});
   {
     Place front(w, {0, 0, sz / 2 + 0.05f}, {0, 0, 0});

@@ -20,8 +20,8 @@ ModelSpec MakePine() {
   Cylinder(t, {0, 0.7f, 0}, 0.22f, 1.4f, 5, Axis::Y, pal::kBark);
   float y = 1.0f, r = 1.8f;
   for (int i = 0; i < 3; ++i) {
-    Lathe(t, {{0, y, pal::kLeafDark}, {r, y, pal::kLeafDark}, {0, y + r * 1.3f, i == 2 ? pal::kLeaf : pal::kLeafDark}}, 7, Axis::Y,
-          {0, 0, 0});
+    Lathe(t, {{0, y, pal::kLeafDark}, {r, y, pal::kLeafDark}, {0, y + r * 1.3f, i == 2 ? pal::kLeaf : pal::kLeafDark}},
+          7, Axis::Y, {0, 0, 0});
     y += r * 0.75f;
     r *= 0.75f;
   }
@@ -40,7 +40,8 @@ ModelSpec MakeLight() {
     Box(l, {0, 0, 0}, {0.08f, 0.08f, 0.7f}, pal::kPlastic);
   }
   Box(l, {0, 6.0f, 1.55f}, {0.36f, 0.16f, 0.7f}, pal::kPlastic);
-  l.Face({{-0.14f, 5.91f, 1.27f}, {0.14f, 5.91f, 1.27f}, {0.14f, 5.91f, 1.83f}, {-0.14f, 5.91f, 1.83f}}, pal::kLamp, {0, 6.5f, 1.55f});
+  l.Face({{-0.14f, 5.91f, 1.27f}, {0.14f, 5.91f, 1.27f}, {0.14f, 5.91f, 1.83f}, {-0.14f, 5.91f, 1.83f}}, pal::kLamp,
+         {0, 6.5f, 1.55f});
   return m;
 }
 

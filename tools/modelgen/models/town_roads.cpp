@@ -14,17 +14,16 @@ struct Rect {
   bool alongX() const { return x1 - x0 > z1 - z0; }
 };
 
-const std::vector<Rect> kRoads = {
-    {-7, 7, -70, 70, true},     {-67, -53, -70, 70, true}, {53, 67, -70, 70, true},    {-70, 70, 56, 70, true},
-    {-70, 70, -70, -56, true},  {-35, -25, -63, 63, false}, {25, 35, -63, 63, false},  {-63, 63, -35, -25, false},
-    {-63, 63, -5, 5, false},    {-60, 0, 25, 35, false},    {30, 60, 25, 35, false}};
+const std::vector<Rect> kRoads = {{-7, 7, -70, 70, true},   {-67, -53, -70, 70, true},  {53, 67, -70, 70, true},
+                                  {-70, 70, 56, 70, true},  {-70, 70, -70, -56, true},  {-35, -25, -63, 63, false},
+                                  {25, 35, -63, 63, false}, {-63, 63, -35, -25, false}, {-63, 63, -5, 5, false},
+                                  {-60, 0, 25, 35, false},  {30, 60, 25, 35, false}};
 
 // Where kerbs stay out: the turn-offs to the wash hall, the garage, the hand-wash truck, the yard
 // and the repair shop, and the station's forecourt across the main road.
-const std::vector<Rect> kDriveways = {
-    {-17, -7, 4, 6, false},   {-17, -7, 24, 26, false},  {-8, -6, 7, 31, false},   {24, 26, 15, 25, false},
-    {2, 18, 4, 6, false},     {-27, -15, -6, -4, false}, {-26, -24, -12, -4, false}, {13, 23, -6, -4, false},
-    {-9, 9, 24, 57, false}};
+const std::vector<Rect> kDriveways = {{-17, -7, 4, 6, false},     {-17, -7, 24, 26, false}, {-8, -6, 7, 31, false},
+                                      {24, 26, 15, 25, false},    {2, 18, 4, 6, false},     {-27, -15, -6, -4, false},
+                                      {-26, -24, -12, -4, false}, {13, 23, -6, -4, false},  {-9, 9, 24, 57, false}};
 
 // Where no zebra crossing is painted: the bays on the middle street between the main road and the
 // east street (the hand wash, the pumps, the repair shop).
@@ -48,8 +47,8 @@ std::vector<Interval> Subtract(float a, float b, std::vector<Interval> cuts) {
 
 // The stretches of the line at `across` (z for a road along x, x for one along z) over [a, b]
 // that no other rectangle of `others` covers.
-std::vector<Interval> Open(const Rect& self, bool alongX, float across, float a, float b, const std::vector<Rect>& others,
-                           float margin) {
+std::vector<Interval> Open(const Rect& self, bool alongX, float across, float a, float b,
+                           const std::vector<Rect>& others, float margin) {
   std::vector<Interval> cuts;
   for (const Rect& o : others) {
     if (o.x0 == self.x0 && o.x1 == self.x1 && o.z0 == self.z0 && o.z1 == self.z1) continue;
@@ -79,8 +78,10 @@ ModelSpec Make() {
     for (auto [s0, s1] : Open(r, ax, mid, a, b, kRoads, 1.0f)) {
       // The centre line, dashed.
       for (float s = s0 + 1.0f; s + dash <= s1; s += 2 * dash) {
-        if (ax) Paint(paint, s, s + dash, mid - line / 2, mid + line / 2, y, pal::kAsphaltLine);
-        else Paint(paint, mid - line / 2, mid + line / 2, s, s + dash, y, pal::kAsphaltLine);
+        if (ax)
+          Paint(paint, s, s + dash, mid - line / 2, mid + line / 2, y, pal::kAsphaltLine);
+        else
+          Paint(paint, mid - line / 2, mid + line / 2, s, s + dash, y, pal::kAsphaltLine);
       }
       // Zebra crossings at the ends of a street's stretch, where it meets another road.
       if (r.ring || s1 - s0 < 16) continue;
@@ -92,8 +93,10 @@ ModelSpec Make() {
             kept = false;
         if (!kept) continue;
         for (float w = -half + 0.8f; w + 0.5f <= half - 0.6f; w += 1.0f) {
-          if (ax) Paint(paint, start, start + 3.0f, mid + w, mid + w + 0.5f, y + 0.002f, pal::kWhite);
-          else Paint(paint, mid + w, mid + w + 0.5f, start, start + 3.0f, y + 0.002f, pal::kWhite);
+          if (ax)
+            Paint(paint, start, start + 3.0f, mid + w, mid + w + 0.5f, y + 0.002f, pal::kWhite);
+          else
+            Paint(paint, mid + w, mid + w + 0.5f, start, start + 3.0f, y + 0.002f, pal::kWhite);
         }
       }
     }

@@ -10,7 +10,8 @@ namespace {
 void RollUpDoor(Part& p, float x, Vec2 size, Rgb slat) {
   for (float y = 0.15f; y < size.y; y += 0.3f) Box(p, {x, y, 0.04f}, {size.x, 0.26f, 0.06f}, slat);
   Box(p, {x, size.y + 0.1f, 0.08f}, {size.x + 0.4f, 0.2f, 0.14f}, pal::kDark);
-  for (int s = -1; s <= 1; s += 2) Box(p, {x + float(s) * (size.x / 2 + 0.1f), size.y / 2, 0.08f}, {0.2f, size.y, 0.14f}, pal::kDark);
+  for (int s = -1; s <= 1; s += 2)
+    Box(p, {x + float(s) * (size.x / 2 + 0.1f), size.y / 2, 0.08f}, {0.2f, size.y, 0.14f}, pal::kDark);
 }
 
 ModelSpec MakeOffice() {
@@ -70,7 +71,8 @@ ModelSpec MakeGarage() {
   const float w = 10.0f, d = 12.0f, h = 5.2f;
   Box(p, {0, h / 2, 0}, {w, h, d}, pal::kBrick);
   Box(p, {0, h + 0.15f, 0}, {w + 0.4f, 0.3f, d + 0.4f}, pal::kRoofFlat);
-  for (int i = 0; i < 8; ++i) Box(p, {-w / 2 + 0.6f + 1.25f * float(i), h + 0.36f, 0}, {0.08f, 0.12f, d + 0.4f}, pal::kSteel);
+  for (int i = 0; i < 8; ++i)
+    Box(p, {-w / 2 + 0.6f + 1.25f * float(i), h + 0.36f, 0}, {0.08f, 0.12f, d + 0.4f}, pal::kSteel);
   {
     Place front(p, {0, 0, -d / 2}, {0, 180, 0});
     RollUpDoor(p, -2.4f, {3.6f, 3.6f}, pal::kSteel);

@@ -37,8 +37,9 @@ inline constexpr Rgb kFoam{236, 244, 255};
 // A flat quad facing +z in the part's frame, for paint on a wall: two triangles.
 inline void Decal(Part& p, Vec3 center, Vec2 size, Rgb color) {
   Vec2 h = size * 0.5f;
-  p.Face({center + Vec3(-h.x, -h.y, 0), center + Vec3(h.x, -h.y, 0), center + Vec3(h.x, h.y, 0), center + Vec3(-h.x, h.y, 0)}, color,
-         center - Vec3(0, 0, 1));
+  p.Face({center + Vec3(-h.x, -h.y, 0), center + Vec3(h.x, -h.y, 0), center + Vec3(h.x, h.y, 0),
+          center + Vec3(-h.x, h.y, 0)},
+         color, center - Vec3(0, 0, 1));
 }
 
 // A window set into a wall whose outside faces +z at z = 0: a frame, the glass inside it with a
@@ -100,8 +101,11 @@ inline void Striped(Part& p, Vec3 a, Vec3 b, Vec2 section, int bands, Rgb one, R
 // the caller draws the trade's picture a little in front (z + 0.12).
 inline void RoundSign(Part& p, Vec3 center, float radius, Rgb ring) {
   Lathe(p, {{0, -0.06f, ring}, {radius, -0.06f, ring}, {radius, 0.06f, ring}, {0, 0.06f, ring}}, 20, Axis::Z, center);
-  Lathe(p, {{0, 0.06f, pal::kWhite}, {radius * 0.82f, 0.06f, pal::kWhite}, {radius * 0.82f, 0.09f, pal::kWhite},
-            {0, 0.09f, pal::kWhite}},
+  Lathe(p,
+        {{0, 0.06f, pal::kWhite},
+         {radius * 0.82f, 0.06f, pal::kWhite},
+         {radius * 0.82f, 0.09f, pal::kWhite},
+         {0, 0.09f, pal::kWhite}},
         20, Axis::Z, center);
 }
 

@@ -29,7 +29,9 @@ struct DailyRewardDay {
   Ref<SceneObject> locked;
 
   static void Describe(TypeInfo<DailyRewardDay>& t) {
-    t.field("claimed", &DailyRewardDay::claimed).field("today", &DailyRewardDay::today).field("locked", &DailyRewardDay::locked);
+    t.field("claimed", &DailyRewardDay::claimed)
+        .field("today", &DailyRewardDay::today)
+        .field("locked", &DailyRewardDay::locked);
   }
 };
 

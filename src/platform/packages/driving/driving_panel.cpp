@@ -128,8 +128,7 @@ float DrivingPanel::SteerFor(int mode) const {
       const SteeringWheel* w = steeringWheel.get();
       return w && w->isActiveAndEnabled() ? std::clamp(w->value(), -1.f, 1.f) : 0.f;
     }
-    default:
-      return (rightHeld_ ? 1.f : 0.f) - (leftHeld_ ? 1.f : 0.f);
+    default: return (rightHeld_ ? 1.f : 0.f) - (leftHeld_ ? 1.f : 0.f);
   }
 }
 

@@ -112,8 +112,10 @@ Vec3 FollowCamera::Unblocked(const Vec3& want, bool snap) {
   free = std::min(full, std::max(free, std::min(nearest, full)));
   // Pull in at once; ease back out once the way is clear.
   const float dt = static_cast<float>(Time::deltaTime());
-  if (snap || reach_ < 0 || free <= reach_) reach_ = free;
-  else reach_ = std::min(free, reach_ + std::max((free - reach_) * Damp(smoothing * 0.3f, dt), 3 * dt));
+  if (snap || reach_ < 0 || free <= reach_)
+    reach_ = free;
+  else
+    reach_ = std::min(free, reach_ + std::max((free - reach_) * Damp(smoothing * 0.3f, dt), 3 * dt));
   return pivot + dir * std::min(reach_, full);
 }
 

@@ -34,10 +34,10 @@ class TrafficVehicle final : public Component {
   float rayHeight = 0.7f;              // the obstacle ray's height above the origin
   std::vector<Ref<Transform>> wheels;  // spun with the speed
   float wheelRadius = 0.33f;
-  float idleExhaust = 2;               // exhaust puffs per second while standing or cruising
-  float accelExhaust = 8;              // more per second while it speeds up
-  float speed = 0;       // m/s now (written by the vehicle)
-  bool blocked = false;  // something ahead holds it back (written by the vehicle)
+  float idleExhaust = 2;   // exhaust puffs per second while standing or cruising
+  float accelExhaust = 8;  // more per second while it speeds up
+  float speed = 0;         // m/s now (written by the vehicle)
+  bool blocked = false;    // something ahead holds it back (written by the vehicle)
 
   static void Describe(TypeInfo<TrafficVehicle>& t);
 

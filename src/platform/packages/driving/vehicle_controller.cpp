@@ -95,16 +95,11 @@ Rigidbody* VehicleController::body() {
 
 Transform* VehicleController::wheel(int i) const {
   switch (i) {
-    case FL:
-      return wheelFL.get();
-    case FR:
-      return wheelFR.get();
-    case RL:
-      return wheelRL.get();
-    case RR:
-      return wheelRR.get();
-    default:
-      return nullptr;
+    case FL: return wheelFL.get();
+    case FR: return wheelFR.get();
+    case RL: return wheelRL.get();
+    case RR: return wheelRR.get();
+    default: return nullptr;
   }
 }
 
@@ -261,12 +256,9 @@ void VehicleController::FixedUpdate() {
 
   auto driven = [this](int i) {
     switch (driveWheels) {
-      case DriveWheels::Front:
-        return i < 2;
-      case DriveWheels::Rear:
-        return i >= 2;
-      default:
-        return true;
+      case DriveWheels::Front: return i < 2;
+      case DriveWheels::Rear: return i >= 2;
+      default: return true;
     }
   };
   const int drivenCount = driveWheels == DriveWheels::All ? 4 : 2;
@@ -295,8 +287,7 @@ void VehicleController::FixedUpdate() {
     const Vec3 mountWorld = mounts[i];
     const Vec3 origin = rays[i].origin;
     RaycastHit& hit = hits[i];
-    if (!(rayLength > 0) ||
-        !driving_detail::GoOnIgnoring(*world, origin, -up, rayLength, rb, found[i], hit)) {
+    if (!(rayLength > 0) || !driving_detail::GoOnIgnoring(*world, origin, -up, rayLength, rb, found[i], hit)) {
       w.grounded = false;
       w.extension = half;
       // A wheel in the air keeps turning with the drive, and slows otherwise.

@@ -30,9 +30,9 @@ class VehicleController final : public Component {
   enum Wheel { FL = 0, FR = 1, RL = 2, RR = 3 };
 
   // ---- driving ----
-  float motorForce = 6000;         // N at the driven wheels, full throttle
-  float reverseForce = 3500;       // N when reversing
-  float brakeForce = 9000;         // N over all four wheels
+  float motorForce = 6000;    // N at the driven wheels, full throttle
+  float reverseForce = 3500;  // N when reversing
+  float brakeForce = 9000;    // N over all four wheels
   // A full brake slows the car at least this much (m/s²), whatever it weighs; the tyres' grip
   // is the only other limit.
   float brakeDeceleration = 9;
@@ -46,7 +46,7 @@ class VehicleController final : public Component {
   float highSpeedSteerAngle = 12;  // lock left at maxSpeed
   float steerSpeed = 4;            // full locks per second the wheels turn at
   DriveWheels driveWheels = DriveWheels::Rear;
-  float grip = 1.1f;            // tyre friction coefficient
+  float grip = 1.1f;           // tyre friction coefficient
   float handbrakeGrip = 0.8f;  // fraction of rear grip a locked, sliding wheel keeps
   float rollingResistance = 0.015f;
   float airDrag = 0.35f;  // N per (m/s)^2

@@ -31,8 +31,8 @@ void ReplaceAll(std::string& s, std::string_view token, const std::string& value
 
 }  // namespace
 
-ChangeCounterText::Reading ChangeCounterText::Compute(uint64_t counted, uint64_t total, bool inverse,
-                                                      int decimalPlaces, float meshUtilization) {
+ChangeCounterText::Reading ChangeCounterText::Compute(uint64_t counted, uint64_t total, bool inverse, int decimalPlaces,
+                                                      float meshUtilization) {
   Reading r;
   r.total = total;
   counted = std::min(counted, total);

@@ -63,7 +63,8 @@ void PaintableTexture::Prepare() {
     if (materialSlot >= 0 && size_t(materialSlot) < renderer->materials.size() && renderer->materials[materialSlot])
       material = renderer->instancedMaterials()[materialSlot];
     else
-      Log::Warning("PaintableTexture on {}: the renderer has no material in slot {}", gameObject().path(), materialSlot);
+      Log::Warning("PaintableTexture on {}: the renderer has no material in slot {}", gameObject().path(),
+                   materialSlot);
   }
 
   if (!source_ && material) source_ = material->mainTexture();
