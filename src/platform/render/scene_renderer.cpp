@@ -385,8 +385,12 @@ bool SceneRenderer::Init(std::string* error) {
   software_ = gl::IsSoftwareRenderer();
   // Each hand-over ends with all the rasteriser's threads meeting, one per core it may run on: on
   // a few cores that is cheap, on many cores of a busy machine the waits outweigh the overlap.
+#ifdef __EMSCRIPTEN__
+  handOver_ = false;  // a browser's WebGL has no rasteriser threads of ours to keep busy
+#else
   cpu_set_t cpus;
   handOver_ = software_ && sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) <= kHandOverCores;
+#endif
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   maxSamples_ = std::max(maxSamples_, 1);
 
