@@ -165,21 +165,30 @@ void FocusNavigator::OnInput() {
   if (!press && !tab && arrow.x == 0 && arrow.y == 0) return;
 
   const std::vector<Selectable*> candidates = Candidates();
-  if (candidates.empty()) return;  // nothing to focus: the keys belong to the game (driving)
+  if (candidates.empty()) {  // nothing to focus: the keys belong to the game (driving)
+    keysDrove_ = true;
+    return;
+  }
+
   Selectable* current = nullptr;
   if (SceneObject* o = focus_.get())
     if (auto* s = o->GetComponent<Selectable>();
         s && std::find(candidates.begin(), candidates.end(), s) != candidates.end())
       current = s;
   if (!current) {
-    // A new screen: its main action takes the focus; only Return goes on to press it.
+    // A new screen: its main action takes the focus, and Return or Space presses it at once;
+    // Space (the pad's A) is the handbrake too, so on a screen that comes up while the keys were
+    // driving (a level's result panel) it only puts the frame there.
     current = MainAction(candidates);
     focus_ = &current->gameObject();
     shown_ = true;
-    if (!tab && arrow.x == 0 && arrow.y == 0) Press(*current);
+    const bool pressNow = input_.KeyPressed("Return") || (input_.KeyPressed("Space") && !keysDrove_);
+    keysDrove_ = false;
+    if (pressNow && !tab && arrow.x == 0 && arrow.y == 0) Press(*current);
     return;
   }
   shown_ = true;
+  keysDrove_ = false;
   if (press) {
     Press(*current);
     return;

@@ -3,9 +3,10 @@
 // the nearest widget that way, Tab and Shift+Tab in reading order (top to bottom, left to right);
 // Return, Enter and Space (the pad's A) press it. Left and Right change a focused slider by a
 // step and a focused dropdown by one option. The first key on a screen puts the focus on its main
-// action (the first of a listed set of bindings that a widget of the screen calls) and presses it only when it is
-// Return. Widgets under the passive roots (a level's driving controls) never take the focus, so
-// the keys drive there. Escape is not handled here: each screen's back key does that.
+// action (the first of a listed set of bindings that a widget of the screen calls) and presses it
+// when it is Return or Space, but not Space right after the keys were driving (it is the
+// handbrake). Widgets under the passive roots (a level's driving controls) never take the focus,
+// so the keys drive there. Escape is not handled here: each screen's back key does that.
 #pragma once
 
 #include <string>
@@ -63,6 +64,7 @@ class FocusNavigator final : public EngineService {
   Options options_;
   Ref<SceneObject> focus_;
   bool shown_ = false;
+  bool keysDrove_ = false;  // the last keys found nothing to focus: they were driving
 };
 
 }  // namespace platform

@@ -107,6 +107,30 @@ TEST_F(FocusTest, ReturnAndSpacePressAndAPanelOnTopTakesTheKeys) {
   EXPECT_EQ(probe->calls.back(), "no");
 }
 
+// Space is the driving handbrake too: on a screen that comes up while the keys were driving (a
+// level's result panel as the player brakes) it only puts the frame on the main action, and a
+// second Space presses it; on a screen reached from another screen it presses at once.
+TEST_F(FocusTest, SpaceRightAfterDrivingFramesTheMainActionWithoutPressingIt) {
+  for (bool drove : {true, false}) {
+    SCOPED_TRACE(drove ? "after driving" : "from a screen");
+    probe->calls.clear();
+    focus.OnSceneLoaded();  // a new screen: no focus yet
+    SceneObject* canvas = Find("/Canvas");
+    if (drove) {
+      canvas->SetActive(false);  // the level runs: nothing to focus, the keys drive
+      Key("Space");
+      canvas->SetActive(true);
+    }
+    Key("Space");
+    if (drove) {
+      EXPECT_TRUE(probe->calls.empty());
+      EXPECT_EQ(Focused(), "Left");
+      Key("Space");
+    }
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"left"}));
+  }
+}
+
 TEST_F(FocusTest, LeftAndRightChangeAFocusedSliderOrDropdown) {
   auto* volume = Get<Slider>("/Canvas/Volume");
   auto* pick = Get<Dropdown>("/Canvas/Pick");
