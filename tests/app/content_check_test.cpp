@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "common/build_paths.h"
@@ -58,18 +59,31 @@ class ContentCopy {
   testing_support::TempDir dir_;
 };
 
+// One fault put into a copy of the shipped content, and what the check must say of it.
+struct BreakCase {
+  const char* what;
+  std::function<void(const ContentCopy&)> breakIt;
+  const char* expect;
+};
+
+void ExpectEachReported(std::span<const BreakCase> cases) {
+  for (const BreakCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContentCopy content;
+    c.breakIt(content);
+    std::stringstream out;
+    EXPECT_GT(app::CheckContent(content.path(), out), 0);
+    EXPECT_NE(out.str().find(c.expect), std::string::npos) << out.str();
+  }
+}
+
 TEST(ContentCheckTest, ShippedContentIsClean) {
   std::stringstream out;
   EXPECT_EQ(app::CheckContent(SB_CONTENT_DIR, out), 0) << out.str();
 }
 
 TEST(ContentCheckTest, EveryFileTheGameLoadsIsChecked) {
-  struct Case {
-    const char* what;
-    std::function<void(const ContentCopy&)> breakIt;
-    const char* expect;
-  };
-  const Case cases[] = {
+  const BreakCase cases[] = {
       {"a scene outside the build list",
        [](const ContentCopy& c) {
          c.Write("scenes/test_track.json", R"({"objects":[{"name":"X","components":[{"type":"NoSuchThing"}]}]})");
@@ -120,14 +134,7 @@ TEST(ContentCheckTest, EveryFileTheGameLoadsIsChecked) {
        [](const ContentCopy& c) { c.Write("models/fixture/junk.glb", "junk"); },
        "model \"fixture/junk\": not a readable glTF binary"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ContentCopy content;
-    c.breakIt(content);
-    std::stringstream out;
-    EXPECT_GT(app::CheckContent(content.path(), out), 0);
-    EXPECT_NE(out.str().find(c.expect), std::string::npos) << out.str();
-  }
+  ExpectEachReported(cases);
 }
 
 // Each file the game reads from the content folder goes through one reader: a FIFO in its place
@@ -207,12 +214,7 @@ TEST(ContentCheckTest, ALongLevelListIsCheckedInLittleMemory) {
 
 // Each fault of the player's texts, put into the shipped content one at a time.
 TEST(ContentCheckTest, EveryTextHasAKeyAndEveryKeyEveryLanguage) {
-  struct Case {
-    const char* what;
-    std::function<void(const ContentCopy&)> breakIt;
-    const char* expect;
-  };
-  const Case cases[] = {
+  const BreakCase cases[] = {
       {"a scene text without its key",
        [](const ContentCopy& c) {
          c.Edit("scenes/game.json", R"(,
@@ -266,14 +268,7 @@ TEST(ContentCheckTest, EveryTextHasAKeyAndEveryKeyEveryLanguage) {
        [](const ContentCopy& c) { c.Edit("po/servicebay.pot", "msgid \"Resume\"", "msgid \"Go on\""); },
        "servicebay.pot: out of date with the game's texts"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ContentCopy content;
-    c.breakIt(content);
-    std::stringstream out;
-    EXPECT_GT(app::CheckContent(content.path(), out), 0);
-    EXPECT_NE(out.str().find(c.expect), std::string::npos) << out.str();
-  }
+  ExpectEachReported(cases);
 }
 
 }  // namespace
