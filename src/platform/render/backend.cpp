@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <stdexcept>
+#include <string_view>
+
+#include <unistd.h>
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -56,6 +60,71 @@ void SetWindowIcon(SDL_Window* window) {
   SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
   SDL_FreeSurface(surface);
 }
+
+#ifndef __EMSCRIPTEN__
+constexpr const char* kGlThreadOption = "mesa_glthread";
+constexpr std::string_view kGlThreadNotice =
+    "ATTENTION: default value of option mesa_glthread overridden by environment.";
+
+// Mesa's drivers can run the GL calls on a thread of their own, so that the main thread goes on
+// with the game while the driver works through the frame (on the software rasteriser its vertex
+// work and binning). Mesa reads the choice from the environment when the display and the context
+// are set up, and says on stderr that it did; that notice is the game's own doing, so it is held
+// back, and whatever else is written meanwhile reaches stderr as it was. A player's own setting
+// of the option is left as it is, notice included.
+class GlThreadChoice {
+ public:
+  GlThreadChoice() {
+    if (std::getenv(kGlThreadOption)) return;
+    std::fflush(stderr);
+    held_ = std::tmpfile();
+    saved_ = held_ ? dup(STDERR_FILENO) : -1;
+    if (saved_ < 0 || dup2(fileno(held_), STDERR_FILENO) < 0) {
+      Restore();
+      return;
+    }
+    setenv(kGlThreadOption, "true", 0);
+    set_ = true;
+  }
+  ~GlThreadChoice() { Done(); }
+  // After the context is made: the option has been read, and children started later do not get it.
+  void Done() {
+    if (set_) unsetenv(kGlThreadOption);
+    set_ = false;
+    Restore();
+  }
+
+ private:
+  void Restore() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (!held_) return;
+    std::rewind(held_);
+    std::string line;
+    for (int c; (c = std::fgetc(held_)) != EOF;) {
+      line.push_back(char(c));
+      if (c == '\n') Pass(line);
+    }
+    Pass(line);
+    std::fclose(held_);
+    held_ = nullptr;
+  }
+  static void Pass(std::string& line) {
+    std::string_view text(line);
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (!text.empty() && text != kGlThreadNotice) std::fwrite(line.data(), 1, line.size(), stderr);
+    line.clear();
+  }
+
+  std::FILE* held_ = nullptr;
+  int saved_ = -1;
+  bool set_ = false;
+};
+#endif
 
 }  // namespace
 
@@ -429,6 +498,9 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
   if (gCurrent) return fail("a window is already open");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifndef __EMSCRIPTEN__
+  GlThreadChoice glThread;
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
   // Without a display SDL falls back to drawing off screen; a player would see nothing, so only
   // an explicit choice of that driver (tests, benchmarks) is taken.
@@ -491,6 +563,9 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
   if (o.x && o.y) SDL_SetWindowPosition(m.window, *o.x, *o.y);
   if (o.fullscreen && o.x && o.y) m.windowedX = *o.x, m.windowedY = *o.y, m.windowedW = o.width, m.windowedH = o.height;
   SDL_GL_MakeCurrent(m.window, m.context);
+#ifndef __EMSCRIPTEN__
+  glThread.Done();
+#endif
   SDL_GL_SetSwapInterval(0);  // frames are paced by the loop, not by the display
   gl::SetEs(m.es);
   const GLubyte* name = glGetString(GL_RENDERER);
