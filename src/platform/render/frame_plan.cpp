@@ -75,8 +75,10 @@ QualitySetup ForSoftwareRenderer(QualitySetup q) {
   // Measured on the software rasteriser at 1280x720 on two cores: multisampling costs more than
   // the whole rest of the frame (2x adds about 23 ms), and the lit pass is fill-bound, so the 3D
   // view is drawn smaller and scaled up instead; the shadows and the reach stay the quality's.
+  // Medium draws 768x432 of a 1280x720 window (0.7, 896x504, left it about 3 ms over a 60 Hz
+  // frame there), a little softer; high keeps 0.75.
   q.samples = 1;
-  q.renderScale = std::min(q.renderScale, q.level >= 3 ? 0.75f : 0.7f);
+  q.renderScale = std::min(q.renderScale, q.level >= 3 ? 0.75f : 0.6f);
   // A map of 2048 texels a side costs about 4 ms more than one of 1024 there; high quality keeps
   // its four filtered taps over the coarser texels, so its edges stay soft.
   q.shadowSize = std::min(q.shadowSize, 1024);
