@@ -167,6 +167,7 @@ struct WindowedBackend::Impl {
   int toastsSeen = 0;
   uint64_t framesDrawn = 0;
   bool timeParts = false;
+  bool endsWithProcess = false;
 
   bool fullscreen = false;
   bool vsync = false;
@@ -478,10 +479,16 @@ WindowedBackend::~WindowedBackend() {
     impl_->events.ClosePads();
     if (impl_->window) SDL_DestroyWindow(impl_->window);
   }
+  const bool leaveSound = impl_ && impl_->endsWithProcess;
   impl_.reset();
   if (gCurrent == this) gCurrent = nullptr;
-  SDL_Quit();
+  if (leaveSound)
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_VIDEO);
+  else
+    SDL_Quit();
 }
+
+void WindowedBackend::EndWithProcess() { impl_->endsWithProcess = true; }
 
 WindowedBackend* WindowedBackend::Current() { return gCurrent; }
 
