@@ -80,8 +80,10 @@ QualitySetup ForSoftwareRenderer(QualitySetup q) {
   q.samples = 1;
   q.renderScale = std::min(q.renderScale, q.level >= 3 ? 0.75f : 0.6f);
   // A map of 2048 texels a side costs about 4 ms more than one of 1024 there; high quality keeps
-  // its four filtered taps over the coarser texels, so its edges stay soft.
-  q.shadowSize = std::min(q.shadowSize, 1024);
+  // its four filtered taps over the coarser texels, so its edges stay soft. Medium's one tap reads
+  // a map of 512 (about 14 cm a texel over its 35 m), a little softer again, for some 5 % of its
+  // frame.
+  q.shadowSize = std::min(q.shadowSize, q.level >= 3 ? 1024 : 512);
   return q;
 }
 
