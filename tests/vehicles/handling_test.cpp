@@ -181,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Vehicles, StoppingDistanceTest,
 struct TowCase {
   const char* name;
   const char* templ;
-  float speed;      // m/s going into the bend
-  float maxHitch;   // degrees the trailer may swing out, well inside the coupling's stop
-  bool brakeInBend; // S held from halfway round
+  float speed;       // m/s going into the bend
+  float maxHitch;    // degrees the trailer may swing out, well inside the coupling's stop
+  bool brakeInBend;  // S held from halfway round
 };
 
 void PrintTo(const TowCase& c, std::ostream* os) { *os << c.templ << " at " << c.speed << " m/s"; }
