@@ -21,6 +21,7 @@
 #include "level/station_camera.h"
 #include "level/task_caption.h"
 #include "level/vehicle_recovery.h"
+#include "level/work_prompt.h"
 #include "menus/achievements_manager.h"
 #include "menus/achievements_marker.h"
 #include "menus/daily_reward_panel.h"
@@ -83,6 +84,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<GameManager>("GameManager");
   TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");
   TypeRegistry::Register<GoalGuide>("GoalGuide");
+  TypeRegistry::Register<WorkPrompt>("WorkPrompt");
   TypeRegistry::Register<ATMPay>("ATMPay");
   TypeRegistry::Register<AutoHide>("AutoHide");
   TypeRegistry::Register<TaskCaption>("TaskCaption");
