@@ -17,6 +17,7 @@
 #include "level/auto_hide.h"
 #include "level/game_manager.h"
 #include "level/goal_guide.h"
+#include "level/hud_layout.h"
 #include "level/level_info.h"
 #include "level/station_camera.h"
 #include "level/task_caption.h"
@@ -84,6 +85,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<GameManager>("GameManager");
   TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");
   TypeRegistry::Register<GoalGuide>("GoalGuide");
+  TypeRegistry::Register<HudPlace>("HudPlace");
+  TypeRegistry::Register<HudLayout>("HudLayout");
   TypeRegistry::Register<WorkPrompt>("WorkPrompt");
   TypeRegistry::Register<ATMPay>("ATMPay");
   TypeRegistry::Register<AutoHide>("AutoHide");

@@ -1,14 +1,15 @@
-// The level's HUD at each supported screen size, with the ad banner up: the goal arrow at the
-// screen's edge keeps clear of the HUD's buttons and panels wherever the goal lies.
+// The level's HUD at each supported screen size, a phone held upright included, with the ad banner
+// up: the parts keep apart, on screen and clear of the banner, in the briefing and on the road,
+// and the goal arrow at the screen's edge keeps clear of them wherever the goal lies.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/game_fixture.h"
 #include "core/energy_refill.h"
 #include "level/game_manager.h"
-#include "level/goal_guide.h"
 #include "platform/media/camera.h"
 #include "platform/pointer/overlay_layout.h"
 #include "platform/sdk/ads_hub.h"
@@ -36,28 +37,24 @@ bool Inside(const UiRect& in, Vec2 screen) {
   return in.min.x >= -0.5f && in.min.y >= -0.5f && in.max.x <= screen.x + 0.5f && in.max.y <= screen.y + 0.5f;
 }
 
+using Parts = std::vector<std::pair<std::string, UiRect>>;
+
 // What the player reads or presses while driving, by path under the game canvas.
-const char* const kHud[] = {
-    "GameplayPanel/CoinsBox",
-    "GameplayPanel/CashBox",
-    "GameplayPanel/HitBox",
-    "GameplayPanel/TimerBox",
-    "GameplayPanel/TaskBox",
-    "GameplayPanel/EnergyBar",
-    "GameplayPanel/EnergyTextBox",
-    "GameplayPanel/PauseButton",
-    "GameplayPanel/ResetButton",
-    "RccControlPanel/Buttons/Left",
-    "RccControlPanel/Buttons/Right",
-    "RccControlPanel/Buttons/Brake",
+const std::vector<const char*> kDriving = {
+    "GameplayPanel/CoinsBox",           "GameplayPanel/CashBox",         "GameplayPanel/HitBox",
+    "GameplayPanel/TimerBox",           "GameplayPanel/TaskBox",         "GameplayPanel/EnergyBar",
+    "GameplayPanel/EnergyTextBox",      "GameplayPanel/PauseButton",     "GameplayPanel/ResetButton",
+    "RccControlPanel/Buttons/Left",     "RccControlPanel/Buttons/Right", "RccControlPanel/Buttons/Brake",
     "RccControlPanel/Buttons/Throttle",
-    "GameplayPanel/InfoBox",
-    "StaticConversationPopup",
-    "TaskSuccessPanel",
 };
+// The messages a level puts up over the road for a while, one at a time.
+const std::vector<const char*> kMessages = {"GameplayPanel/InfoBox", "StaticConversationPopup", "TaskSuccessPanel"};
+// The caller and her words; the button to go on sits on the corner of her bubble.
+const std::vector<const char*> kBriefing = {"ConversationPanel/CallGirl", "ConversationPanel/Bubble"};
 
 class HudTest : public testing_support::GameFixture, public ::testing::WithParamInterface<ScreenSize> {
  protected:
+  // Level 0 in its briefing, on a screen of the size under test.
   void SetUp() override {
     GameFixture::SetUp();
     const ScreenSize s = GetParam();
@@ -74,34 +71,73 @@ class HudTest : public testing_support::GameFixture, public ::testing::WithParam
     ASSERT_TRUE(engine().LoadSceneNow("game"));
     gm = GameManager::instance.get().get();
     Seconds(3.1);
-    for (int i = 0; i < 10 && gm->timeLeft == 0; ++i) gm->NextConversation();
-    ASSERT_GT(gm->timeLeft, 0) << "the level did not start";
-    Seconds(1);
   }
   void TearDown() override {
     game->ads().ClearOverrides();
     GameFixture::TearDown();
+  }
+  void Drive() {
+    for (int i = 0; i < 10 && gm->timeLeft == 0; ++i) gm->NextConversation();
+    ASSERT_GT(gm->timeLeft, 0) << "the level did not start";
+    Seconds(1);
   }
   SceneObject* Hud(const std::string& path) {
     SceneObject* o = engine().FindPath("/GameCanvas/" + path);
     EXPECT_TRUE(o) << path;
     return o;
   }
-  // The HUD parts shown now, and the banners, with their names.
-  std::vector<std::pair<std::string, UiRect>> Shown() {
-    std::vector<std::pair<std::string, UiRect>> out;
-    for (const char* path : kHud)
+  // Those of the parts shown now.
+  Parts Shown(const std::vector<const char*>& paths) {
+    Parts out;
+    for (const char* path : paths)
       if (SceneObject* o = Hud(path); o && o->activeInHierarchy()) out.emplace_back(path, ScreenRectOf(*o));
+    return out;
+  }
+  Parts Banners() {
+    Parts out;
     for (const UiRect& b : LayoutOverlays(screen, sdk::AdsHub::Current()).banners) out.emplace_back("banner", b);
     return out;
+  }
+  // Every part on screen, apart from every other and from the banner.
+  void ExpectApart(const Parts& parts) {
+    const Parts banners = Banners();
+    ASSERT_FALSE(banners.empty()) << "the level shows its banner";
+    for (size_t i = 0; i < parts.size(); ++i) {
+      EXPECT_TRUE(Inside(parts[i].second, screen)) << parts[i].first << " leaves the screen";
+      for (size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(Overlap(parts[i].second, parts[j].second)) << parts[i].first << " meets " << parts[j].first;
+      for (const auto& [name, b] : banners)
+        EXPECT_FALSE(Overlap(parts[i].second, b)) << parts[i].first << " lies under the " << name;
+    }
   }
 
   Vec2 screen;
   GameManager* gm = nullptr;
 };
 
+TEST_P(HudTest, TheBriefingsPartsKeepApart) {
+  ASSERT_TRUE(Hud("ConversationPanel/NextConversationButton")->activeInHierarchy());
+  ExpectApart(Shown(kBriefing));
+  ExpectApart(Shown({"ConversationPanel/NextConversationButton"}));
+}
+
+TEST_P(HudTest, TheHudsPartsKeepApartWithAnyMessageUp) {
+  Drive();
+  ASSERT_EQ(Shown(kDriving).size(), kDriving.size());
+  ExpectApart(Shown(kDriving));
+  for (const char* m : kMessages) {
+    SCOPED_TRACE(m);
+    Hud(m)->SetActive(true);
+    Frames(1);
+    Parts parts = Shown(kDriving);
+    parts.emplace_back(m, ScreenRectOf(*Hud(m)));
+    ExpectApart(parts);
+    Hud(m)->SetActive(false);
+  }
+}
+
 TEST_P(HudTest, TheGoalArrowKeepsClearOfTheHudWhereverTheGoalLies) {
-  ASSERT_FALSE(LayoutOverlays(screen, sdk::AdsHub::Current()).banners.empty()) << "the level shows its banner";
+  Drive();
   SceneObject* marker = nullptr;
   for (SceneObject* o : engine().FindAllWithTag("ParkingPoint"))
     if (o->activeInHierarchy()) marker = o;
@@ -130,8 +166,7 @@ TEST_P(HudTest, TheGoalArrowKeepsClearOfTheHudWhereverTheGoalLies) {
   for (bool messages : {false, true}) {
     for (const Goal& g : goals) {
       SCOPED_TRACE(std::string(g.where) + (messages ? ", messages up" : ""));
-      for (const char* m : {"GameplayPanel/InfoBox", "StaticConversationPopup", "TaskSuccessPanel"})
-        Hud(m)->SetActive(messages);
+      for (const char* m : kMessages) Hud(m)->SetActive(messages);
       Vec3 right = v.right(), ahead = v.forward();
       right.y = ahead.y = 0;
       marker->transform().SetPosition(v.position() + glm::normalize(right) * g.right + glm::normalize(ahead) * g.ahead);
@@ -140,7 +175,10 @@ TEST_P(HudTest, TheGoalArrowKeepsClearOfTheHudWhereverTheGoalLies) {
       ++shown;
       const UiRect a = ScreenRectOf(*arrow), d = ScreenRectOf(*distance);
       EXPECT_TRUE(Inside(a, screen) && Inside(d, screen)) << "the arrow leaves the screen";
-      for (const auto& [name, r] : Shown()) {
+      Parts parts = Shown(kDriving);
+      for (const auto& m : Shown(kMessages)) parts.push_back(m);
+      for (const auto& b : Banners()) parts.push_back(b);
+      for (const auto& [name, r] : parts) {
         EXPECT_FALSE(Overlap(a, r)) << "the arrow covers " << name;
         EXPECT_FALSE(Overlap(d, r)) << "the distance covers " << name;
       }
@@ -149,10 +187,11 @@ TEST_P(HudTest, TheGoalArrowKeepsClearOfTheHudWhereverTheGoalLies) {
   EXPECT_GE(shown, 12) << "most of these goals lie off screen";
 }
 
+// The web build's phone size upright and on its side, and the window sizes of the desktop.
 INSTANTIATE_TEST_SUITE_P(Sizes, HudTest,
                          ::testing::Values(ScreenSize{1280, 720}, ScreenSize{960, 720}, ScreenSize{1920, 1080},
-                                           ScreenSize{390, 844}, ScreenSize{844, 390}, ScreenSize{1280, 1024},
-                                           ScreenSize{2560, 1080}),
+                                           ScreenSize{1280, 1024}, ScreenSize{2560, 1080}, ScreenSize{390, 844},
+                                           ScreenSize{360, 800}, ScreenSize{844, 390}),
                          SizeName);
 
 }  // namespace
