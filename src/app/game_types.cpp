@@ -21,6 +21,7 @@
 #include "level/level_info.h"
 #include "level/station_camera.h"
 #include "level/task_caption.h"
+#include "level/trailer_pickup.h"
 #include "level/vehicle_recovery.h"
 #include "level/work_prompt.h"
 #include "menus/achievements_manager.h"
@@ -91,6 +92,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<ATMPay>("ATMPay");
   TypeRegistry::Register<AutoHide>("AutoHide");
   TypeRegistry::Register<TaskCaption>("TaskCaption");
+  TypeRegistry::Register<TrailerPickup>("TrailerPickup");
   TypeRegistry::Register<StationCamera>("StationCamera");
   TypeRegistry::Register<LevelInfo>("LevelInfo");
   TypeRegistry::Register<PolishVehicleInfo>("PolishVehicleInfo");
