@@ -23,6 +23,7 @@
 #include "platform/pointer/pointer_router.h"
 #include "platform/render/font.h"
 #include "platform/render/font_lookup.h"
+#include "platform/render/frame_clock.h"
 #include "platform/render/frame_plan.h"
 #include "platform/render/gl_util.h"
 #include "platform/render/gpu_cache.h"
@@ -159,7 +160,7 @@ struct WindowedBackend::Impl {
 
   bool close = false;
   double fixedPace = 0;
-  uint64_t lastFrame = 0;
+  FrameClock frameClock;
   std::vector<std::filesystem::path> captures;
   RenderLayer* layer = nullptr;
 
@@ -177,7 +178,8 @@ struct WindowedBackend::Impl {
   void SetFullscreen(bool on);
   void Pump();
   void F12();
-  void Pace(double period);
+  // Waits for the next frame's slot; the seconds the frame that ends here lasted.
+  double Pace(double period);
   void Draw(bool present);
   bool Read(int& w, int& h, std::vector<uint8_t>& rgba, std::string* error);
   void SetMixer(AudioMixer* m);
@@ -356,28 +358,20 @@ void WindowedBackend::Impl::SetFullscreen(bool on) {
   UpdateSize();
 }
 
-void WindowedBackend::Impl::Pace(double period) {
-  uint64_t now = SDL_GetPerformanceCounter();
-  if (lastFrame == 0) {
-    lastFrame = now;
-    return;
+double WindowedBackend::Impl::Pace(double period) {
+  auto clock = [] { return Seconds(SDL_GetPerformanceCounter()); };
+#ifndef __EMSCRIPTEN__
+  // (In a browser the page paces frames, its animation frames; waiting here would only block it.)
+  if (frameClock.started()) {
+    const double due = frameClock.Due(period);
+    for (;;) {
+      double left = due - clock();
+      if (left <= 0) break;
+      if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000));
+    }
   }
-  double target = Seconds(lastFrame) + period;
-#ifdef __EMSCRIPTEN__
-  // The browser paces frames (its animation frames); waiting here would only block the page.
-  (void)target;
-  lastFrame = now;
-  return;
 #endif
-  for (;;) {
-    double t = Seconds(SDL_GetPerformanceCounter());
-    double left = target - t;
-    if (left <= 0) break;
-    if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000));
-  }
-  now = SDL_GetPerformanceCounter();
-  // A frame that came late starts the next slot from now, so lost time is not made up in a rush.
-  lastFrame = Seconds(now) - target > period ? now : uint64_t(target * double(SDL_GetPerformanceFrequency()));
+  return frameClock.Start(clock(), period);
 }
 
 void WindowedBackend::Impl::Draw(bool present) {
@@ -640,11 +634,7 @@ void WindowedBackend::SetFixedPace(double dt) { impl_->fixedPace = dt; }
 double WindowedBackend::WaitNextFrame(int fps, double maxDt) {
   Impl& m = *impl_;
   double period = 1.0 / double(std::clamp(fps, 1, 1000));
-  uint64_t before = m.lastFrame;
-  m.Pace(period);
-  if (before == 0) return period;
-  double dt = Seconds(SDL_GetPerformanceCounter()) - Seconds(before);
-  return std::clamp(dt, 0.0, maxDt);
+  return std::clamp(m.Pace(period), 0.0, maxDt);
 }
 
 void WindowedBackend::PumpEvents() { impl_->Pump(); }
