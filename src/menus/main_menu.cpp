@@ -61,8 +61,11 @@ void MainMenu::OnCreate() {
   if (!prefs.Has("Sound")) prefs.SetInt("Sound", 1);
   if (!prefs.Has("QualityLevel")) prefs.SetInt("QualityLevel", 2);
 
-  // The stored quality takes effect again when the settings panel starts.
+  // High first, then the player's stored choice at once: the settings panel applies it again when
+  // it starts, but a player who never opens it must not play a whole session at high quality.
   platform::DeviceFacts().SetQualityLevel(3);
+  if (const int stored = prefs.GetInt("QualityLevel", 2); stored >= 1 && stored <= 3)
+    platform::DeviceFacts().SetQualityLevel(stored);
 
   RefreshBalances();
   platform::AudioMixer::SetMasterVolume(float(prefs.GetInt("Sound", 1)));

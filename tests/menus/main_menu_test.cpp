@@ -28,7 +28,7 @@ TEST_F(MainMenuTest, FirstRunAsksForConsentAndStoresTheDefaults) {
   EXPECT_EQ(prefs().GetInt("Controls", -1), 0);
   EXPECT_EQ(prefs().GetInt("Sound", -1), 1);
   EXPECT_EQ(prefs().GetInt("QualityLevel", -1), 2);
-  EXPECT_EQ(game->device().qualityLevel(), 3);
+  EXPECT_EQ(game->device().qualityLevel(), 2);  // the stored default, not high
   EXPECT_EQ(engine().timeScale(), 1.0);
   EXPECT_FLOAT_EQ(platform::AudioMixer::MasterVolume(), 1.f);
   EXPECT_TRUE(Active("MainPanel"));
@@ -307,6 +307,16 @@ TEST_P(QualityArrowTest, TheArrowsStopAtLowAndHigh) {
   EXPECT_EQ(s.qualityLevel, c.expected);
   EXPECT_EQ(prefs().GetInt("QualityLevel"), c.expected);
   EXPECT_EQ(game->device().qualityLevel(), c.expected);
+}
+
+// The stored choice holds from the menu's start, before the settings panel was ever opened; a
+// value out of range leaves the engine at high.
+TEST_F(SettingsTest, TheStoredQualityHoldsWithoutOpeningTheSettings) {
+  for (auto [stored, applied] : {std::pair{1, 1}, {2, 2}, {3, 3}, {0, 3}, {7, 3}}) {
+    prefs().SetInt("QualityLevel", stored);
+    LoadHome();
+    EXPECT_EQ(game->device().qualityLevel(), applied) << "stored " << stored;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, QualityArrowTest,
