@@ -46,8 +46,7 @@ inline std::string CameraClear(platform::Engine& engine, const platform::Vec3& e
   for (platform::BoxCollider* box : engine.FindObjectsOfType<platform::BoxCollider>()) {
     if (!box->isActiveAndEnabled()) continue;
     float enter = 0, leave = 0;
-    if (SegmentInBox(*box, eye, eye, margin, enter, leave))
-      why << "inside " << box->gameObject().name() << "; ";
+    if (SegmentInBox(*box, eye, eye, margin, enter, leave)) why << "inside " << box->gameObject().name() << "; ";
     bool holdsWatched = false;
     if (watchedObject)
       for (const platform::Transform* t = &box->transform(); t; t = t->parent())

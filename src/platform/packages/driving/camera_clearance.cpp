@@ -121,8 +121,8 @@ Vec3 Raised(const Vec3& dir, float degrees, float steepest) {
   return (across * std::cos(raised) + Vec3(0, std::sin(raised), 0)) * len;
 }
 
-ClearView FindClearView(PhysicsWorld& world, const Vec3& from, const Vec3& want, const ViewClearance& c,
-                        float maxLift, const Vec3& swungFrom) {
+ClearView FindClearView(PhysicsWorld& world, const Vec3& from, const Vec3& want, const ViewClearance& c, float maxLift,
+                        const Vec3& swungFrom) {
   Vec3 dir = want - from;
   const float full = glm::length(dir);
   if (full < 1e-4f) return {want, from, Vec3(0, 1, 0), 0, 0, {0, 0}};

@@ -16,8 +16,8 @@ namespace platform {
 class PhysicsWorld;
 
 struct ViewClearance {
-  float radius = 0.5f;           // kept between the camera and anything it stops before
-  uint32_t blockerLayers = 0;    // trigger colliders on these layers block the view as solid ones do
+  float radius = 0.5f;             // kept between the camera and anything it stops before
+  uint32_t blockerLayers = 0;      // trigger colliders on these layers block the view as solid ones do
   const Transform* own = nullptr;  // the watched object: its hierarchy's solid colliders are kept out of
 };
 
@@ -50,8 +50,8 @@ struct ClearView {
   float swing = 0;
   ViewReach reach;
 };
-ClearView FindClearView(PhysicsWorld& world, const Vec3& from, const Vec3& want, const ViewClearance& c,
-                        float maxLift, const Vec3& swungFrom);
+ClearView FindClearView(PhysicsWorld& world, const Vec3& from, const Vec3& want, const ViewClearance& c, float maxLift,
+                        const Vec3& swungFrom);
 inline ClearView FindClearView(PhysicsWorld& world, const Vec3& from, const Vec3& want, const ViewClearance& c,
                                float maxLift = 60) {
   return FindClearView(world, from, want, c, maxLift, from);
