@@ -8,8 +8,10 @@
 #include "level/screen_room.h"
 #include "platform/media/camera.h"
 #include "platform/media/particle_system.h"
+#include "platform/packages/driving/camera_clearance.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/vehicle_controller.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/pointer/overlay_layout.h"
 #include "platform/sdk/ads_hub.h"
@@ -133,6 +135,7 @@ void GoalGuide::Update() {
     if (!(goalReached_ && onGoal())) Reached(onGoal() ? goalAt_ : at, false);
     orbiting_ = true;
     orbitAt_ = at;
+    orbitTarget_ = vehicle;
     const Vec3 f = vehicle->forward();
     orbitAngle_ = std::atan2(f.x, f.z) * 180 / kPi + 150;
     if (gm->rcc_camera) gm->rcc_camera->SetEnabled(false);
@@ -264,8 +267,21 @@ void GoalGuide::LateUpdate() {
   orbitAngle_ += orbitSpeed * float(platform::Time::deltaTime());
   const float a = orbitAngle_ * kPi / 180;
   platform::Transform& t = cam->transform();
-  t.SetPosition(orbitAt_ + Vec3(std::sin(a) * orbitDistance, orbitHeight, std::cos(a) * orbitDistance));
-  t.LookAt(orbitAt_ + Vec3(0, 1, 0));
+  const Vec3 centre = orbitAt_ + Vec3(0, 1, 0);
+  Vec3 at = orbitAt_ + Vec3(std::sin(a) * orbitDistance, orbitHeight, std::cos(a) * orbitDistance);
+  // Over a slope, behind a tree or past the trailer the camera rises or comes in rather than
+  // passing through.
+  if (platform::PhysicsWorld* world = platform::PhysicsWorld::Current()) {
+    platform::ViewClearance clear;
+    clear.own = orbitTarget_.get();
+    GameManager* gm = GameManager::instance.get().get();
+    if (platform::FollowCamera* follow = gm ? gm->rcc_camera.get() : nullptr;
+        follow && follow->viewBlockerLayer >= 0 && follow->viewBlockerLayer < 32)
+      clear.blockerLayers = 1u << follow->viewBlockerLayer;
+    at = platform::FindClearView(*world, centre, at, clear).position;
+  }
+  t.SetPosition(at);
+  t.LookAt(centre);
 }
 
 }  // namespace game

@@ -76,6 +76,7 @@ class GoalGuide final : public platform::Component {
   bool wasOver_ = false;
   bool orbiting_ = false;
   platform::Vec3 orbitAt_{0, 0, 0};
+  platform::Ref<platform::Transform> orbitTarget_;
   float orbitAngle_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // screen, reaching a goal bursts and chimes, and a won level brings the camera round the vehicle.
 #include <gtest/gtest.h>
 
+#include "common/camera_checks.h"
 #include "level/goal_guide.h"
 #include "level/level_fixture.h"
 #include "platform/media/audio_mixer.h"
@@ -9,6 +10,7 @@
 #include "platform/media/camera.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/vehicle_controller.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 
 using namespace game;
@@ -177,6 +179,45 @@ TEST_F(GoalGuideTest, AWonLevelTurnsTheCameraRoundTheVehicleALostOneDoesNot) {
   const Vec3 eye = cam->transform().position();
   EXPECT_NEAR(glm::length(glm::vec2(eye.x - V().position().x, eye.z - V().position().z)), guide->orbitDistance, 0.01f);
   EXPECT_GT(glm::dot(cam->transform().forward(), glm::normalize(V().position() - eye)), 0.99f);
+}
+
+}  // namespace
+
+namespace {
+
+// The win orbit goes round a vehicle parked at the foot of a slope, by a tree, with a trailer
+// swung out: on every frame of a whole turn the camera is out of the ground, the tree, the slope
+// and the vehicle's bodies, and sees the vehicle.
+TEST_F(GoalGuideTest, TheWinOrbitKeepsOutOfASlopeATreeAndTheTrailer) {
+  auto* slope = engine().CreateObject("Slope");
+  slope->transform().SetPositionAndRotation({0, 0, 12}, platform::EulerToQuat({-30, 0, 0}));
+  slope->AddComponent<platform::BoxCollider>()->size = {40, 2, 20};
+  auto* tree = engine().CreateObject("Trunk");
+  tree->transform().SetPosition({-9, 1.2f, -3});
+  tree->AddComponent<platform::BoxCollider>()->size = {0.5f, 2.4f, 0.5f};
+  auto* crown = engine().CreateObject("Crown");
+  crown->transform().SetPosition({-9, 5.5f, -3});
+  crown->AddComponent<platform::BoxCollider>()->size = {3.4f, 3, 3.4f};
+  auto* trailer = engine().CreateObject("Trailer", &V());
+  trailer->transform().SetLocalPosition({4, 0, -4});
+  trailer->transform().SetLocalRotation(platform::EulerToQuat({0, 90, 0}));
+  auto* box = trailer->AddComponent<platform::BoxCollider>();
+  box->size = {2.2f, 2.6f, 6};
+  box->center = {0, 1.3f, 0};
+  Marker("Bay", {60, 1, 60});
+  Seconds(0.3);
+  gm->timeLeft = 40;
+  gm->isGameOver = true;
+  Frames(1);
+  ASSERT_TRUE(guide->orbiting());
+  std::string first;
+  for (int frame = 0; frame < int(360 / guide->orbitSpeed * 60) + 10 && first.empty(); ++frame) {
+    Frames(1);
+    const Vec3 eye = cam->transform().position();
+    const std::string why = testing_support::CameraClear(engine(), eye, V().position() + Vec3(0, 1, 0), &V());
+    if (!why.empty()) first = "frame " + std::to_string(frame) + ": " + why;
+  }
+  EXPECT_EQ(first, "");
 }
 
 }  // namespace

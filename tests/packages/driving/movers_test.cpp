@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/camera_checks.h"
 #include "driving_fixture.h"
 
 namespace driving_test {
@@ -100,9 +101,12 @@ TEST_F(SplineTest, ReachedEndReachesSceneBindings) {
 
 // ---- FollowCamera ---------------------------------------------------------------------------
 
-// Behind the car's back end, higher than its roof, looking ahead of it; a wall in the way pulls
-// the camera in front of it, and it goes back out once the wall is gone.
-TEST_F(DrivingTest, FollowCameraFramesTheCarAndPullsInBeforeAWall) {
+// What the camera must keep in view: the middle of the car's body.
+Vec3 Middle(const VehicleController* car) { return car->transform().TransformPoint({0, 0.9f, 0}); }
+
+// Behind the car's back end, higher than its roof, looking ahead of it; a wall in the way takes
+// the camera over it or in front of it, never into the car, and it goes back once the wall is gone.
+TEST_F(DrivingTest, FollowCameraFramesTheCarAndKeepsClearOfAWall) {
   Ground();
   VehicleController* car = Car({0, 0.45f, 0});
   SceneObject* cam = engine.CreateObject("Cam");
@@ -118,14 +122,18 @@ TEST_F(DrivingTest, FollowCameraFramesTheCarAndPullsInBeforeAWall) {
   EXPECT_GT(glm::dot(toCar, cam->transform().forward()), 0.95f);
   EXPECT_LT(glm::dot(toCar, cam->transform().up()), 0);
 
-  SceneObject* wall = Wall("Wall", {0, 2, -4.5f}, {10, 4, 0.5f});
-  Seconds(0.2f);
-  EXPECT_GT(cam->transform().position().z, -4.25f) << "behind the wall";
-  EXPECT_LT(cam->transform().position().z, -2.1f) << "inside the car";
-  engine.Destroy(wall);
-  Seconds(3);
-  local = car->transform().InverseTransformPoint(cam->transform().position());
-  EXPECT_NEAR(local.z, -(2.1f + follow->distance), 0.2f);
+  for (float wallHeight : {4.f, 30.f}) {  // one it can rise over, one it cannot
+    SCOPED_TRACE(wallHeight);
+    SceneObject* wall = Wall("Wall", {0, wallHeight / 2, -4.5f}, {10, wallHeight, 0.5f});
+    Seconds(0.2f);
+    EXPECT_GT(cam->transform().position().z, -4.25f) << "behind the wall";
+    EXPECT_EQ(testing_support::CameraClear(engine, cam->transform().position(), Middle(car), &car->transform()), "");
+    engine.Destroy(wall);
+    Seconds(3);
+    local = car->transform().InverseTransformPoint(cam->transform().position());
+    EXPECT_NEAR(local.z, -(2.1f + follow->distance), 0.2f);
+    EXPECT_NEAR(local.y, 1.4f + follow->height, 0.2f);
+  }
 }
 
 // A person stands in a trigger shape on the camera's blocker layer: the car drives through it but
@@ -145,19 +153,100 @@ TEST_F(DrivingTest, FollowCameraPullsInBeforeAPersonButNotBeforeOtherTriggers) {
   for (Case c : {Case{8, 8, true}, Case{0, 8, false}, Case{8, -1, false}}) {
     SCOPED_TRACE(testing::Message() << c.personLayer << " " << c.blockerLayer);
     follow->viewBlockerLayer = c.blockerLayer;
-    SceneObject* person = Wall("Person", {0, 2, -4.5f}, {10, 4, 0.5f});
+    SceneObject* person = Wall("Person", {0, 20, -4.5f}, {10, 40, 0.5f});
     person->SetLayer(c.personLayer);
     person->GetComponent<BoxCollider>()->isTrigger = true;
     Seconds(0.3f);
     const float z = cam->transform().position().z;
     if (c.pullsIn) {
       EXPECT_GT(z, -4.25f) << "behind the person";
-      EXPECT_LT(z, -2.1f) << "inside the car";
+      EXPECT_EQ(testing_support::CameraClear(engine, cam->transform().position(), Middle(car), &car->transform()), "");
     } else {
       EXPECT_LT(z, -4.75f) << "pulled in for a trigger it should see through";
     }
     engine.Destroy(person);
     Seconds(3);
+  }
+}
+
+// A tree as the town plants it: a trunk that stops vehicles and a crown on the blocker layer that
+// they pass under.
+SceneObject* Tree(Engine& engine, Vec3 at) {
+  SceneObject* tree = engine.CreateObject("Tree");
+  tree->transform().SetPosition(at);
+  auto* trunk = tree->AddComponent<BoxCollider>();
+  trunk->size = {0.5f, 2.4f, 0.5f};
+  trunk->center = {0, 1.2f, 0};
+  SceneObject* crown = engine.CreateObject("Crown", &tree->transform());
+  crown->SetLayer(8);
+  auto* leaves = crown->AddComponent<BoxCollider>();
+  leaves->isTrigger = true;
+  leaves->size = {3.4f, 3.0f, 3.4f};
+  leaves->center = {0, 3.4f, 0};
+  return tree;
+}
+
+// Reversing towards a tree, straight at it or with it off to one side: on every frame the camera
+// stands outside the trunk, the crown and the car, and sees the car.
+TEST_F(DrivingTest, FollowCameraKeepsOutOfATreeWhileReversing) {
+  Ground();
+  float x = -100;  // each case on its own stretch of ground
+  for (float side : {0.f, 1.2f, -2.5f}) {
+    SCOPED_TRACE(side);
+    x += 60;
+    VehicleController* car = Car({x, 0.45f, 0});
+    Tree(engine, {x + side, 0, -12});
+    SceneObject* cam = engine.CreateObject("Cam");
+    auto* follow = cam->AddComponent<FollowCamera>();
+    follow->target = &car->transform();
+    follow->viewBlockerLayer = 8;
+    Frames(2);
+    Key("S", true);
+    std::string first;
+    for (int frame = 0; frame < 6 * 50 && first.empty(); ++frame) {
+      Frames(1);
+      const std::string why =
+          testing_support::CameraClear(engine, cam->transform().position(), Middle(car), &car->transform());
+      if (!why.empty()) {
+        const Vec3 e = cam->transform().position(), r = Middle(car);
+        first = "frame " + std::to_string(frame) + ": " + why +
+                testing::PrintToString(std::vector<float>{e.x, e.y, e.z, r.x, r.y, r.z});
+      }
+    }
+    Key("S", false);
+    EXPECT_EQ(first, "");
+    EXPECT_LT(car->transform().position().z, -4) << "the car did not reverse up to the tree";
+    engine.Destroy(&car->gameObject());
+    engine.Destroy(cam);
+    Frames(1);
+  }
+}
+
+// A trailer swung out square behind the car, with and without a wall behind it: the camera stays
+// out of the trailer and the car and looks past the trailer at the car.
+TEST_F(DrivingTest, FollowCameraKeepsOutOfATrailerSwungAcross) {
+  Ground();
+  float x = -100;  // each case on its own stretch of ground
+  for (float wallAt : {0.f, -7.f, -9.f}) {
+    SCOPED_TRACE(wallAt);
+    x += 60;
+    VehicleController* car = Car({x, 0.45f, 0});
+    SceneObject* trailer = engine.CreateObject("Trailer", &car->transform());
+    trailer->transform().SetLocalPosition({1.0f, 0.1f, -4.4f});
+    trailer->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0)));
+    auto* box = trailer->AddComponent<BoxCollider>();
+    box->size = {2.2f, 2.8f, 5.0f};
+    box->center = {0, 1.4f, 0};
+    if (wallAt != 0) Wall("Wall", {x, 1.5f, wallAt}, {20, 3, 0.5f});
+    SceneObject* cam = engine.CreateObject("Cam");
+    auto* follow = cam->AddComponent<FollowCamera>();
+    follow->target = &car->transform();
+    Seconds(1);
+    const Vec3 eye = cam->transform().position();
+    EXPECT_EQ(testing_support::CameraClear(engine, eye, Middle(car), &car->transform()), "");
+    // In the picture: the car within the upper half of the field of view of the middle.
+    EXPECT_GT(glm::dot(glm::normalize(Middle(car) - eye), cam->transform().forward()), std::cos(glm::radians(25.f)));
+    engine.Destroy(cam);
   }
 }
 

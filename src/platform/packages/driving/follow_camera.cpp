@@ -5,6 +5,7 @@
 
 #include "platform/media/mesh.h"
 #include "platform/media/mesh_filter.h"
+#include "platform/packages/driving/camera_clearance.h"
 #include "platform/packages/driving/camera_shake.h"
 #include "platform/packages/driving/driving_math.h"
 #include "platform/physics/physics_world.h"
@@ -26,7 +27,7 @@ void FollowCamera::Describe(TypeInfo<FollowCamera>& t) {
       .field("smoothing", &FollowCamera::smoothing)
       .field("rotationSmoothing", &FollowCamera::rotationSmoothing)
       .field("clearance", &FollowCamera::clearance)
-      .field("nearest", &FollowCamera::nearest)
+      .field("maxLift", &FollowCamera::maxLift)
       .field("viewBlockerLayer", &FollowCamera::viewBlockerLayer)
       .field("snapDistance", &FollowCamera::snapDistance)
       .method("Snap", &FollowCamera::Snap);
@@ -37,6 +38,7 @@ void FollowCamera::OnEnable() {
   Vec3 f = Flat(transform().forward());
   if (glm::length(f) > 1e-4f) heading_ = HeadingOf(f);
   reach_ = -1;
+  lift_ = 0;
 }
 
 // The extent of the target's meshes in its own frame; measured again when the target or its
@@ -85,45 +87,58 @@ Vec3 FollowCamera::Unblocked(const Vec3& want, bool snap) {
   const float full = glm::length(dir);
   if (!world || full < 1e-3f) return want;
   dir /= full;
-  // The target and whatever hangs on it (a trailer) never block the view of it.
-  Transform* tg = target.get();
-  auto own = [tg](const RaycastHit& h) {
-    for (Transform* t = h.object ? &h.object->transform() : nullptr; t; t = t->parent())
-      if (t == tg) return true;
-    return false;
-  };
-  // How far the ray goes before it meets something that is not the target's.
-  auto reach = [&](uint32_t mask, bool triggers) {
-    Vec3 from = pivot;
-    float travelled = 0;
-    RaycastHit hit;
-    for (int tries = 0; tries < 6 && travelled < full; ++tries) {
-      if (!world->Raycast(from, dir, hit, full - travelled + clearance, mask, triggers)) break;
-      if (!own(hit)) return std::max(travelled + hit.distance - clearance, 0.f);
-      const float step = hit.distance + 0.05f;
-      travelled += step;
-      from += dir * step;
-    }
-    return full;
-  };
-  float free = reach(~0u, false);
+  ViewClearance clear;
+  clear.radius = clearance;
+  clear.own = target.get();
   // People stand in trigger shapes that nothing drives into; the view still stops before them.
-  if (viewBlockerLayer >= 0 && viewBlockerLayer < 32) free = std::min(free, reach(1u << viewBlockerLayer, true));
-  free = std::min(full, std::max(free, std::min(nearest, full)));
-  // Pull in at once; ease back out once the way is clear.
+  if (viewBlockerLayer >= 0 && viewBlockerLayer < 32) clear.blockerLayers = 1u << viewBlockerLayer;
+  // The whole distance out, whatever the easing: a way swung round must reach out of the body.
+  const Transform* tg = target.get();
+  const float whole = std::max(full, glm::length(Desired(heading_) - pivot));
+  const Vec3 middle = tg->position() + Vec3(0, (boundsMin_.y + boundsMax_.y) * 0.5f, 0);
+  const ClearView best = FindClearView(*world, pivot, pivot + dir * whole, clear, maxLift, middle);
+  // Rise (or swing aside) at once; come back down only as far as the lower way is clear.
   const float dt = static_cast<float>(Time::deltaTime());
+  ViewReach r = best.reach;
+  Vec3 from = best.from;
+  dir = best.direction;
+  if (!snap && best.swing == 0 && best.lift < lift_) {
+    const float lower = std::max(best.lift, lift_ - 45 * dt);
+    const Vec3 d = Raised(glm::normalize(want - pivot), lower);
+    if (const ViewReach lr = ClearReach(*world, pivot, d, whole, clear); lr.clear() && lr.farthest >= whole * 0.98f) {
+      lift_ = lower;
+      dir = d;
+      r = lr;
+      from = pivot;
+    } else {
+      lift_ = best.lift;
+    }
+  } else {
+    lift_ = best.lift;
+  }
+  // Straight behind, the eased distance; swung round, as far out as the way allows.
+  const float limit = best.swing == 0 ? full : whole;
+  const float free = std::min(limit, r.clear() ? r.farthest : r.nearest);
+  // Pull in at once; ease back out once the way is clear.
   if (snap || reach_ < 0 || free <= reach_)
     reach_ = free;
   else
     reach_ = std::min(free, reach_ + std::max((free - reach_) * Damp(smoothing * 0.3f, dt), 3 * dt));
-  return pivot + dir * std::min(reach_, full);
+  return from + dir * std::max(std::min(reach_, limit), r.nearest);
 }
 
 void FollowCamera::Place(const Vec3& pos) {
   Transform* tg = target.get();
   transform().SetPosition(pos);
+  // The road ahead while the camera is behind; the target itself once it has swung aside or round.
   Vec3 ahead = Flat(tg->forward());
-  ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) * lookAhead : Vec3(0);
+  const Vec3 off = Flat(pos - tg->position());
+  if (glm::length(ahead) > 1e-4f && glm::length(off) > 1e-4f) {
+    ahead = glm::normalize(ahead);
+    ahead *= lookAhead * std::clamp(-glm::dot(ahead, glm::normalize(off)), 0.f, 1.f);
+  } else {
+    ahead = Vec3(0);
+  }
   transform().LookAt(tg->position() + ahead + Vec3(0, lookHeight, 0));
   if (auto* shake = gameObject().GetComponent<CameraShake>(); shake && shake->isActiveAndEnabled())
     shake->ApplyTo(transform());

@@ -2,8 +2,10 @@
 // swings round behind the target's heading and eases its height and distance, then looks at a
 // point just above the road ahead of the target. Distance and height count from the back and the
 // top of the target (trailer included), so a long truck is framed as whole as a quad. Where a
-// wall, a vehicle or a person stands between the target and that place, the camera pulls in in
-// front of it rather than passing through. Disabling the component leaves the camera where it is.
+// wall, a tree, a vehicle or a person stands between the target and that place, the camera first
+// rises over it (looking down on the target) and else pulls in in front of it rather than passing
+// through; it never stands inside the target's own bodies (the trailer swung out included).
+// Disabling the component leaves the camera where it is.
 #pragma once
 
 #include "platform/engine/engine.h"
@@ -21,8 +23,8 @@ class FollowCamera final : public Component {
   float lookAhead = 4;          // and this far ahead of it, so the road ahead stays in view
   float smoothing = 10;         // how fast the position closes in, per second
   float rotationSmoothing = 3;  // how fast the camera swings behind the heading, per second
-  float clearance = 0.35f;      // kept between the camera and what it pulls in before
-  float nearest = 2;            // the camera never pulls in closer to the target than this
+  float clearance = 0.5f;       // kept between the camera and what it pulls in before
+  float maxLift = 60;           // how far (degrees) the camera may rise to see over what is in the way
   // Trigger colliders on this layer (people, whom vehicles pass through) block the view as solid
   // ones do; -1: none.
   int viewBlockerLayer = -1;
@@ -58,6 +60,7 @@ class FollowCamera final : public Component {
   Vec3 measuredScale_{1, 1, 1};
   Vec3 boundsMin_{-1, 0, -2}, boundsMax_{1, 1.5f, 2};
   float reach_ = -1;  // how far from the pivot the camera may stand now; below 0: unlimited
+  float lift_ = 0;    // how far the camera has risen over what is in the way, degrees
 };
 
 }  // namespace platform
