@@ -17,10 +17,13 @@
 #include "level/auto_hide.h"
 #include "level/game_manager.h"
 #include "level/goal_guide.h"
+#include "level/hud_layout.h"
 #include "level/level_info.h"
 #include "level/station_camera.h"
 #include "level/task_caption.h"
+#include "level/trailer_pickup.h"
 #include "level/vehicle_recovery.h"
+#include "level/work_prompt.h"
 #include "menus/achievements_manager.h"
 #include "menus/achievements_marker.h"
 #include "menus/daily_reward_panel.h"
@@ -83,9 +86,13 @@ void RegisterGameTypes() {
   TypeRegistry::Register<GameManager>("GameManager");
   TypeRegistry::Register<VehicleRecovery>("VehicleRecovery");
   TypeRegistry::Register<GoalGuide>("GoalGuide");
+  TypeRegistry::Register<HudPlace>("HudPlace");
+  TypeRegistry::Register<HudLayout>("HudLayout");
+  TypeRegistry::Register<WorkPrompt>("WorkPrompt");
   TypeRegistry::Register<ATMPay>("ATMPay");
   TypeRegistry::Register<AutoHide>("AutoHide");
   TypeRegistry::Register<TaskCaption>("TaskCaption");
+  TypeRegistry::Register<TrailerPickup>("TrailerPickup");
   TypeRegistry::Register<StationCamera>("StationCamera");
   TypeRegistry::Register<LevelInfo>("LevelInfo");
   TypeRegistry::Register<PolishVehicleInfo>("PolishVehicleInfo");

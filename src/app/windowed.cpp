@@ -18,7 +18,10 @@ using platform::render::WindowedBackend;
 
 WindowBackend::WindowBackend(std::unique_ptr<WindowedBackend> window, WindowRequest request, WindowSettings settings)
     : window_(std::move(window)), request_(std::move(request)), settings_(settings) {}
-WindowBackend::~WindowBackend() = default;
+// This is the process's own window (main's, the page's): the process ends with it.
+WindowBackend::~WindowBackend() {
+  if (window_) window_->EndWithProcess();
+}
 
 std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowRequest& request) {
   WindowSettings settings;

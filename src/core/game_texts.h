@@ -26,6 +26,8 @@ struct GameText {
   X(CaptionPolish, "caption_polish", "Polish Vehicle")                            \
   X(CaptionBrush, "caption_brush", "Brush Vehicle")                               \
   X(CaptionPaint, "caption_paint", "Paint Vehicle")                               \
+  X(WaitHandWash, "wait_hand_wash", "Just wait: the crew washes the vehicle")     \
+  X(WaitDriveThrough, "wait_drive_through", "Just wait: the wash runs by itself") \
   X(InfoTakeToStation, "info_take_to_station", "Take vehicle to service station") \
   X(SignParking, "sign_parking", "Parking Price")                                 \
   X(SignWashing, "sign_washing", "Washing Price")                                 \

@@ -332,6 +332,10 @@ class GameManager final : public platform::Component {
   bool levelLost_ = false;
   // Won: the only time a double-reward grant pays.
   bool levelWon_ = false;
+  // The rating prompt comes up with the result panel of this win; an answer to it then only
+  // closes it, as the results are already on screen.
+  bool ratingDue_ = false;
+  bool resultsStarted_ = false;
   // The fail panel's routine; a continue stops it so that it cannot show the panel again.
   platform::RoutineHandle failRoutine_;
 

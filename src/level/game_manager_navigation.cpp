@@ -309,13 +309,13 @@ void GameManager::RateNow() {
   Show(rateUsPanel, false);
   // Asked once: whatever the stars, the prompt never comes again.
   platform::Prefs().SetInt("IsRated", 1);
-  StartRoutine(MissionCompleteCoroutine());
+  if (!resultsStarted_) StartRoutine(MissionCompleteCoroutine());
   analytics::Report("rate_us", {{"action", true}, {"rate_result", rateStars}});
 }
 
 void GameManager::RateLater() {
   Show(rateUsPanel, false);
-  StartRoutine(MissionCompleteCoroutine());
+  if (!resultsStarted_) StartRoutine(MissionCompleteCoroutine());
   analytics::Report("rate_us", {{"action", false}, {"rate_result", 0}});
 }
 

@@ -80,17 +80,14 @@ void GameManager::MissionComplete() {
     prefs.SetInt("Achievement6Available", 1);
   else if (unlocked == 4 && prefs.GetInt("Achievement4Claimed") == 0)
     prefs.SetInt("Achievement4Available", 1);
-  // 8: the rating prompt comes with every fourth counted win until the player rates.
-  if (prefs.GetInt("IsRated") != 0) {
-    StartRoutine(MissionCompleteCoroutine());
-  } else {
+  // 8: the rating prompt comes with every fourth counted win until the player rates. It waits for
+  // the result panel: over a level still on screen it would take a tap meant for the road.
+  if (prefs.GetInt("IsRated") == 0) {
     int count = prefs.GetInt("RateUsCount");
-    if (count % 4 == 3)
-      Show(rateUsPanel, true);
-    else
-      StartRoutine(MissionCompleteCoroutine());
+    ratingDue_ = count % 4 == 3;
     prefs.SetInt("RateUsCount", SaturatingAdd(count, 1));
   }
+  StartRoutine(MissionCompleteCoroutine());
   // 9
   analytics::Report("level_finish", {{"level_no", currentLevel}, {"time_left", timeLeft}});
 }
@@ -99,6 +96,7 @@ platform::Routine GameManager::MissionCompleteCoroutine() {
   SoundManager* sound = SoundManager::instance.get().get();
   platform::AudioSource* music = sound ? sound->bgAudioSource.get() : nullptr;
   DatabaseManager& db = *DatabaseManager::instance.get();
+  resultsStarted_ = true;
   // 1-2
   if (music) music->volume *= 0.5f;
   co_await platform::Seconds{1};
@@ -114,6 +112,10 @@ platform::Routine GameManager::MissionCompleteCoroutine() {
   if (totalCashTextGameComplete) totalCashTextGameComplete->text = Localize(game_text::TotalCash, {{"amount", "00"}});
   Show(missionCompletePanel, true);
   if (vehicleTransform) vehicleTransform->gameObject().SetActive(false);
+  if (ratingDue_) {
+    ratingDue_ = false;
+    Show(rateUsPanel, true);
+  }
   co_await platform::Seconds{1};
   // 3
   music = sound ? sound->bgAudioSource.get() : nullptr;

@@ -5,14 +5,18 @@
 
 #include "core/sound_manager.h"
 #include "level/game_manager.h"
+#include "level/screen_room.h"
 #include "platform/media/camera.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/pointer/overlay_layout.h"
+#include "platform/sdk/ads_hub.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "vehicles/car_controller.h"
 
 namespace game {
@@ -41,9 +45,8 @@ void GoalGuide::Describe(platform::TypeInfo<GoalGuide>& t) {
       .field("burst", &GoalGuide::burst)
       .field("reachedClip", &GoalGuide::reachedClip)
       .field("camera", &GoalGuide::camera)
-      .field("sideMargin", &GoalGuide::sideMargin)
-      .field("topMargin", &GoalGuide::topMargin)
-      .field("bottomMargin", &GoalGuide::bottomMargin)
+      .field("keepClearOf", &GoalGuide::keepClearOf)
+      .field("edgeMargin", &GoalGuide::edgeMargin)
       .field("reachedRadius", &GoalGuide::reachedRadius)
       .field("rescanInterval", &GoalGuide::rescanInterval)
       .field("orbitDistance", &GoalGuide::orbitDistance)
@@ -187,21 +190,46 @@ void GoalGuide::ShowBeacon(const Vec3& vehicleAt) {
   }
 }
 
+void GoalGuide::ArrowRoom(Vec2 screen, Vec2& lo, Vec2& hi) const {
+  const float margin = edgeMargin * screen.y / 720;
+  // The same margin keeps the arrow from touching what it passes.
+  std::vector<platform::UiRect> obstacles;
+  auto keepClear = [&](const platform::UiRect& r) { obstacles.push_back({r.min - margin, r.max + margin}); };
+  for (const auto& o : keepClearOf)
+    if (o && o->activeInHierarchy()) keepClear(platform::ScreenRectOf(*o));
+  for (const platform::UiRect& b : platform::LayoutOverlays(screen, platform::sdk::AdsHub::Current()).banners)
+    keepClear(b);
+  const platform::UiRect room = ClearRoom({Vec2(margin), screen - Vec2(margin)}, obstacles);
+  // The arrow's footprint about its middle: the image and the distance beside it.
+  platform::UiRect foot = platform::ScreenRectOf(pointer->gameObject());
+  const Vec2 middle = foot.center();
+  if (const platform::Text* t = distanceText.get()) {
+    const platform::UiRect d = platform::ScreenRectOf(t->gameObject());
+    foot = {glm::min(foot.min, d.min), glm::max(foot.max, d.max)};
+  }
+  lo = room.min + (middle - foot.min);
+  hi = room.max - (foot.max - middle);
+  // A room smaller than the arrow: its middle, at least.
+  for (int axis = 0; axis < 2; ++axis)
+    if (lo[axis] > hi[axis]) lo[axis] = hi[axis] = (room.min[axis] + room.max[axis]) / 2;
+}
+
 void GoalGuide::ShowPointer(const Vec3& from) {
   platform::Image* img = pointer.get();
   if (!img) return;
   platform::Camera* cam = camera.get() ? camera.get() : platform::Camera::main();
   bool show = hasGoal() && driving_ && cam;
   if (show) {
-    const Vec2 screen = platform::Camera::ScreenSize();
-    // Where the middle of the beacon lies on screen.
-    const Vec3 p = cam->WorldToScreenPoint(goalAt_ + Vec3(0, 3, 0), screen);
-    const float unit = screen.y / 720;
-    const Vec2 lo(sideMargin * unit, bottomMargin * unit),
-        hi(screen.x - sideMargin * unit, screen.y - topMargin * unit);
-    const bool onScreen = p.z > 0 && p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y;
+    const Vec2 view = platform::Camera::ScreenSize();
+    // Where the middle of the beacon lies on screen, in the UI's pixels.
+    Vec3 p = cam->WorldToScreenPoint(goalAt_ + Vec3(0, 3, 0), view);
+    const bool onScreen = p.z > 0 && p.x >= 0 && p.x <= view.x && p.y >= 0 && p.y <= view.y;
+    const Vec2 screen = platform::UiSystem::ActiveScreenSize();
+    if (view.x > 0 && view.y > 0) p = Vec3(Vec2(p.x, p.y) * screen / view, p.z);
     show = !onScreen;
     if (show) {
+      Vec2 lo, hi;
+      ArrowRoom(screen, lo, hi);
       const Vec2 centre = (lo + hi) * 0.5f;
       Vec2 d = Vec2(p.x, p.y) - centre;
       // Behind the camera the projection is mirrored through the centre; such a goal is shown
@@ -210,8 +238,8 @@ void GoalGuide::ShowPointer(const Vec3& from) {
       if (glm::length(d) < 1e-3f) d = Vec2(0, -1);
       const Vec2 half = glm::max((hi - lo) * 0.5f, Vec2(1));
       const float scale = std::min(half.x / std::max(std::abs(d.x), 1e-4f), half.y / std::max(std::abs(d.y), 1e-4f));
-      auto* rt = img->gameObject().GetComponent<platform::RectTransform>();
-      if (rt) rt->SetScreenPosition(centre + d * scale);
+      if (auto* rt = img->gameObject().GetComponent<platform::RectTransform>())
+        rt->SetScreenPosition(centre + d * scale);
       if (pointerSprites.size() == 8) {
         float angle = std::atan2(d.y, d.x);
         int k = int(std::lround(angle / (kPi / 4))) % 8;

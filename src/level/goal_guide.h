@@ -37,9 +37,10 @@ class GoalGuide final : public platform::Component {
   platform::Ref<platform::ParticleSystem> burst;
   std::shared_ptr<platform::AudioClip> reachedClip;
   platform::Ref<platform::Camera> camera;  // unset: the main camera
-  // Where the arrow may stand: inside the screen less these margins (pixels of a 720-line
-  // screen, scaled with it), clear of the HUD's rows and the driving buttons.
-  float sideMargin = 170, topMargin = 190, bottomMargin = 200;
+  // The HUD's buttons and panels the arrow and its distance must stay clear of (those shown at
+  // the time); the visible ad banners count too.
+  std::vector<platform::Ref<platform::SceneObject>> keepClearOf;
+  float edgeMargin = 12;    // pixels of a 720-line screen, scaled with it, kept from the screen's edge
   float reachedRadius = 8;  // metres: a goal that goes away with the vehicle this near was reached
   float rescanInterval = 0.25f;
   float orbitDistance = 10, orbitHeight = 4.5f, orbitSpeed = 25;  // the camera round a win
@@ -61,6 +62,8 @@ class GoalGuide final : public platform::Component {
   void Reached(const platform::Vec3& at, bool chime);
   void ShowBeacon(const platform::Vec3& vehicleAt);
   void ShowPointer(const platform::Vec3& from);
+  // Where the arrow's middle may stand on a screen of that size: [lo, hi].
+  void ArrowRoom(platform::Vec2 screen, platform::Vec2& lo, platform::Vec2& hi) const;
 
   platform::Ref<platform::SceneObject> goal_;
   bool goalReached_ = false;  // the current goal has had its moment

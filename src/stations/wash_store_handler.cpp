@@ -66,6 +66,7 @@ void WashStoreHandler::OnStart() {
     if (level->dirtMat()) dirtColor = level->dirtMat()->GetColor(StaticObjects::_Color);
     if (level->soapMat()) soapColor = level->soapMat()->GetColor(StaticObjects::_Color);
   }
+  washing_ = true;
   StartRoutine(WashingProcess());
 }
 
@@ -209,6 +210,7 @@ platform::Routine WashStoreHandler::WashingProcess() {
   if (SB_REQUIRED(cleanerAnimator)) cleanerAnimator->SetEnabled(false);
   co_await waitOneSec;
 
+  washing_ = false;
   onFinished.Invoke();
 }
 

@@ -27,6 +27,8 @@ class WashStoreHandler final : public platform::Component {
   static void Describe(platform::TypeInfo<WashStoreHandler>& t);
 
   platform::Routine WashingProcess();
+  // From the start of the sequence until it hands the level its end.
+  bool washing() const { return washing_; }
 
   // How far a brush may travel per frame while the brushes move in.
   static constexpr float kSideBrushStep = 0.03f;
@@ -43,6 +45,7 @@ class WashStoreHandler final : public platform::Component {
   void ShowBlackScreen();
   void ShowerSound(bool on);
   bool firstFade_ = true;
+  bool washing_ = false;
 };
 
 }  // namespace game

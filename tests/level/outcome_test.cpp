@@ -173,24 +173,51 @@ TEST_F(OutcomeTest, TheRatingPromptComesWithTheFourthCountedWin) {
   for (int win = 1; win <= 5; ++win) {
     SCOPED_TRACE(win);
     gm->isGameOver = false;
+    gm->gameplayPanel->SetActive(true);
+    Field<ObjectRef>("missionCompletePanel")->SetActive(false);
     gm->MissionComplete();
     EXPECT_EQ(store().GetInt("RateUsCount"), win);
+    Seconds(2.1);
+    EXPECT_TRUE(Active(Field<ObjectRef>("missionCompletePanel")));
     EXPECT_EQ(Active(Field<ObjectRef>("rateUsPanel")), win == 4);
-    if (win == 4) Field<ObjectRef>("rateUsPanel")->SetActive(false);
+    if (win == 4) gm->RateLater();
+    Seconds(6);
   }
   // Once rated the count stands still and the results always follow.
   store().SetInt("IsRated", 1);
   gm->isGameOver = false;
   gm->MissionComplete();
   EXPECT_EQ(store().GetInt("RateUsCount"), 5);
+  Seconds(2.1);
+  EXPECT_FALSE(Active(Field<ObjectRef>("rateUsPanel")));
 }
 
-TEST_F(OutcomeTest, ThePromptHoldsTheResultsUntilItIsAnswered) {
+// The prompt never stands over the level itself: it comes with the result panel, and answering
+// it closes it over results that are not shown a second time.
+TEST_F(OutcomeTest, ThePromptComesOverTheResultsNeverOverPlay) {
   store().SetInt("RateUsCount", 3);
   gm->MissionComplete();
+  bool seen = false;
+  for (int frame = 0; frame < 4 * 60; ++frame) {
+    if (Active(Field<ObjectRef>("rateUsPanel"))) {
+      seen = true;
+      ASSERT_FALSE(Active(gm->gameplayPanel)) << "frame " << frame;
+      ASSERT_TRUE(Active(Field<ObjectRef>("missionCompletePanel"))) << "frame " << frame;
+    }
+    Frames(1);
+  }
+  EXPECT_TRUE(seen);
   Seconds(4);
-  EXPECT_TRUE(Active(Field<ObjectRef>("rateUsPanel")));
-  EXPECT_FALSE(Active(Field<ObjectRef>("missionCompletePanel")));
+  const std::string tallied = Field<TextRef>("coinsEarnedTextGameComplete")->text;
+  EXPECT_EQ(tallied, "Coins Reward: 3,000");
+  for (bool rate : {false, true}) {
+    SCOPED_TRACE(rate ? "rate now" : "later");
+    Field<ObjectRef>("rateUsPanel")->SetActive(true);
+    rate ? gm->RateNow() : gm->RateLater();
+    EXPECT_FALSE(Active(Field<ObjectRef>("rateUsPanel")));
+    Seconds(3);
+    EXPECT_EQ(Field<TextRef>("coinsEarnedTextGameComplete")->text, tallied);
+  }
 }
 
 TEST_F(OutcomeTest, OnlyTheFirstOutcomeCounts) {

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <stdexcept>
+#include <string_view>
+
+#include <unistd.h>
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -19,6 +23,7 @@
 #include "platform/pointer/pointer_router.h"
 #include "platform/render/font.h"
 #include "platform/render/font_lookup.h"
+#include "platform/render/frame_clock.h"
 #include "platform/render/frame_plan.h"
 #include "platform/render/gl_util.h"
 #include "platform/render/gpu_cache.h"
@@ -57,6 +62,71 @@ void SetWindowIcon(SDL_Window* window) {
   SDL_FreeSurface(surface);
 }
 
+#ifndef __EMSCRIPTEN__
+constexpr const char* kGlThreadOption = "mesa_glthread";
+constexpr std::string_view kGlThreadNotice =
+    "ATTENTION: default value of option mesa_glthread overridden by environment.";
+
+// Mesa's drivers can run the GL calls on a thread of their own, so that the main thread goes on
+// with the game while the driver works through the frame (on the software rasteriser its vertex
+// work and binning). Mesa reads the choice from the environment when the display and the context
+// are set up, and says on stderr that it did; that notice is the game's own doing, so it is held
+// back, and whatever else is written meanwhile reaches stderr as it was. A player's own setting
+// of the option is left as it is, notice included.
+class GlThreadChoice {
+ public:
+  GlThreadChoice() {
+    if (std::getenv(kGlThreadOption)) return;
+    std::fflush(stderr);
+    held_ = std::tmpfile();
+    saved_ = held_ ? dup(STDERR_FILENO) : -1;
+    if (saved_ < 0 || dup2(fileno(held_), STDERR_FILENO) < 0) {
+      Restore();
+      return;
+    }
+    setenv(kGlThreadOption, "true", 0);
+    set_ = true;
+  }
+  ~GlThreadChoice() { Done(); }
+  // After the context is made: the option has been read, and children started later do not get it.
+  void Done() {
+    if (set_) unsetenv(kGlThreadOption);
+    set_ = false;
+    Restore();
+  }
+
+ private:
+  void Restore() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (!held_) return;
+    std::rewind(held_);
+    std::string line;
+    for (int c; (c = std::fgetc(held_)) != EOF;) {
+      line.push_back(char(c));
+      if (c == '\n') Pass(line);
+    }
+    Pass(line);
+    std::fclose(held_);
+    held_ = nullptr;
+  }
+  static void Pass(std::string& line) {
+    std::string_view text(line);
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (!text.empty() && text != kGlThreadNotice) std::fwrite(line.data(), 1, line.size(), stderr);
+    line.clear();
+  }
+
+  std::FILE* held_ = nullptr;
+  int saved_ = -1;
+  bool set_ = false;
+};
+#endif
+
 }  // namespace
 
 class RenderLayer;
@@ -90,7 +160,7 @@ struct WindowedBackend::Impl {
 
   bool close = false;
   double fixedPace = 0;
-  uint64_t lastFrame = 0;
+  FrameClock frameClock;
   std::vector<std::filesystem::path> captures;
   RenderLayer* layer = nullptr;
 
@@ -98,6 +168,7 @@ struct WindowedBackend::Impl {
   int toastsSeen = 0;
   uint64_t framesDrawn = 0;
   bool timeParts = false;
+  bool endsWithProcess = false;
 
   bool fullscreen = false;
   bool vsync = false;
@@ -107,7 +178,8 @@ struct WindowedBackend::Impl {
   void SetFullscreen(bool on);
   void Pump();
   void F12();
-  void Pace(double period);
+  // Waits for the next frame's slot; the seconds the frame that ends here lasted.
+  double Pace(double period);
   void Draw(bool present);
   bool Read(int& w, int& h, std::vector<uint8_t>& rgba, std::string* error);
   void SetMixer(AudioMixer* m);
@@ -286,28 +358,20 @@ void WindowedBackend::Impl::SetFullscreen(bool on) {
   UpdateSize();
 }
 
-void WindowedBackend::Impl::Pace(double period) {
-  uint64_t now = SDL_GetPerformanceCounter();
-  if (lastFrame == 0) {
-    lastFrame = now;
-    return;
+double WindowedBackend::Impl::Pace(double period) {
+  auto clock = [] { return Seconds(SDL_GetPerformanceCounter()); };
+#ifndef __EMSCRIPTEN__
+  // (In a browser the page paces frames, its animation frames; waiting here would only block it.)
+  if (frameClock.started()) {
+    const double due = frameClock.Due(period);
+    for (;;) {
+      double left = due - clock();
+      if (left <= 0) break;
+      if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000));
+    }
   }
-  double target = Seconds(lastFrame) + period;
-#ifdef __EMSCRIPTEN__
-  // The browser paces frames (its animation frames); waiting here would only block the page.
-  (void)target;
-  lastFrame = now;
-  return;
 #endif
-  for (;;) {
-    double t = Seconds(SDL_GetPerformanceCounter());
-    double left = target - t;
-    if (left <= 0) break;
-    if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000));
-  }
-  now = SDL_GetPerformanceCounter();
-  // A frame that came late starts the next slot from now, so lost time is not made up in a rush.
-  lastFrame = Seconds(now) - target > period ? now : uint64_t(target * double(SDL_GetPerformanceFrequency()));
+  return frameClock.Start(clock(), period);
 }
 
 void WindowedBackend::Impl::Draw(bool present) {
@@ -409,10 +473,16 @@ WindowedBackend::~WindowedBackend() {
     impl_->events.ClosePads();
     if (impl_->window) SDL_DestroyWindow(impl_->window);
   }
+  const bool leaveSound = impl_ && impl_->endsWithProcess;
   impl_.reset();
   if (gCurrent == this) gCurrent = nullptr;
-  SDL_Quit();
+  if (leaveSound)
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_VIDEO);
+  else
+    SDL_Quit();
 }
+
+void WindowedBackend::EndWithProcess() { impl_->endsWithProcess = true; }
 
 WindowedBackend* WindowedBackend::Current() { return gCurrent; }
 
@@ -429,6 +499,9 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
   if (gCurrent) return fail("a window is already open");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifndef __EMSCRIPTEN__
+  GlThreadChoice glThread;
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
   // Without a display SDL falls back to drawing off screen; a player would see nothing, so only
   // an explicit choice of that driver (tests, benchmarks) is taken.
@@ -491,6 +564,9 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Open(const WindowOptions& o, s
   if (o.x && o.y) SDL_SetWindowPosition(m.window, *o.x, *o.y);
   if (o.fullscreen && o.x && o.y) m.windowedX = *o.x, m.windowedY = *o.y, m.windowedW = o.width, m.windowedH = o.height;
   SDL_GL_MakeCurrent(m.window, m.context);
+#ifndef __EMSCRIPTEN__
+  glThread.Done();
+#endif
   SDL_GL_SetSwapInterval(0);  // frames are paced by the loop, not by the display
   gl::SetEs(m.es);
   const GLubyte* name = glGetString(GL_RENDERER);
@@ -558,11 +634,7 @@ void WindowedBackend::SetFixedPace(double dt) { impl_->fixedPace = dt; }
 double WindowedBackend::WaitNextFrame(int fps, double maxDt) {
   Impl& m = *impl_;
   double period = 1.0 / double(std::clamp(fps, 1, 1000));
-  uint64_t before = m.lastFrame;
-  m.Pace(period);
-  if (before == 0) return period;
-  double dt = Seconds(SDL_GetPerformanceCounter()) - Seconds(before);
-  return std::clamp(dt, 0.0, maxDt);
+  return std::clamp(m.Pace(period), 0.0, maxDt);
 }
 
 void WindowedBackend::PumpEvents() { impl_->Pump(); }

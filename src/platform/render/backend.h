@@ -44,6 +44,10 @@ class WindowedBackend {
   // usable GL. A missing sound device is not an error: the game runs silent.
   static std::unique_ptr<WindowedBackend> Open(const WindowOptions& options, std::string* error);
   ~WindowedBackend();
+  // The process ends with this window: closing it then leaves the sound system for the process's
+  // end to take down, as SDL's ALSA backend waits up to 0.1 s for its device-watching thread on
+  // the way out (about 50 ms of every quit). The sound device itself is closed as always.
+  void EndWithProcess();
   WindowedBackend(const WindowedBackend&) = delete;
   WindowedBackend& operator=(const WindowedBackend&) = delete;
 

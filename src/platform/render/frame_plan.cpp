@@ -75,11 +75,15 @@ QualitySetup ForSoftwareRenderer(QualitySetup q) {
   // Measured on the software rasteriser at 1280x720 on two cores: multisampling costs more than
   // the whole rest of the frame (2x adds about 23 ms), and the lit pass is fill-bound, so the 3D
   // view is drawn smaller and scaled up instead; the shadows and the reach stay the quality's.
+  // Medium draws 768x432 of a 1280x720 window (0.7, 896x504, left it about 3 ms over a 60 Hz
+  // frame there), a little softer; high keeps 0.75.
   q.samples = 1;
-  q.renderScale = std::min(q.renderScale, q.level >= 3 ? 0.75f : 0.7f);
+  q.renderScale = std::min(q.renderScale, q.level >= 3 ? 0.75f : 0.6f);
   // A map of 2048 texels a side costs about 4 ms more than one of 1024 there; high quality keeps
-  // its four filtered taps over the coarser texels, so its edges stay soft.
-  q.shadowSize = std::min(q.shadowSize, 1024);
+  // its four filtered taps over the coarser texels, so its edges stay soft. Medium's one tap reads
+  // a map of 512 (about 14 cm a texel over its 35 m), a little softer again, for some 5 % of its
+  // frame.
+  q.shadowSize = std::min(q.shadowSize, q.level >= 3 ? 1024 : 512);
   return q;
 }
 
@@ -462,6 +466,8 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
       __builtin_prefetch(&m->bounds);
     }
   uint32_t order = 0;
+  casterBoxes_.clear();
+  float lowestSeen = std::numeric_limits<float>::infinity();
   for (Entry& e : entries_) {
     const std::shared_ptr<Mesh>& mesh = e.filter->sharedMesh;
     if (!mesh || mesh->indices.empty()) continue;
@@ -504,6 +510,7 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
         q.shadowMap && r->castShadows && e.extents.y > 0.04f &&
         std::any_of(r->materials.begin(), r->materials.end(), [](const auto& m) { return m && !m->transparent; }) &&
         sunFrustum.Intersects(e.center, e.extents);
+    if (seen) lowestSeen = std::min(lowestSeen, e.center.y - e.extents.y);
     if (!seen && !casts) {
       out.culled += int(std::max<size_t>(1, r->materials.size()));
       continue;
@@ -514,7 +521,10 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     base.model = model;
     base.distance = dist;
     base.mirrored = e.mirrored;
-    if (casts) out.casters.push_back(base);
+    if (casts) {
+      out.casters.push_back(base);
+      casterBoxes_.push_back({e.center, e.extents});
+    }
     if (!seen) {
       out.culled += int(std::max<size_t>(1, r->materials.size()));
       continue;
@@ -562,6 +572,8 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     out.shadows.push_back({c, ax, az, 0.45f});
   }
 
+  KeepCastersShadingTheView(out, frustum, lowestSeen);
+
   // Draws join the lists in scene order, so ending on the order gives what a stable sort gives.
   SortDraws(out.opaque, false, [](const SortKey& a, const SortKey& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
@@ -585,6 +597,24 @@ void FrameBuilder::Build(const Engine& engine, Vec2 viewport, FramePlan& out) {
     if (std::fabs(a.distance - b.distance) > 1e-4f) return a.distance > b.distance;
     return a.order < b.order;
   });
+}
+
+void FrameBuilder::KeepCastersShadingTheView(FramePlan& out, const Frustum& view, float lowestSeen) const {
+  // Every point a caster shades on something seen lies in its box swept along the sunlight down to
+  // the lowest thing in view, and in the view: a caster whose sweep misses the view draws into the
+  // map for nothing. A sun near the horizon sweeps too far to be worth the test.
+  const Vec3 d = out.sun.direction;
+  if (d.y > -0.05f) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < out.casters.size(); ++i) {
+    const CasterBox& b = casterBoxes_[i];
+    float drop = std::max(0.f, b.center.y + b.extents.y - lowestSeen) / -d.y;
+    Vec3 moved = b.center + d * drop;
+    Vec3 lo = glm::min(b.center, moved) - b.extents, hi = glm::max(b.center, moved) + b.extents;
+    if (!view.Intersects((lo + hi) * 0.5f, (hi - lo) * 0.5f)) continue;
+    out.casters[kept++] = out.casters[i];
+  }
+  out.casters.resize(kept);
 }
 
 void FrameBuilder::PlanShadowMap(FramePlan& out, const Vec3& forward) const {

@@ -239,6 +239,14 @@ class FrameBuilder {
   std::vector<Caster> casters_;
   std::unordered_map<const SceneObject*, size_t> casterIndex_;
   std::vector<SortKey> keys_;
+  // The world box of each caster of the plan being built, in the order of its casters.
+  struct CasterBox {
+    Vec3 center, extents;
+  };
+  std::vector<CasterBox> casterBoxes_;
+  // Leaves out the casters whose shadow cannot fall on anything the view shows (lowestSeen: the
+  // lowest point of what is seen).
+  void KeepCastersShadingTheView(FramePlan& out, const Frustum& view, float lowestSeen) const;
   std::vector<MeshDraw> sorted_;
   std::unordered_map<const Mesh*, MeshPrint> prints_;
   std::unordered_map<uint64_t, std::vector<const std::shared_ptr<Mesh>*>> framesMeshes_;

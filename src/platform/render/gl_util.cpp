@@ -1,5 +1,6 @@
 #include "platform/render/gl_util.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::render::gl {
@@ -58,6 +59,35 @@ GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, std::strin
     return 0;
   }
   return p;
+}
+
+std::vector<uint8_t> MipBelow(int width, int height, const uint8_t* rgba) {
+  int w = std::max(1, width / 2), h = std::max(1, height / 2);
+  std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+  auto at = [&](int x, int y, int c) {
+    return unsigned(
+        rgba[(size_t(std::min(y, height - 1)) * size_t(width) + size_t(std::min(x, width - 1))) * 4 + size_t(c)]);
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 4; ++c)
+        out[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)] =
+            uint8_t((at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                     at(2 * x + 1, 2 * y + 1, c) + 2) /
+                    4);
+  return out;
+}
+
+void UploadWithMips(int width, int height, const uint8_t* rgba) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  std::vector<uint8_t> level;
+  for (int i = 1, w = width, h = height; w > 1 || h > 1; ++i) {
+    level = MipBelow(w, h, i == 1 ? rgba : level.data());
+    w = std::max(1, w / 2);
+    h = std::max(1, h / 2);
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+  }
 }
 
 void BindSampler(GLuint program, const char* name, int unit) {

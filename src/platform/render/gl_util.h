@@ -12,7 +12,9 @@ inline void glDrawElementsInstancedBaseInstance(GLenum, GLsizei, GLenum, const v
 #include <epoxy/gl.h>
 #endif
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::render::gl {
 
@@ -26,6 +28,17 @@ bool IsSoftwareRenderer();
 
 // Compiles and links; 0 and *error with the driver's log on failure.
 GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, std::string* error);
+
+// The mip level below an RGBA8 image of width x height: max(1, width / 2) x max(1, height / 2)
+// texels, each the rounded mean of the 2x2 above it (an odd last row or column is left out; a
+// side of one texel is read twice).
+std::vector<uint8_t> MipBelow(int width, int height, const uint8_t* rgba);
+
+// Gives the bound 2D texture `rgba` (RGBA8, rows from the bottom) as its level 0 and every smaller
+// level down to 1x1 (MipBelow). The levels are made here rather than by glGenerateMipmap: a
+// software driver builds those with a shader of its own, compiled on first use, which costs a
+// launch tens of milliseconds.
+void UploadWithMips(int width, int height, const uint8_t* rgba);
 
 // Binds a sampler uniform to a texture unit once, after linking.
 void BindSampler(GLuint program, const char* name, int unit);

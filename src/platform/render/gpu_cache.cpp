@@ -92,16 +92,17 @@ void GpuCache::UploadTexture(TextureEntry& e, const Texture& t) {
   static const uint8_t kMagenta[4] = {255, 0, 255, 255};
   int w = valid ? t.width : 1, h = valid ? t.height : 1;
   const void* pixels = valid ? static_cast<const void*>(t.rgba.data()) : kMagenta;
+  bool point = t.filter == TextureFilter::Point;
+  bool mips = !point && t.wrap == TextureWrap::Repeat && !e.changing;
   // Row 0 of a Texture is its bottom row, which is also where GL starts.
-  if (w == e.width && h == e.height)
+  if (mips)
+    gl::UploadWithMips(w, h, static_cast<const uint8_t*>(pixels));
+  else if (w == e.width && h == e.height)
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   else
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   e.width = w;
   e.height = h;
-  bool point = t.filter == TextureFilter::Point;
-  bool mips = !point && t.wrap == TextureWrap::Repeat && !e.changing;
-  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   point  ? GL_NEAREST
                   : mips ? GL_LINEAR_MIPMAP_LINEAR

@@ -64,7 +64,7 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::Init(std::string* error) {
   GLint units = 0;
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
-  units_ = std::clamp(int(units), 2, kMaxUnits);
+  units_ = std::clamp(int(units), 2, gl::IsSoftwareRenderer() ? kSoftwareUnits : kMaxUnits);
   program_ = gl::BuildProgram(kUiVs, UiFragmentShader(units_).c_str(), error);
   if (!program_) return false;
   screen_ = glGetUniformLocation(program_, "uScreen");

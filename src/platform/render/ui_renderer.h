@@ -26,10 +26,12 @@ class UiRenderer {
   void SyncAtlas(GlyphAtlas& atlas);
 
   // Batches drawn together: their vertices, and the textures bound to units for them (unit 0:
-  // the glyph atlas). Eight units hold a HUD's pictures in a draw or two; the software renderer
-  // runs every branch of the unit choice, so more units cost every UI pixel and the first draw's
-  // shader build more than the draws they save.
+  // the glyph atlas). Eight units hold a HUD's pictures in a draw or two. A software renderer
+  // runs every branch of the unit choice, so each unit costs it a texture read on every UI pixel
+  // (with eight, about a tenth of a whole game frame) and a larger first shader build: there the
+  // UI has two units, the atlas and one picture, and a draw for each picture in turn.
   static constexpr int kMaxUnits = 8;
+  static constexpr int kSoftwareUnits = 2;
   struct Run {
     size_t firstBatch = 0;
     uint32_t first = 0, count = 0;

@@ -89,7 +89,7 @@ TEST_P(StoppingTest, StopsFromTheSpeedOfAShortSprint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pedals, StoppingTest,
-                         ::testing::Values(StopCase{"released", "", 1.5f, false}, StopCase{"brake", "S", 8, true},
+                         ::testing::Values(StopCase{"released", "", 3.5f, false}, StopCase{"brake", "S", 8, true},
                                            StopCase{"downArrow", "Down", 8, true},
                                            StopCase{"handbrake", "Space", 4, true}),
                          [](const auto& info) { return std::string(info.param.what); });
@@ -184,6 +184,26 @@ TEST_F(VehicleTest, ReversesWhenTheBrakeIsHeldAtAStandstill) {
   EXPECT_TRUE(car->reversing());
   EXPECT_LT(car->forwardSpeed(), -1);
   EXPECT_LT(car->transform().position().z, -1);
+}
+
+// Reverse left engaged by code inputs (a cut scene backing the car out) when the player takes
+// over a car rolling forwards: the pedal held back brakes it, it does not push backwards.
+TEST_F(VehicleTest, BackOnAForwardRollingCarBrakesWhateverReverseWasLeftIn) {
+  VehicleController* car = Car({0, 0.45f, 0});
+  Seconds(0.5f);
+  car->SetInputs(1, 0, 0, 0);
+  Seconds(2);
+  car->SetInputs(-1, 0, 0, 0);
+  Frames(1);
+  ASSERT_TRUE(car->reversing());
+  car->ClearInputs();
+  ASSERT_GT(car->forwardSpeed(), 5);
+  Key("S", true);
+  Frames(2);
+  EXPECT_FALSE(car->reversing());
+  EXPECT_GT(car->brakeInput(), 0.99f);
+  EXPECT_EQ(car->throttleInput(), 0);
+  Key("S", false);
 }
 
 TEST_F(VehicleTest, IgnoresThePlayerWithoutControl) {

@@ -284,6 +284,39 @@ TEST_F(FramePlanTest, ShadowMapCastersAndCoverage) {
   EXPECT_LT(top.z, under.z);
 }
 
+// Out of view, a body still casts where the sunlight carries its shadow into the view, down to the
+// lowest thing seen; one whose shadow falls away from the view is left out of the map.
+TEST_F(FramePlanTest, ShadowMapLeavesOutCastersWhoseShadowMissesTheView) {
+  builder.SetQuality(2);
+  SceneObject* sun = engine.CreateObject("Sun");
+  sun->transform().SetEulerAngles({50, -30, 0});  // the light goes down, to -x and to +z
+  sun->AddComponent<Light>();
+  Body("Ground", {0, 0, 0}, {paint}, Mesh::Plane(200, 200, 1));
+  struct Case {
+    const char* name;
+    Vec3 position, size;
+    bool casts;
+  } cases[] = {
+      {"tall, right of the view, shadow falls across it", {4, 5, -9}, {1, 10, 1}, true},
+      {"short, right of the view, shadow ends beside it", {8, 0.5f, -9}, {1, 1, 1}, false},
+      {"left of the view, shadow falls away", {-14, 1, -6}, {2, 2, 2}, false},
+      {"behind the eye, shadow falls forward into it", {0, 3, -13}, {2, 6, 2}, true},
+  };
+  std::vector<MeshRenderer*> bodies;
+  for (const Case& c : cases) bodies.push_back(Body(c.name, c.position, {paint}, Mesh::Box(c.size)));
+  FramePlan plan = Build();
+  Frustum sunView = Frustum::FromMatrix(plan.sun.shadowViewProj);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    Mat4 m = bodies[i]->transform().localToWorld();
+    EXPECT_TRUE(std::none_of(plan.opaque.begin(), plan.opaque.end(), [&](const MeshDraw& d) { return d.model == m; }))
+        << "seen";
+    EXPECT_TRUE(sunView.Intersects(cases[i].position, cases[i].size * 0.5f)) << "outside the map";
+    bool casts = std::any_of(plan.casters.begin(), plan.casters.end(), [&](const MeshDraw& d) { return d.model == m; });
+    EXPECT_EQ(casts, cases[i].casts);
+  }
+}
+
 // The map's window moves in whole texels of the map that is drawn as the eye moves, so its edges
 // stay put on the ground; the offset along the normal is in those texels too. A software
 // rasteriser draws a coarser map than high quality asks for, and the plan is made for that map.

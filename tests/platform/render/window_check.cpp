@@ -18,6 +18,7 @@
 #include "platform/media/media.h"
 #include "platform/pointer/overlay_layout.h"
 #include "platform/render/backend.h"
+#include "platform/render/gl_util.h"
 #include "platform/render/render.h"
 #include "platform/render/screenshot_taker.h"
 #include "platform/sdk/ads_hub.h"
@@ -379,7 +380,13 @@ TEST_F(WindowTest, ImagesOfManyTexturesEachShowTheirOwnInAFewDraws) {
     Rgb got = Pixel(x, y);
     EXPECT_TRUE(Near(got, want)) << i << ": " << got.r << "," << got.g << "," << got.b;
   }
-  EXPECT_LT(window().lastStats().uiBatches, kImages / 4);
+  // Eight texture units put a few pictures in each draw, the text between them included. A
+  // software renderer draws the UI with two, the atlas and one picture: a draw for each picture,
+  // and the text still joins them.
+  if (gl::IsSoftwareRenderer())
+    EXPECT_LE(window().lastStats().uiBatches, kImages);
+  else
+    EXPECT_LT(window().lastStats().uiBatches, kImages / 4);
 }
 
 TEST_F(WindowTest, DisabledButtonLooksDimmed) {

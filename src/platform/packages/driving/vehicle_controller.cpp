@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/media/mesh_filter.h"
 #include "platform/packages/driving/driving_input.h"
@@ -27,6 +28,15 @@ constexpr float kStandstill = 0.5f;
 // How much of a corner's sideways slip the tyre cancels in one step (the rest is left to the next
 // step, which keeps four corners pulling at once from overshooting).
 constexpr float kLateralStiffness = 0.8f;
+
+// How much of the tyre's grip a force asks for: above 1 it slides, and dividing both parts by it
+// gives what the tyre holds (an ellipse of grip, a circle when both limits are equal).
+float FrictionUse(float longitudinal, float lateral, float maxLongitudinal, float maxLateral) {
+  if (longitudinal == 0 && lateral == 0) return 0;
+  if (!(maxLongitudinal > 0) || !(maxLateral > 0)) return std::numeric_limits<float>::infinity();
+  const float l = longitudinal / maxLongitudinal, t = lateral / maxLateral;
+  return std::sqrt(l * l + t * t);
+}
 
 }  // namespace
 
@@ -182,6 +192,8 @@ void VehicleController::ResolvePedals(float drive, float vf, float dt) {
     }
   } else if (drive < 0) {
     float p = -drive;
+    // Still in reverse while rolling forwards (pushed, or rolled off a slope): the pedal brakes.
+    if (reversing_ && vf > kStandstill) reversing_ = false;
     if (reversing_) {
       throttle_ = p;
     } else if (vf > kStandstill) {
@@ -317,9 +329,11 @@ void VehicleController::FixedUpdate() {
     const float vLat = glm::dot(pv, wr);
     const bool rear = i >= 2;
 
-    float mu = grip;
-    if (rear && handbrake_ > 0) mu *= 1 - (1 - handbrakeGrip) * handbrake_;
-    const float maxForce = mu * load;
+    // The handbrake takes the rear tyres' sideways grip (the tail slides out in a bend); a locked
+    // tyre still scrubs along the road with all its grip, which is what stops the car.
+    const float maxLongitudinal = grip * load;
+    float maxLateral = maxLongitudinal;
+    if (rear && handbrake_ > 0) maxLateral *= 1 - (1 - handbrakeGrip) * handbrake_;
 
     float lateral = -vLat * quarter / dt * kLateralStiffness;
     const bool locked = rear && handbrake_ > 0.5f;
@@ -333,10 +347,13 @@ void VehicleController::FixedUpdate() {
     if (locked) retard = stopForce;
     if (retard > 0 && std::abs(vLong) > 0) longitudinal -= std::copysign(std::min(retard, stopForce), vLong);
 
-    Vec3 force = wf * longitudinal + wr * lateral;
-    const float magnitude = glm::length(force);
-    const bool sliding = magnitude > maxForce && magnitude > 0;
-    if (sliding) force *= maxForce / magnitude;
+    const float slip = FrictionUse(longitudinal, lateral, maxLongitudinal, maxLateral);
+    const bool sliding = slip > 1;
+    if (sliding) {
+      longitudinal /= slip;
+      lateral /= slip;
+    }
+    const Vec3 force = wf * longitudinal + wr * lateral;
     // Squeal: a wheel braked hard or locked while rolling, or one sliding sideways.
     const float rolling = std::clamp((std::abs(vLong) - 2) / 6, 0.f, 1.f);
     if (locked || brake_ > 0.6f) skid_ = std::max(skid_, rolling * (locked ? 1.f : brake_));

@@ -36,9 +36,9 @@ class VehicleController final : public Component {
   // A full brake slows the car at least this much (m/s²), whatever it weighs; the tyres' grip
   // is the only other limit.
   float brakeDeceleration = 9;
-  // Drag of the engine with the throttle released, on the driven wheels (m/s²): a car left to
-  // roll slows down and stops.
-  float engineBraking = 2;
+  // Drag of the engine with the throttle released, on the driven wheels (m/s²): with the rolling
+  // resistance, a car left to roll slows at over 4 m/s² and stops within a few car lengths.
+  float engineBraking = 4;
   float handbrakeForce = 5000;     // N on the rear wheels (held fully, the rear wheels lock)
   float maxSpeed = 110;            // km/h forwards
   float maxReverseSpeed = 25;      // km/h backwards
@@ -46,10 +46,10 @@ class VehicleController final : public Component {
   float highSpeedSteerAngle = 12;  // lock left at maxSpeed
   float steerSpeed = 4;            // full locks per second the wheels turn at
   DriveWheels driveWheels = DriveWheels::Rear;
-  float grip = 1.1f;           // tyre friction coefficient
-  float handbrakeGrip = 0.8f;  // fraction of rear grip a locked, sliding wheel keeps
-  float rollingResistance = 0.015f;
-  float airDrag = 0.35f;  // N per (m/s)^2
+  float grip = 1.1f;                 // tyre friction coefficient
+  float handbrakeGrip = 0.8f;        // fraction of rear sideways grip left with the handbrake held
+  float rollingResistance = 0.025f;  // of each wheel's load, against its rolling
+  float airDrag = 0.35f;             // N per (m/s)^2
   // Reverse engages after the brake has held the car at a standstill this long.
   float reverseDelay = 0.25f;
   // With no player control and no code inputs the brakes hold the car still.

@@ -13,7 +13,7 @@ class VehicleController;
 
 class VehicleEffects final : public Component {
  public:
-  float hardBrakeDecel = 4;    // m/s^2 of slowing down that counts as braking hard
+  float hardBrakeDecel = 6;    // m/s^2 of slowing down that counts as braking hard (coasting is 4)
   float minDustSpeed = 8;      // km/h below which braking raises no dust
   float idleExhaust = 3;       // puffs per second at idle
   float throttleExhaust = 14;  // more per second at full throttle
