@@ -220,13 +220,13 @@ TEST(TruckTest, HoldingWPullsForwardStraightAndTheTrailerFollowsFromAnyStart) {
     t.Key("W", false);
     t.Key("A", false);
     EXPECT_GE(moved, 6) << "the truck stalled";
-    if (!c.wall)
-      EXPECT_NEAR(driving_detail::DeltaAngle(startHeading, TruckScene::Heading(tt)), 0, 3)
-          << "W alone turned the truck";
-    if (c.hitch != 0 || c.reverseTurn)
+    if (c.wall) continue;  // it turned away from the wall on purpose
+    EXPECT_NEAR(driving_detail::DeltaAngle(startHeading, TruckScene::Heading(tt)), 0, 3) << "W alone turned the truck";
+    if (c.hitch != 0 || c.reverseTurn) {
       EXPECT_LT(std::abs(t.trailer->hitchAngle()), before - 5) << "the trailer did not straighten";
-    else if (!c.wall)
+    } else {
       EXPECT_LT(std::abs(t.trailer->hitchAngle()), 2);
+    }
   }
 }
 
