@@ -25,6 +25,10 @@ class Rigidbody final : public Component {
   float mass = 1;
   float drag = 0;  // linear damping per second, as 1 / (1 + dt * drag) per step
   float angularDrag = 0.05f;
+  // Sliding friction of the body's surface against what it touches (a contact uses the product of
+  // both sides'). A vehicle's body is smooth, so that a corner pushed against a wall slides along
+  // it when the wheels steer away instead of pinning the vehicle.
+  float friction = 0.6f;
   bool useGravity = true;
   bool isKinematic = false;
   // Freezes in world axes.
@@ -59,6 +63,7 @@ class Rigidbody final : public Component {
     t.field("mass", &Rigidbody::mass)
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
+        .field("friction", &Rigidbody::friction)
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("freezePositionX", &Rigidbody::freezePositionX)

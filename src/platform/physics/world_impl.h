@@ -104,7 +104,7 @@ struct BodyRecord {
   Vec3 preVelocity{0, 0, 0};  // linear velocity before the step (contacts' relative velocity)
   // Rigidbody settings as last applied.
   bool configured = false;
-  float mass = 0, drag = 0, angularDrag = 0;
+  float mass = 0, drag = 0, angularDrag = 0, friction = 0;
   bool useGravity = false, kinematic = false;
   unsigned freeze = 0;
   double dampingDt = 0;

@@ -509,6 +509,11 @@ void PhysicsWorldImpl::ConfigureRigid(BodyRecord* b, double dt) {
     b->mass = mass;
     if (readd) AddToWorld(b);
   }
+  if (first || rb.friction != b->friction) {
+    const float friction = std::isfinite(rb.friction) ? std::max(rb.friction, 0.f) : kFriction;
+    body->setFriction(friction);
+    b->friction = rb.friction;
+  }
   if (first || rb.useGravity != b->useGravity) {
     int f = body->getFlags();
     body->setFlags(rb.useGravity ? (f & ~BT_DISABLE_WORLD_GRAVITY) : (f | BT_DISABLE_WORLD_GRAVITY));

@@ -131,7 +131,10 @@ void Trailer::FixedUpdate() {
   // The axle is dragged towards the hitch: the trailer turns to point from its axle at it.
   Vec3 heading = OnPlane(next - me.TransformPoint(axlePoint), up);
   if (glm::length(heading) < 1e-4f) heading = OnPlane(me.forward(), up);
-  const Vec3 towForward = OnPlane(towT.forward(), up);
+  // The limit holds against the heading the tow vehicle will have after this step: measured
+  // against its heading now, a vehicle turning hard would fold the trailer past it every step.
+  const float towYaw = glm::dot(tw->angularVelocity(), up) * dt;
+  const Vec3 towForward = glm::angleAxis(towYaw, up) * OnPlane(towT.forward(), up);
   if (glm::length(heading) < 1e-4f || glm::length(towForward) < 1e-4f) return;
   heading = glm::normalize(heading);
   const float limit = glm::radians(std::max(maxHitchAngle, 0.f));
