@@ -229,6 +229,26 @@ INSTANTIATE_TEST_SUITE_P(Places, PolishPlaceTest,
                          ::testing::Values(PolishPlaceCase{{0, 0, 0}, true}, PolishPlaceCase{{1, 0.5f, 1}, true},
                                            PolishPlaceCase{{6, 0, 0}, false}));
 
+// On foot the parked vehicle stays where it is, so the vehicle-reset button goes while the walk
+// lasts and comes back when the player drives again; a task that hid it itself keeps it hidden.
+TEST_F(ChainTest, TheResetButtonGoesWhileThePlayerWalks) {
+  Task walk = MakeTask(TaskType::Fuel);
+  walk.controlType = ControlType::Charatcer;
+  Task water = MakeTask(TaskType::WaterSupply);
+  water.controlType = ControlType::Vehicle;
+  UseChain({MakeTask(TaskType::Park), walk, MakeTask(TaskType::Park), walk, water, MakeTask(TaskType::Park)});
+  Park();
+  ASSERT_EQ(gm->currentTask, 1);
+  EXPECT_FALSE(Active(gm->resetButton));
+  gm->StartNewTask();
+  EXPECT_TRUE(Active(gm->resetButton)) << "driving again";
+  Park();
+  ASSERT_EQ(gm->currentTask, 3);
+  EXPECT_FALSE(Active(gm->resetButton));
+  gm->StartNewTask();
+  EXPECT_FALSE(Active(gm->resetButton)) << "the water supply hides it itself";
+}
+
 struct PaintCase {
   uint64_t counted;  // of 10000 texels, read with two decimals on a body covering half the texture
   float percent;
