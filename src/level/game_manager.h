@@ -303,6 +303,7 @@ class GameManager final : public platform::Component {
   // Both overlays clear: a level starts, and the menu shows, with clean vehicles.
   void ClearWashOverlays();
   platform::Ref<platform::SceneObject> serviceTruck_;
+  bool resetHiddenOnFoot_ = false;  // a walking task took the vehicle-reset button away
   // The result panel the energy panel stands in for while it is open.
   platform::Ref<platform::SceneObject> panelUnderEnergy_;
 

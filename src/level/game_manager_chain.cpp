@@ -157,6 +157,9 @@ void GameManager::StartNewTask() {
   ++currentTask;
   const Task& next = CurrentTask();
   Show(selectedJob != 0 ? next.optionalTaskObj : next.taskObj, true);
+  // The walk is over: the reset button is back unless the next task takes it away itself.
+  if (resetHiddenOnFoot_) Show(resetButton, true);
+  resetHiddenOnFoot_ = false;
   // 4: a spawn task begins the following task from inside, so `next` may no longer be current here.
   TaskKindOf(next.taskType).Begin(*this, next);
   // 5
@@ -182,6 +185,11 @@ void GameManager::EnableRCCCamera() {
 void GameManager::EnableInvectorCamera() {
   if (rcc_camera) rcc_camera->gameObject().SetActive(false);
   Show(rccControlPanel, false);
+  // On foot the parked vehicle stays where it is: there is nothing for the reset button to put back.
+  if (resetButton && resetButton->activeSelf()) {
+    Show(resetButton, false);
+    resetHiddenOnFoot_ = true;
+  }
 }
 
 void GameManager::EnableNPC() {

@@ -9,6 +9,7 @@
 #include "platform/media/camera.h"
 #include "platform/media/particle_system.h"
 #include "platform/packages/driving/camera_clearance.h"
+#include "platform/packages/driving/character_controller_3p.h"
 #include "platform/packages/driving/follow_camera.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/physics_world.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "stations/task_trigger.h"
 #include "vehicles/car_controller.h"
 
 namespace game {
@@ -87,6 +89,10 @@ platform::SceneObject* GoalGuide::FindGoal(const Vec3& from) const {
           truckMarker = &car->parkingPoint->transform();
     }
   }
+  // On foot, the goal is the zone in the task's content that the walk ends in (the pump).
+  if (taskRoot && walking_)
+    for (auto* zone : taskRoot->gameObject().GetComponentsInChildren<TaskTrigger>())
+      if (!zone->reported) return &zone->gameObject();
   platform::SceneObject* best = nullptr;
   float bestScore = 0;
   for (platform::SceneObject* o : platform::Engine::Get().FindAllWithTag(kGoalTag)) {
@@ -100,6 +106,17 @@ platform::SceneObject* GoalGuide::FindGoal(const Vec3& from) const {
     if (!best || score < bestScore) best = o, bestScore = score;
   }
   return best;
+}
+
+// The character the player walks, while the current task is one on foot.
+platform::Transform* GoalGuide::Walker(const GameManager* gm) {
+  if (!gm || !gm->levelObjective || gm->isGameOver) return nullptr;
+  const auto& tasks = gm->levelObjective->taskHandler.tasks;
+  if (gm->currentTask < 0 || size_t(gm->currentTask) >= tasks.size()) return nullptr;
+  if (tasks[size_t(gm->currentTask)].controlType != ControlType::Charatcer) return nullptr;
+  for (auto* c : platform::Engine::Get().FindObjectsOfType<platform::CharacterController3P>())
+    if (c->usePlayerInput && c->isActiveAndEnabled()) return &c->transform();
+  return nullptr;
 }
 
 void GoalGuide::Reached(const Vec3& at, bool chime) {
@@ -117,11 +134,15 @@ void GoalGuide::Update() {
   clock_ += dt;
   GameManager* gm = GameManager::instance.get().get();
   platform::Transform* vehicle = gm ? gm->vehicleTransform.get() : nullptr;
+  // A task on foot is guided from the character the player walks.
+  platform::Transform* walker = Walker(gm);
+  walking_ = walker != nullptr;
+  if (walker) vehicle = walker;
   const Vec3 at = vehicle ? vehicle->position() : Vec3(0);
 
   auto* car = vehicle ? vehicle->gameObject().GetComponent<platform::VehicleController>() : nullptr;
   auto* body = vehicle ? vehicle->gameObject().GetComponent<platform::Rigidbody>() : nullptr;
-  driving_ = car && car->canControl && body && !body->isKinematic;
+  driving_ = walking_ || (car && car->canControl && body && !body->isKinematic);
   auto onGoal = [&] {
     Vec3 gap = goalAt_ - at;
     gap.y = 0;

@@ -1,8 +1,9 @@
 // GoalGuide: shows a new player where the current goal is and when it has been reached. Over the
-// goal (the parking marker the current task has shown) stands a tall glowing beacon that can be
-// seen from across the town; while the goal is off screen an arrow at the edge of the screen
-// points the way, with the distance. Reaching a goal bursts, chimes and, when it wins the level,
-// brings the camera round the vehicle. It reads the level; it changes nothing the level relies on.
+// goal (the parking marker the current task has shown, or on foot the zone the walk ends in)
+// stands a tall glowing beacon that can be seen from across the town; while the goal is off screen
+// an arrow at the edge of the screen points the way, with the distance. Reaching a goal bursts,
+// chimes and, when it wins the level, brings the camera round the vehicle. It reads the level; it
+// changes nothing the level relies on.
 #pragma once
 
 #include <memory>
@@ -22,6 +23,8 @@ class Image;
 }  // namespace platform
 
 namespace game {
+
+class GameManager;
 
 class GoalGuide final : public platform::Component {
  public:
@@ -58,6 +61,7 @@ class GoalGuide final : public platform::Component {
   void LateUpdate() override;
 
  private:
+  static platform::Transform* Walker(const GameManager* gm);
   platform::SceneObject* FindGoal(const platform::Vec3& from) const;
   void Reached(const platform::Vec3& at, bool chime);
   void ShowBeacon(const platform::Vec3& vehicleAt);
@@ -67,7 +71,8 @@ class GoalGuide final : public platform::Component {
 
   platform::Ref<platform::SceneObject> goal_;
   bool goalReached_ = false;  // the current goal has had its moment
-  bool driving_ = false;      // the player has the vehicle (not parked, washed or in a cut scene)
+  bool driving_ = false;      // the player has the vehicle (not parked, washed or in a cut scene) or walks
+  bool walking_ = false;      // the current task is on foot
   platform::Vec3 goalAt_{0, 0, 0};
   int lastTask_ = -1;
   float sinceScan_ = 0;

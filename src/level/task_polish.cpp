@@ -1,6 +1,8 @@
 // Polish: a fixed camera on the vehicle; every drag event along the polish area moves the bar on
 // by 0.005 and the body's reflection towards white. At half the bar the complete button shows, at
-// 0.9 the task is finished; the polished vehicle leaves a second later.
+// 0.9 the task is finished; the polished vehicle leaves a second later. A polish vehicle set down
+// where the parked vehicle stands (a showroom truck on the stand it was driven onto) takes its
+// place: the parked one is hidden until the polished one leaves.
 #include "core/sound_manager.h"
 #include "level/game_manager.h"
 #include "level/show.h"
@@ -19,11 +21,23 @@ using level_view::ShowBox;
 
 namespace {
 
+// Closer than this, the polish vehicle stands in the parked vehicle's place.
+constexpr float kSamePlace = 1.5f;
+
+platform::SceneObject* ParkedInPlaceOf(GameManager& gm, const platform::SceneObject* polished) {
+  platform::Transform* parked = gm.vehicleTransform.get();
+  if (!parked || !polished) return nullptr;
+  platform::Vec3 gap = parked->position() - polished->transform().position();
+  gap.y = 0;
+  return glm::length(gap) < kSamePlace ? &parked->gameObject() : nullptr;
+}
+
 class PolishTask final : public TaskKind {
  public:
   void Begin(GameManager& gm, const Task& task) const override {
     platform::SceneObject* vehicle = gm.SpawnForTask(task);
     gm.polishVehicle = vehicle;
+    if (platform::SceneObject* parked = ParkedInPlaceOf(gm, vehicle)) parked->SetActive(false);
     gm.MoveCameraTo(task.cameraPos);
     Show(gm.polishDragArea, true);
     if (gm.polishBarImage) gm.polishBarImage->SetFillAmount(0);
@@ -98,7 +112,11 @@ class PolishTask final : public TaskKind {
 
 platform::Routine GameManager::PolishCoroutine() {
   co_await platform::Seconds{1};
-  if (polishVehicle) platform::Engine::Get().Destroy(polishVehicle.get());
+  if (platform::SceneObject* polished = polishVehicle.get()) {
+    if (vehicleTransform && !vehicleTransform->gameObject().activeSelf())
+      vehicleTransform->gameObject().SetActive(true);
+    platform::Engine::Get().Destroy(polished);
+  }
   StartNewTask();
 }
 

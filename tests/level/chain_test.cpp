@@ -196,6 +196,59 @@ TEST_F(ChainTest, CompletingThePolishEarlyFillsTheBar) {
   EXPECT_EQ(gm->currentTask, 2);
 }
 
+// A polish vehicle set down on the spot the vehicle was parked on stands in its place: the parked
+// one is hidden while it is polished and back once the polished one has gone; one set down
+// elsewhere leaves the parked vehicle alone.
+struct PolishPlaceCase {
+  platform::Vec3 offset;  // of the polish vehicle from where the vehicle was parked
+  bool parkedHidden;
+};
+
+class PolishPlaceTest : public ChainTest, public ::testing::WithParamInterface<PolishPlaceCase> {};
+
+TEST_P(PolishPlaceTest, PolishVehicleOnTheParkedSpotTakesItsPlace) {
+  const PolishPlaceCase c = GetParam();
+  Task park = MakeTask(TaskType::Park);
+  Task polish = MakeTask(TaskType::Polish);
+  polish.startPos = Pose("OnTheStand", park.endPos->position() + c.offset);
+  polish.vehicleToDrive = MakeTemplate("polish", {{"name", "PolishCar"}});
+  UseChain({park, polish, MakeTask(TaskType::Park)});
+  platform::SceneObject& parked = gm->vehicleTransform->gameObject();
+  Park();
+  ASSERT_EQ(gm->currentTask, 1);
+  ASSERT_TRUE(gm->polishVehicle);
+  EXPECT_EQ(parked.activeSelf(), !c.parkedHidden);
+  gm->AutoCompletePolish();
+  Seconds(1.1);
+  EXPECT_EQ(gm->currentTask, 2);
+  EXPECT_FALSE(gm->polishVehicle);
+  EXPECT_TRUE(parked.activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PolishPlaceTest,
+                         ::testing::Values(PolishPlaceCase{{0, 0, 0}, true}, PolishPlaceCase{{1, 0.5f, 1}, true},
+                                           PolishPlaceCase{{6, 0, 0}, false}));
+
+// On foot the parked vehicle stays where it is, so the vehicle-reset button goes while the walk
+// lasts and comes back when the player drives again; a task that hid it itself keeps it hidden.
+TEST_F(ChainTest, TheResetButtonGoesWhileThePlayerWalks) {
+  Task walk = MakeTask(TaskType::Fuel);
+  walk.controlType = ControlType::Charatcer;
+  Task water = MakeTask(TaskType::WaterSupply);
+  water.controlType = ControlType::Vehicle;
+  UseChain({MakeTask(TaskType::Park), walk, MakeTask(TaskType::Park), walk, water, MakeTask(TaskType::Park)});
+  Park();
+  ASSERT_EQ(gm->currentTask, 1);
+  EXPECT_FALSE(Active(gm->resetButton));
+  gm->StartNewTask();
+  EXPECT_TRUE(Active(gm->resetButton)) << "driving again";
+  Park();
+  ASSERT_EQ(gm->currentTask, 3);
+  EXPECT_FALSE(Active(gm->resetButton));
+  gm->StartNewTask();
+  EXPECT_FALSE(Active(gm->resetButton)) << "the water supply hides it itself";
+}
+
 struct PaintCase {
   uint64_t counted;  // of 10000 texels, read with two decimals on a body covering half the texture
   float percent;

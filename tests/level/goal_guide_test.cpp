@@ -1,5 +1,5 @@
-// The beacon stands over the goal marker the task shows, an arrow points the way to a goal off
-// screen, reaching a goal bursts and chimes, and a won level brings the camera round the vehicle.
+// The beacon stands over the goal marker the task shows (on foot, over the zone the walk ends in), an arrow points the
+// way to a goal off screen, reaching a goal bursts and chimes, and a won level brings the camera round the vehicle.
 #include <gtest/gtest.h>
 
 #include "common/camera_checks.h"
@@ -9,9 +9,11 @@
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
 #include "platform/media/particle_system.h"
+#include "platform/packages/driving/character_controller_3p.h"
 #include "platform/packages/driving/vehicle_controller.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "stations/task_trigger.h"
 
 using namespace game;
 
@@ -179,6 +181,40 @@ TEST_F(GoalGuideTest, AWonLevelTurnsTheCameraRoundTheVehicleALostOneDoesNot) {
   const Vec3 eye = cam->transform().position();
   EXPECT_NEAR(glm::length(glm::vec2(eye.x - V().position().x, eye.z - V().position().z)), guide->orbitDistance, 0.01f);
   EXPECT_GT(glm::dot(cam->transform().forward(), glm::normalize(V().position() - eye)), 0.99f);
+}
+
+// On foot the vehicle stands parked, but the walk has a goal: the zone in the task's content that
+// ends it. The beacon stands over it and the distance is the walker's; the vehicle's markers
+// nearby do not count, and a driving task after it goes back to them.
+TEST_F(GoalGuideTest, OnFootTheBeaconStandsOverTheZoneTheWalkEndsIn) {
+  Task walk = MakeTask(TaskType::Fuel);
+  walk.controlType = ControlType::Charatcer;
+  auto* content = &walk.taskObj->transform();
+  auto* walker = engine().CreateObject("Walker", content);
+  walker->transform().SetPosition({0, 0, 30});
+  walker->AddComponent<platform::CharacterController3P>();
+  auto* zone = engine().CreateObject("Pump", content);
+  zone->transform().SetPosition({20, 1, 30});
+  zone->AddComponent<TaskTrigger>()->tagFilter = "Attendant";
+  UseChain({MakeTask(TaskType::Park), walk});
+  V().SetPosition({0, 0.5f, 0});
+  V().gameObject().AddComponent<platform::VehicleController>();
+  V().gameObject().GetComponent<platform::Rigidbody>()->isKinematic = true;
+  Marker("BayBesideTheVan", {5, 1, 0});
+  Seconds(0.3);
+  EXPECT_EQ(guide->goalPosition(), Vec3(5, 0, 0)) << "driving: the bay";
+  EXPECT_FALSE(BeaconShown()) << "the van stands parked";
+
+  gm->currentTask = 1;
+  walk.taskObj->SetActive(true);
+  Seconds(0.3);
+  ASSERT_TRUE(BeaconShown());
+  EXPECT_EQ(guide->beacon->position(), Vec3(20, 0, 30));
+  cam->transform().SetPosition({0, 2, -200});
+  cam->transform().LookAt({0, 2, -300});
+  Frames(1);
+  ASSERT_TRUE(PointerShown());
+  EXPECT_EQ(guide->distanceText->text, "20 m");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The town as the level scene loads it: its solid props stand off the roads, and the generated
-// road paint and kerbs fit the road planes of the scene (the generator keeps its own copy of
-// the road layout, so moving a road in the scene alone is caught here).
+// The town as the level scene loads it: its solid props stand off the roads, every level's parking
+// bay can be driven into from the roads at both its ends, and the generated road paint and kerbs
+// fit the road planes of the scene (the generator keeps its own copy of the road layout, so
+// moving a road in the scene alone is caught here).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "common/game_fixture.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/templates.h"
 #include "platform/media/mesh_filter.h"
 #include "platform/physics/box_collider.h"
 
@@ -81,6 +83,67 @@ TEST_F(TownTest, NothingSolidStandsOnARoad) {
     for (const Rect& road : roads) EXPECT_LE(road.Overlap(r), 0.0f) << r.what << " stands on " << road.what;
   }
   EXPECT_GT(solids, 0) << "the town's houses, trees and lights carry colliders";
+}
+
+// A bay is driven into along its length: from each end, a lane as wide as the bay runs to the
+// nearest road, or for a vehicle's length and turning room where the bay faces a lot, and nothing
+// solid (a tent, a tree, a light, a station wall) stands in the bay or in either lane, so the
+// vehicle is never wedged on its way in, whichever side it comes from.
+TEST_F(TownTest, EveryParkingBayHasClearLanesToTheRoads) {
+  std::vector<Rect> solids;
+  auto addSolids = [&](SceneObject* root) {
+    for (auto* box : root->GetComponentsInChildren<BoxCollider>(true))
+      if (!box->isTrigger)
+        solids.push_back(Footprint(box->transform(), box->center, box->size, box->gameObject().path()));
+  };
+  addSolids(town);
+  addSolids(engine().FindPath("/World/Landmarks"));
+  std::vector<SceneObject*> levels;
+  for (int n = 0;; ++n) {
+    std::string error;
+    auto data = engine().templates().Get("levels/level" + std::to_string(n), &error);
+    if (!data) break;
+    SceneObject* level = engine().Instantiate(Template(data));
+    level->SetActive(false);
+    addSolids(level);
+    levels.push_back(level);
+  }
+  ASSERT_GT(levels.size(), 10u);
+  auto onRoad = [&](Vec3 p) {
+    return std::any_of(roads.begin(), roads.end(), [&](const Rect& r) { return r.On(p, 0); });
+  };
+  auto blocker = [&](Vec3 p) -> const Rect* {
+    for (const Rect& r : solids)
+      if (r.On(p, 0)) return &r;
+    return nullptr;
+  };
+  int bays = 0;
+  for (SceneObject* level : levels)
+    for (auto* zone : level->GetComponentsInChildren<BoxCollider>(true)) {
+      if (!zone->isTrigger || !zone->gameObject().CompareTag("ParkingPoint")) continue;
+      ++bays;
+      const Transform& t = zone->transform();
+      const Vec3 across = glm::normalize(t.TransformDirection(Vec3(1, 0, 0)) * Vec3(1, 0, 1));
+      const Vec3 along = glm::normalize(t.TransformDirection(Vec3(0, 0, 1)) * Vec3(1, 0, 1));
+      const Vec3 centre = t.TransformPoint(zone->center) * Vec3(1, 0, 1);
+      const float halfWidth = zone->size.x / 2, halfLength = zone->size.z / 2;
+      for (float dir : {1.f, -1.f}) {
+        constexpr float kRoom = 12;
+        // Out from the middle of the bay to where a road starts.
+        for (float d = 0; d < halfLength + kRoom; d += 0.25f) {
+          const Vec3 mid = centre + along * (dir * d);
+          if (d > halfLength && onRoad(mid)) break;
+          for (float w = -halfWidth; w <= halfWidth; w += 0.25f)
+            if (const Rect* r = blocker(mid + across * w)) {
+              ADD_FAILURE() << zone->gameObject().path() << ": " << r->what << " stands " << d << " m into its lane "
+                            << (dir > 0 ? "ahead" : "behind");
+              d = halfLength + kRoom;
+              break;
+            }
+        }
+      }
+    }
+  EXPECT_GT(bays, 20);
 }
 
 TEST_F(TownTest, RoadPaintLiesOnRoadsAndKerbsBesideThem) {

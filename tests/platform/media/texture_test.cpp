@@ -59,15 +59,27 @@ TEST_F(TextureTest, PatternsDrawWhereExpected) {
 
 TEST_F(TextureTest, EveryIconDrawsSomethingInsideItsSquare) {
   for (const char* icon :
-       {"pause",   "play",     "close",    "check",     "star",       "coin",        "cash",   "energy", "home",
-        "restart", "settings", "sound_on", "sound_off", "arrow_left", "arrow_right", "lock",   "gift",   "video",
-        "menu",    "heart",    "plus",     "minus",     "steering",   "tilt",        "buttons"}) {
+       {"pause",   "play",     "close",    "check",     "star",       "coin",        "cash",    "energy", "home",
+        "restart", "settings", "sound_on", "sound_off", "arrow_left", "arrow_right", "lock",    "gift",   "video",
+        "menu",    "heart",    "plus",     "minus",     "steering",   "tilt",        "buttons", "recover"}) {
     auto t = Load<Texture>(Json{{"size", {48, 48}}, {"icon", icon}, {"color", "#ffcc00"}});
     ASSERT_TRUE(t) << icon;
     float c = Coverage(*t);
     EXPECT_GT(c, 0.05f) << icon;
     EXPECT_LT(c, 0.9f) << icon;
   }
+}
+
+// The button that puts the vehicle back on the road must not pass for the one that restarts the
+// level: the two icons differ over a good part of their square.
+TEST_F(TextureTest, TheVehicleResetIconIsNotTheRestartIcon) {
+  auto recover = Load<Texture>(Json{{"size", {48, 48}}, {"icon", "recover"}});
+  auto restart = Load<Texture>(Json{{"size", {48, 48}}, {"icon", "restart"}});
+  ASSERT_TRUE(recover && restart);
+  int differ = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) differ += std::abs(recover->GetPixel(x, y).a - restart->GetPixel(x, y).a) > 0.5f;
+  EXPECT_GT(differ, 48 * 48 / 5);
 }
 
 TEST_F(TextureTest, LayersAndCutsCompose) {
