@@ -162,6 +162,10 @@ TEST_P(HudTest, TheGoalArrowKeepsClearOfTheHudWhereverTheGoalLies) {
   };
   int shown = 0;
   const Transform& v = *gm->vehicleTransform;
+  SceneObject* eyeObject = engine().FindPath("/GameCamera");
+  ASSERT_TRUE(eyeObject);
+  const Camera* eye = eyeObject->GetComponent<Camera>();
+  ASSERT_TRUE(eye);
   // Once as the road is driven, once with the messages a level puts up over it.
   for (bool messages : {false, true}) {
     for (const Goal& g : goals) {
@@ -181,6 +185,14 @@ TEST_P(HudTest, TheGoalArrowKeepsClearOfTheHudWhereverTheGoalLies) {
       for (const auto& [name, r] : parts) {
         EXPECT_FALSE(Overlap(a, r)) << "the arrow covers " << name;
         EXPECT_FALSE(Overlap(d, r)) << "the distance covers " << name;
+      }
+      // Nor does it sit on the player's own vehicle, low in the middle of the screen.
+      const Vec2 view = Camera::ScreenSize();
+      for (float up : {0.3f, 1.2f}) {
+        const Vec3 p = eye->WorldToScreenPoint(v.position() + Vec3(0, up, 0), view);
+        const Vec2 at = Vec2(p.x, p.y) * screen / view;
+        EXPECT_FALSE(p.z > 0 && at.x > a.min.x && at.x < a.max.x && at.y > a.min.y && at.y < a.max.y)
+            << "the arrow covers the vehicle";
       }
     }
   }
