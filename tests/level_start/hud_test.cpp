@@ -121,6 +121,23 @@ TEST_P(HudTest, TheBriefingsPartsKeepApart) {
   ExpectApart(Shown({"ConversationPanel/NextConversationButton"}));
 }
 
+TEST_P(HudTest, TheJobChoiceKeepsApartFromTheMessageOverIt) {
+  // Level 7 offers two jobs while its message about the traffic stands over the road.
+  prefs().SetInt("CurrentLevel", 7);
+  EnergyRefill::instance.get()->energyPoints = 10;
+  ASSERT_TRUE(engine().LoadSceneNow("game"));
+  gm = GameManager::instance.get().get();
+  ASSERT_TRUE(gm->levelObjective && gm->levelObjective->taskHandler.hasTwoOptions);
+  Seconds(3.1);
+  ASSERT_TRUE(Hud("ConversationPanel/JobsPanel")->activeInHierarchy());
+  ASSERT_TRUE(Hud("StaticConversationPopup")->activeInHierarchy());
+  Parts parts = Shown(
+      {"ConversationPanel/JobsPanel/Job1Button", "ConversationPanel/JobsPanel/Job2Button", "StaticConversationPopup"});
+  ASSERT_EQ(parts.size(), 3u);
+  for (const auto& part : Shown(kBriefing)) parts.push_back(part);
+  ExpectApart(parts);
+}
+
 TEST_P(HudTest, TheHudsPartsKeepApartWithAnyMessageUp) {
   Drive();
   ASSERT_EQ(Shown(kDriving).size(), kDriving.size());
