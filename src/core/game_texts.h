@@ -17,51 +17,53 @@ struct GameText {
 };
 
 // name, key, English
-#define SB_GAME_TEXTS(X)                                                          \
-  X(CaptionPark, "caption_park", "Park Vehicle at Parking Point")                 \
-  X(CaptionWash, "caption_wash", "Wash Your Vehicle")                             \
-  X(CaptionRepair, "caption_repair", "Repair Vehicle")                            \
-  X(CaptionFuel, "caption_fuel", "Fuel")                                          \
-  X(CaptionWater, "caption_water", "Fill Water Tank")                             \
-  X(CaptionPolish, "caption_polish", "Polish Vehicle")                            \
-  X(CaptionBrush, "caption_brush", "Brush Vehicle")                               \
-  X(CaptionPaint, "caption_paint", "Paint Vehicle")                               \
-  X(WaitHandWash, "wait_hand_wash", "Just wait: the crew washes the vehicle")     \
-  X(WaitDriveThrough, "wait_drive_through", "Just wait: the wash runs by itself") \
-  X(InfoTakeToStation, "info_take_to_station", "Take vehicle to service station") \
-  X(SignParking, "sign_parking", "Parking Price")                                 \
-  X(SignWashing, "sign_washing", "Washing Price")                                 \
-  X(SignRepairing, "sign_repairing", "Repairing Price")                           \
-  X(SignService, "sign_service", "Service Price")                                 \
-  X(SignPrice, "sign_price", "Price")                                             \
-  X(SignTyres, "sign_tyres", "Tyres Price")                                       \
-  X(SignPaint, "sign_paint", "Paint Price")                                       \
-  X(CoinsReward, "result_coins_reward", "Coins Reward: {amount}")                 \
-  X(CashReward, "result_cash_reward", "Cash Reward: {amount}")                    \
-  X(TotalCoins, "result_total_coins", "Total Coins: {amount}")                    \
-  X(TotalCash, "result_total_cash", "Total Cash: {amount}")                       \
-  X(FailCoins, "fail_coins", "Coins : {amount}")                                  \
-  X(FailCash, "fail_cash", "Cash: {amount}")                                      \
-  X(TimesUp, "fail_times_up", "Time's Up")                                        \
-  X(EnergyFull, "energy_full", "Energy Full")                                     \
-  X(NextRefillIn, "energy_next_refill", "Next Refill In  {time}")                 \
-  X(ToastNoVideo, "toast_no_video", "Video ad not available at this time")        \
-  X(NotEnoughCoins, "not_enough_coins", "Not Enough Coins")                       \
-  X(ToastEnergyAlreadyFull, "toast_energy_already_full", "Energy Already Full")   \
-  X(ToastRewardHaseAdded, "toast_reward_hase_added", "Reward hase added")         \
-  X(ToastRewardHasAdded, "toast_reward_has_added", "Reward has added")            \
-  X(ToastAdFailedToLoad, "toast_ad_failed_to_load", "The ad failed to load")      \
-  X(ToastTryAgain, "toast_try_again", "try again to get reward")                  \
-  X(ToastCannotSave, "toast_cannot_save", "Progress cannot be saved")             \
-  X(VsyncOn, "settings_vsync_on", "VSync: On")                                    \
-  X(VsyncOff, "settings_vsync_off", "VSync: Off")                                 \
-  X(FrameCap, "settings_frame_cap", "Frame cap: {amount}")                        \
-  X(FrameCapNone, "settings_frame_cap_none", "Frame cap: None")                   \
-  X(DailyCoins, "daily_you_got_coins", "You Got {amount} Coins")                  \
-  X(DailyCash, "daily_you_got_cash", "You Got {amount} Cash")                     \
-  X(BuyPrice, "showroom_buy_price", "Buy: {price}")                               \
-  X(ShowroomVan, "showroom_kind_van", "Cargo Van")                                \
-  X(ShowroomTruck, "showroom_kind_truck", "Service Truck")                        \
+#define SB_GAME_TEXTS(X)                                                                   \
+  X(CaptionPark, "caption_park", "Park Vehicle at Parking Point")                          \
+  X(CaptionWash, "caption_wash", "Wash Your Vehicle")                                      \
+  X(CaptionRepair, "caption_repair", "Repair Vehicle")                                     \
+  X(CaptionFuel, "caption_fuel", "Fuel")                                                   \
+  X(CaptionWater, "caption_water", "Fill Water Tank")                                      \
+  X(CaptionPolish, "caption_polish", "Polish Vehicle")                                     \
+  X(CaptionBrush, "caption_brush", "Brush Vehicle")                                        \
+  X(CaptionPaint, "caption_paint", "Paint Vehicle")                                        \
+  X(WaitHandWash, "wait_hand_wash", "Just wait: the crew washes the vehicle")              \
+  X(WaitDriveThrough, "wait_drive_through", "Just wait: the wash runs by itself")          \
+  X(WaitTyreShop, "wait_tyre_shop", "Just wait: the tyres are being changed")              \
+  X(WaitRepairWorker, "wait_repair_worker", "Just wait: the mechanic repairs the vehicle") \
+  X(InfoTakeToStation, "info_take_to_station", "Take vehicle to service station")          \
+  X(SignParking, "sign_parking", "Parking Price")                                          \
+  X(SignWashing, "sign_washing", "Washing Price")                                          \
+  X(SignRepairing, "sign_repairing", "Repairing Price")                                    \
+  X(SignService, "sign_service", "Service Price")                                          \
+  X(SignPrice, "sign_price", "Price")                                                      \
+  X(SignTyres, "sign_tyres", "Tyres Price")                                                \
+  X(SignPaint, "sign_paint", "Paint Price")                                                \
+  X(CoinsReward, "result_coins_reward", "Coins Reward: {amount}")                          \
+  X(CashReward, "result_cash_reward", "Cash Reward: {amount}")                             \
+  X(TotalCoins, "result_total_coins", "Total Coins: {amount}")                             \
+  X(TotalCash, "result_total_cash", "Total Cash: {amount}")                                \
+  X(FailCoins, "fail_coins", "Coins : {amount}")                                           \
+  X(FailCash, "fail_cash", "Cash: {amount}")                                               \
+  X(TimesUp, "fail_times_up", "Time's Up")                                                 \
+  X(EnergyFull, "energy_full", "Energy Full")                                              \
+  X(NextRefillIn, "energy_next_refill", "Next Refill In  {time}")                          \
+  X(ToastNoVideo, "toast_no_video", "Video ad not available at this time")                 \
+  X(NotEnoughCoins, "not_enough_coins", "Not Enough Coins")                                \
+  X(ToastEnergyAlreadyFull, "toast_energy_already_full", "Energy Already Full")            \
+  X(ToastRewardHaseAdded, "toast_reward_hase_added", "Reward hase added")                  \
+  X(ToastRewardHasAdded, "toast_reward_has_added", "Reward has added")                     \
+  X(ToastAdFailedToLoad, "toast_ad_failed_to_load", "The ad failed to load")               \
+  X(ToastTryAgain, "toast_try_again", "try again to get reward")                           \
+  X(ToastCannotSave, "toast_cannot_save", "Progress cannot be saved")                      \
+  X(VsyncOn, "settings_vsync_on", "VSync: On")                                             \
+  X(VsyncOff, "settings_vsync_off", "VSync: Off")                                          \
+  X(FrameCap, "settings_frame_cap", "Frame cap: {amount}")                                 \
+  X(FrameCapNone, "settings_frame_cap_none", "Frame cap: None")                            \
+  X(DailyCoins, "daily_you_got_coins", "You Got {amount} Coins")                           \
+  X(DailyCash, "daily_you_got_cash", "You Got {amount} Cash")                              \
+  X(BuyPrice, "showroom_buy_price", "Buy: {price}")                                        \
+  X(ShowroomVan, "showroom_kind_van", "Cargo Van")                                         \
+  X(ShowroomTruck, "showroom_kind_truck", "Service Truck")                                 \
   X(ShowroomQuad, "showroom_kind_quad", "Quad Bike")
 
 namespace game_text {

@@ -44,6 +44,8 @@ void GoalGuide::Describe(platform::TypeInfo<GoalGuide>& t) {
       .field("column", &GoalGuide::column)
       .field("columnClearance", &GoalGuide::columnClearance)
       .field("pointer", &GoalGuide::pointer)
+      .field("arrow", &GoalGuide::arrow)
+      .field("vehicleExtent", &GoalGuide::vehicleExtent)
       .field("pointerSprites", &GoalGuide::pointerSprites)
       .field("distanceText", &GoalGuide::distanceText)
       .field("burst", &GoalGuide::burst)
@@ -214,28 +216,65 @@ void GoalGuide::ShowBeacon(const Vec3& vehicleAt) {
   }
 }
 
-void GoalGuide::ArrowRoom(Vec2 screen, Vec2& lo, Vec2& hi) const {
-  const float margin = edgeMargin * screen.y / 720;
-  // The same margin keeps the arrow from touching what it passes.
+std::vector<platform::UiRect> GoalGuide::Obstacles(Vec2 screen, float margin) const {
   std::vector<platform::UiRect> obstacles;
   auto keepClear = [&](const platform::UiRect& r) { obstacles.push_back({r.min - margin, r.max + margin}); };
   for (const auto& o : keepClearOf)
     if (o && o->activeInHierarchy()) keepClear(platform::ScreenRectOf(*o));
   for (const platform::UiRect& b : platform::LayoutOverlays(screen, platform::sdk::AdsHub::Current()).banners)
     keepClear(b);
-  const platform::UiRect room = ClearRoom({Vec2(margin), screen - Vec2(margin)}, obstacles);
-  // The arrow's footprint about its middle: the image and the distance beside it.
+  return obstacles;
+}
+
+platform::UiRect GoalGuide::Footprint() const {
+  // The pointer and the distance beside it.
   platform::UiRect foot = platform::ScreenRectOf(pointer->gameObject());
-  const Vec2 middle = foot.center();
   if (const platform::Text* t = distanceText.get()) {
     const platform::UiRect d = platform::ScreenRectOf(t->gameObject());
     foot = {glm::min(foot.min, d.min), glm::max(foot.max, d.max)};
   }
+  return foot;
+}
+
+void GoalGuide::ArrowRoom(Vec2 screen, Vec2& lo, Vec2& hi) const {
+  const float margin = edgeMargin * screen.y / 720;
+  // The same margin keeps the arrow from touching what it passes.
+  const std::vector<platform::UiRect> obstacles = Obstacles(screen, margin);
+  const platform::UiRect room = ClearRoom({Vec2(margin), screen - Vec2(margin)}, obstacles);
+  // The arrow's footprint about its middle.
+  const platform::UiRect foot = Footprint();
+  const Vec2 middle = platform::ScreenRectOf(pointer->gameObject()).center();
   lo = room.min + (middle - foot.min);
   hi = room.max - (foot.max - middle);
   // A room smaller than the arrow: its middle, at least.
   for (int axis = 0; axis < 2; ++axis)
     if (lo[axis] > hi[axis]) lo[axis] = hi[axis] = (room.min[axis] + room.max[axis]) / 2;
+}
+
+bool GoalGuide::VehicleOnScreen(const platform::Camera& cam, Vec2 screen, platform::UiRect& out) const {
+  GameManager* gm = GameManager::instance.get().get();
+  const platform::Transform* vehicle = gm ? gm->vehicleTransform.get() : nullptr;
+  if (!vehicle) return false;
+  std::vector<const platform::Transform*> parts{vehicle};
+  if (auto* car = vehicle->gameObject().GetComponent<CarController>(); car && car->truckTrailer)
+    parts.push_back(car->truckTrailer.get());
+  const Vec2 view = platform::Camera::ScreenSize();
+  if (view.x <= 0 || view.y <= 0) return false;
+  bool any = false;
+  for (const platform::Transform* t : parts) {
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 local((corner & 1 ? 1.f : -1.f) * vehicleExtent.x, corner & 2 ? vehicleExtent.y : 0.f,
+                       (corner & 4 ? 1.f : -1.f) * vehicleExtent.z);
+      const Vec3 world = t->position() + t->right() * local.x + Vec3(0, local.y, 0) + t->forward() * local.z;
+      const Vec3 p = cam.WorldToScreenPoint(world, view);
+      if (p.z <= 0) return false;
+      const Vec2 at = Vec2(p.x, p.y) * screen / view;
+      if (!any) out = {at, at};
+      out = {glm::min(out.min, at), glm::max(out.max, at)};
+      any = true;
+    }
+  }
+  return any;
 }
 
 void GoalGuide::ShowPointer(const Vec3& from) {
@@ -245,9 +284,13 @@ void GoalGuide::ShowPointer(const Vec3& from) {
   bool show = hasGoal() && driving_ && cam;
   if (show) {
     const Vec2 view = platform::Camera::ScreenSize();
+    auto inView = [&](const Vec3& q) { return q.z > 0 && q.x >= 0 && q.x <= view.x && q.y >= 0 && q.y <= view.y; };
     // Where the middle of the beacon lies on screen, in the UI's pixels.
     Vec3 p = cam->WorldToScreenPoint(goalAt_ + Vec3(0, 3, 0), view);
-    const bool onScreen = p.z > 0 && p.x >= 0 && p.x <= view.x && p.y >= 0 && p.y <= view.y;
+    // The goal is in sight when the ring the vehicle parks on is: the beacon's column hides near
+    // the vehicle, and a goal just behind it, under the camera, would otherwise leave nothing on
+    // screen to show the way.
+    const bool onScreen = inView(p) && inView(cam->WorldToScreenPoint(goalAt_ + Vec3(0, 0.2f, 0), view));
     const Vec2 screen = platform::UiSystem::ActiveScreenSize();
     if (view.x > 0 && view.y > 0) p = Vec3(Vec2(p.x, p.y) * screen / view, p.z);
     show = !onScreen;
@@ -262,13 +305,27 @@ void GoalGuide::ShowPointer(const Vec3& from) {
       if (glm::length(d) < 1e-3f) d = Vec2(0, -1);
       const Vec2 half = glm::max((hi - lo) * 0.5f, Vec2(1));
       const float scale = std::min(half.x / std::max(std::abs(d.x), 1e-4f), half.y / std::max(std::abs(d.y), 1e-4f));
-      if (auto* rt = img->gameObject().GetComponent<platform::RectTransform>())
-        rt->SetScreenPosition(centre + d * scale);
+      Vec2 at = centre + d * scale;
+      // A way back (down the screen) is shown low on the screen, where a player looks for it,
+      // beside the driving buttons and off the vehicle in the middle, not on top of it.
+      if (d.y < 0 && std::abs(d.x) < -d.y * 2.4142f) {
+        const float margin = edgeMargin * screen.y / 720;
+        std::vector<platform::UiRect> obstacles = Obstacles(screen, margin);
+        platform::UiRect car;
+        if (VehicleOnScreen(*cam, screen, car)) obstacles.push_back({car.min - margin, car.max + margin});
+        const platform::UiRect foot = Footprint();
+        const Vec2 middle = platform::ScreenRectOf(img->gameObject()).center();
+        const platform::UiRect bounds{Vec2(margin), screen - Vec2(margin)};
+        const Vec2 want(centre.x + d.x / glm::length(d) * (screen.x / 2 - margin), bounds.min.y);
+        if (auto spot = NearestClearSpot(bounds, foot.size(), obstacles, want)) at = *spot + (middle - foot.center());
+      }
+      if (auto* rt = img->gameObject().GetComponent<platform::RectTransform>()) rt->SetScreenPosition(at);
+      platform::Image* shape = arrow.get() ? arrow.get() : img;
       if (pointerSprites.size() == 8) {
         float angle = std::atan2(d.y, d.x);
         int k = int(std::lround(angle / (kPi / 4))) % 8;
         if (k < 0) k += 8;
-        img->sprite = pointerSprites[size_t(k)];
+        shape->sprite = pointerSprites[size_t(k)];
       }
       if (platform::Text* t = distanceText.get()) {
         Vec3 gap = goalAt_ - from;

@@ -13,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/audio_clip.h"
 #include "platform/media/texture.h"
+#include "platform/ui/rect_transform.h"
 
 namespace platform {
 class Camera;
@@ -32,8 +33,11 @@ class GoalGuide final : public platform::Component {
   platform::Ref<platform::Transform> chevron;  // a part of the beacon that bobs up and down
   // The tall part of the beacon; hidden while the vehicle stands on the goal, so as not to veil it.
   platform::Ref<platform::SceneObject> column;
-  float columnClearance = 4.5f;            // metres from the goal within which the column hides
-  platform::Ref<platform::Image> pointer;  // the arrow at the screen edge
+  float columnClearance = 4.5f;  // metres from the goal within which the column hides
+  // What moves to the screen edge and shows while the goal is off screen: a dark plate that
+  // carries the arrow and the distance, so that both read over any background.
+  platform::Ref<platform::Image> pointer;
+  platform::Ref<platform::Image> arrow;  // takes the arrow sprites; unset: the pointer itself
   // Eight arrows, pointing right first and turning anticlockwise by 45 degrees.
   std::vector<std::shared_ptr<platform::Sprite>> pointerSprites;
   platform::Ref<platform::Text> distanceText;  // "42 m", beside the arrow
@@ -43,6 +47,9 @@ class GoalGuide final : public platform::Component {
   // The HUD's buttons and panels the arrow and its distance must stay clear of (those shown at
   // the time); the visible ad banners count too.
   std::vector<platform::Ref<platform::SceneObject>> keepClearOf;
+  // Half the width and the height of the box round the player's vehicle (and its trailer) that
+  // the pointer keeps off, in metres.
+  platform::Vec3 vehicleExtent{1.4f, 2.6f, 3.2f};
   float edgeMargin = 12;    // pixels of a 720-line screen, scaled with it, kept from the screen's edge
   float reachedRadius = 8;  // metres: a goal that goes away with the vehicle this near was reached
   float rescanInterval = 0.25f;
@@ -68,6 +75,12 @@ class GoalGuide final : public platform::Component {
   void ShowPointer(const platform::Vec3& from);
   // Where the arrow's middle may stand on a screen of that size: [lo, hi].
   void ArrowRoom(platform::Vec2 screen, platform::Vec2& lo, platform::Vec2& hi) const;
+  platform::UiRect Footprint() const;
+  // What the pointer must keep clear of, each grown by the margin.
+  std::vector<platform::UiRect> Obstacles(platform::Vec2 screen, float margin) const;
+  // The player's vehicle (with what it tows) on screen, in the UI's pixels; false when it is not
+  // wholly in front of the camera.
+  bool VehicleOnScreen(const platform::Camera& cam, platform::Vec2 screen, platform::UiRect& out) const;
 
   platform::Ref<platform::SceneObject> goal_;
   bool goalReached_ = false;  // the current goal has had its moment

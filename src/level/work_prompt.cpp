@@ -3,8 +3,10 @@
 #include "level/game_manager.h"
 #include "menus/game_texts.h"
 #include "platform/ui/text.h"
+#include "stations/tyre_shop.h"
 #include "stations/wash_store_handler.h"
 #include "stations/washing_handler.h"
+#include "stations/worker_repair.h"
 #include "vehicles/car_controller.h"
 
 namespace game {
@@ -24,13 +26,20 @@ const GameText* WorkPrompt::Applies() {
     const auto* truck = gm->truckTransform->gameObject().GetComponent<CarController>();
     if (truck && truck->washingHandler && truck->washingHandler->enabled()) return &game_text::WaitHandWash;
   }
-  if (task.taskType == TaskType::Brush) {
-    if (gantryTask_ != gm->currentTask) {
-      gantryTask_ = gm->currentTask;
+  // The stations that end a level by themselves stand in the object of a Brush or Fuel task.
+  if (task.taskType == TaskType::Brush || task.taskType == TaskType::Fuel) {
+    if (stationsTask_ != gm->currentTask) {
+      stationsTask_ = gm->currentTask;
       const auto& shownObj = gm->selectedJob != 0 ? task.optionalTaskObj : task.taskObj;
       gantry_ = shownObj ? shownObj->GetComponentInChildren<WashStoreHandler>(true) : nullptr;
+      tyres_ = shownObj ? shownObj->GetComponentInChildren<TyreShop>(true) : nullptr;
+      worker_ = shownObj ? shownObj->GetComponentInChildren<WorkerRepair>(true) : nullptr;
     }
-    if (gantry_ && gantry_->washing()) return &game_text::WaitDriveThrough;
+    // A station whose object was switched off has stopped working, whatever it last said.
+    auto running = [](const auto& station) { return station && station->gameObject().activeInHierarchy(); };
+    if (running(gantry_) && gantry_->washing()) return &game_text::WaitDriveThrough;
+    if (running(tyres_) && tyres_->working()) return &game_text::WaitTyreShop;
+    if (running(worker_) && worker_->working()) return &game_text::WaitRepairWorker;
   }
   return nullptr;
 }

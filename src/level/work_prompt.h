@@ -1,7 +1,7 @@
 // WorkPrompt: tells the player what to do while a station works on the vehicle by itself (the
-// service truck's crew at a hand wash, the drive-through gantry). There is no control to use then,
-// so a new player tends to press everything; the prompt says to wait. It shows only while that
-// work runs and the level is neither paused nor over, and goes the frame the work ends.
+// service truck's crew at a hand wash, the drive-through gantry, the tyre bay, the repair worker). There is no control
+// to use then, so a new player tends to press everything; the prompt says to wait. It shows only while that work runs
+// and the level is neither paused nor over, and goes the frame the work ends.
 #pragma once
 
 #include "core/game_texts.h"
@@ -14,6 +14,8 @@ class Text;
 namespace game {
 
 class WashStoreHandler;
+class TyreShop;
+class WorkerRepair;
 
 class WorkPrompt final : public platform::Component {
  public:
@@ -36,9 +38,11 @@ class WorkPrompt final : public platform::Component {
   const GameText* Applies();
 
   const GameText* shown_ = nullptr;
-  // The drive-through of the current task, looked up once per task.
-  int gantryTask_ = -1;
+  // The stations of the current task's object, looked up once per task.
+  int stationsTask_ = -1;
   platform::Ref<WashStoreHandler> gantry_;
+  platform::Ref<TyreShop> tyres_;
+  platform::Ref<WorkerRepair> worker_;
 };
 
 }  // namespace game

@@ -89,6 +89,7 @@ platform::Routine TyreShop::MoveRun(bool withPipes) {
 }
 
 platform::Routine TyreShop::ProcessTyresChange() {
+  working_ = true;
   LevelLink* level = LevelLink::Current();
   // Held by handle: the routine outlives many frames, the vehicle may not.
   platform::Ref<VehicleController> vc = level && level->vehicleTransform()
@@ -97,6 +98,7 @@ platform::Routine TyreShop::ProcessTyresChange() {
   // Without a vehicle in the bay there are no wheels to line up with: the machines stay put.
   if (!vc) {
     platform::Log::Error("TyreShop on {}: no vehicle with wheels in the bay", gameObject().path());
+    working_ = false;
     co_return;
   }
 
@@ -168,6 +170,7 @@ platform::Routine TyreShop::ProcessTyresChange() {
   co_await waitOneSec;
   co_await waitOneSec;
 
+  working_ = false;
   onFinished.Invoke();
 }
 

@@ -33,6 +33,8 @@ class TyreShop final : public platform::Component {
   static void Describe(platform::TypeInfo<TyreShop>& t);
 
   platform::Routine ProcessTyresChange();
+  // The tyre change is under way (from the first move to the end of the level's job).
+  bool working() const { return working_; }
 
   static constexpr float kMoveStep = 0.05f;  // units per move step
   static constexpr int kMoveSteps = 100;     // move steps in one run
@@ -49,6 +51,8 @@ class TyreShop final : public platform::Component {
   // followed by the end of its frame.
   platform::Routine MoveRun(bool withPipes);
   void Machines(void (*f)(platform::Transform&, bool), bool on);
+
+  bool working_ = false;
 };
 
 }  // namespace game

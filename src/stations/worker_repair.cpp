@@ -26,6 +26,7 @@ void WorkerRepair::Resume() {
 
 platform::Routine WorkerRepair::MoveCoroutine() {
   const platform::Seconds shortWait{0.4};
+  working_ = true;
   // Walk to the vehicle.
   State(1);
   if (SB_REQUIRED(splineMove)) splineMove->StartMoving();
@@ -59,6 +60,7 @@ platform::Routine WorkerRepair::MoveCoroutine() {
   for (int i = 0; i < 5; ++i) co_await wait;
   Pause();
   State(0);
+  working_ = false;
   onFinished.Invoke();
 }
 

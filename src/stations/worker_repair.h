@@ -24,6 +24,8 @@ class WorkerRepair final : public platform::Component {
   }
 
   platform::Routine MoveCoroutine();
+  // The worker is about the repair (from the first step to the end of the level's job).
+  bool working() const { return working_; }
 
  protected:
   void OnCreate() override;
@@ -32,6 +34,8 @@ class WorkerRepair final : public platform::Component {
   void State(int s);
   void Pause();
   void Resume();
+
+  bool working_ = false;
 };
 
 }  // namespace game

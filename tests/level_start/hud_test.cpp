@@ -121,6 +121,23 @@ TEST_P(HudTest, TheBriefingsPartsKeepApart) {
   ExpectApart(Shown({"ConversationPanel/NextConversationButton"}));
 }
 
+TEST_P(HudTest, TheJobChoiceKeepsApartFromTheMessageOverIt) {
+  // Level 7 offers two jobs while its message about the traffic stands over the road.
+  prefs().SetInt("CurrentLevel", 7);
+  EnergyRefill::instance.get()->energyPoints = 10;
+  ASSERT_TRUE(engine().LoadSceneNow("game"));
+  gm = GameManager::instance.get().get();
+  ASSERT_TRUE(gm->levelObjective && gm->levelObjective->taskHandler.hasTwoOptions);
+  Seconds(3.1);
+  ASSERT_TRUE(Hud("ConversationPanel/JobsPanel")->activeInHierarchy());
+  ASSERT_TRUE(Hud("StaticConversationPopup")->activeInHierarchy());
+  Parts parts = Shown(
+      {"ConversationPanel/JobsPanel/Job1Button", "ConversationPanel/JobsPanel/Job2Button", "StaticConversationPopup"});
+  ASSERT_EQ(parts.size(), 3u);
+  for (const auto& part : Shown(kBriefing)) parts.push_back(part);
+  ExpectApart(parts);
+}
+
 TEST_P(HudTest, TheHudsPartsKeepApartWithAnyMessageUp) {
   Drive();
   ASSERT_EQ(Shown(kDriving).size(), kDriving.size());
@@ -162,6 +179,10 @@ TEST_P(HudTest, TheGoalArrowKeepsClearOfTheHudWhereverTheGoalLies) {
   };
   int shown = 0;
   const Transform& v = *gm->vehicleTransform;
+  SceneObject* eyeObject = engine().FindPath("/GameCamera");
+  ASSERT_TRUE(eyeObject);
+  const Camera* eye = eyeObject->GetComponent<Camera>();
+  ASSERT_TRUE(eye);
   // Once as the road is driven, once with the messages a level puts up over it.
   for (bool messages : {false, true}) {
     for (const Goal& g : goals) {
@@ -181,6 +202,14 @@ TEST_P(HudTest, TheGoalArrowKeepsClearOfTheHudWhereverTheGoalLies) {
       for (const auto& [name, r] : parts) {
         EXPECT_FALSE(Overlap(a, r)) << "the arrow covers " << name;
         EXPECT_FALSE(Overlap(d, r)) << "the distance covers " << name;
+      }
+      // Nor does it sit on the player's own vehicle, low in the middle of the screen.
+      const Vec2 view = Camera::ScreenSize();
+      for (float up : {0.3f, 1.2f}) {
+        const Vec3 p = eye->WorldToScreenPoint(v.position() + Vec3(0, up, 0), view);
+        const Vec2 at = Vec2(p.x, p.y) * screen / view;
+        EXPECT_FALSE(p.z > 0 && at.x > a.min.x && at.x < a.max.x && at.y > a.min.y && at.y < a.max.y)
+            << "the arrow covers the vehicle";
       }
     }
   }
