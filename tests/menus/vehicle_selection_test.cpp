@@ -5,6 +5,8 @@
 #include "menus/localization_manager.h"
 #include "menus/main_menu.h"
 #include "menus/vehicle_selection.h"
+#include "platform/media/camera.h"
+#include "platform/media/mesh_filter.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
 
@@ -146,6 +148,40 @@ TEST_F(ShowroomTest, TheVehicleNameFollowsTheLanguage) {
   LocalizationManager::instance.get()->ChangeLanguage();
   Frames(1);
   EXPECT_EQ(TextOf(Path("KindLabel")), "Transporter Elite");
+}
+
+// Every kind is framed alike: the disc under the shown vehicle lies wholly inside the picture,
+// its near and far rims both seen, never cut by the picture's edge into a curved horizon.
+TEST_F(ShowroomTest, EveryVehiclesDiscIsWhollyInFrame) {
+  const platform::Vec2 screen{1280, 720};
+  for (const auto& [level, group] : {std::pair{0, "Vans"}, std::pair{1, "Trucks"}, std::pair{2, "Quads"}}) {
+    SCOPED_TRACE(group);
+    VehicleSelection& vs = Open(level);
+    platform::SceneObject* disc = Obj(std::string("/Showroom/Turntable/") + group + "/Disc");
+    ASSERT_TRUE(disc);
+    auto* filter = disc->GetComponent<platform::MeshFilter>();
+    ASSERT_TRUE(filter && filter->sharedMesh);
+    const float radius = filter->sharedMesh->bounds.extents().x;
+    auto* camera = vs.cameraRotate->gameObject().GetComponent<platform::Camera>();
+    ASSERT_TRUE(camera);
+    for (int i = 0; i < int(vs.trucks.size()); ++i) {
+      if (i > 0) vs.Next();
+      for (int frame = 0;
+           frame < 1800 && std::abs(vs.cameraRotate->currentDistance - vs.cameraRotate->desiredDistance) > 0.01f;
+           ++frame)
+        Frames(1);
+      ASSERT_NEAR(vs.cameraRotate->currentDistance, vs.cameraRotate->desiredDistance, 0.01f) << i;
+      const platform::Vec3 centre = disc->transform().position();
+      for (int k = 0; k < 32; ++k) {
+        const float a = float(k) * 6.2831853f / 32;
+        const platform::Vec3 p =
+            camera->WorldToScreenPoint(centre + platform::Vec3{std::cos(a), 0, std::sin(a)} * radius, screen);
+        EXPECT_GT(p.z, 0) << i;
+        EXPECT_TRUE(p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y)
+            << "vehicle " << i << " rim at " << p.x << "," << p.y;
+      }
+    }
+  }
 }
 
 TEST_F(ShowroomTest, TheBarsEaseTowardTheShownVehicle) {
