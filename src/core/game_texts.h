@@ -63,8 +63,23 @@ struct GameText {
   X(DailyCash, "daily_you_got_cash", "You Got {amount} Cash")                              \
   X(BuyPrice, "showroom_buy_price", "Buy: {price}")                                        \
   X(ShowroomVan, "showroom_kind_van", "Cargo Van")                                         \
+  X(ShowroomVanPlus, "showroom_van_plus", "Cargo Van Plus")                                \
+  X(ShowroomVanSport, "showroom_van_sport", "Cargo Van Sport")                             \
+  X(ShowroomVanPro, "showroom_van_pro", "Cargo Van Pro")                                   \
+  X(ShowroomVanMax, "showroom_van_max", "Cargo Van Max")                                   \
+  X(ShowroomVanElite, "showroom_van_elite", "Cargo Van Elite")                             \
   X(ShowroomTruck, "showroom_kind_truck", "Service Truck")                                 \
-  X(ShowroomQuad, "showroom_kind_quad", "Quad Bike")
+  X(ShowroomTruckPlus, "showroom_truck_plus", "Service Truck Plus")                        \
+  X(ShowroomTruckSport, "showroom_truck_sport", "Service Truck Sport")                     \
+  X(ShowroomTruckPro, "showroom_truck_pro", "Service Truck Pro")                           \
+  X(ShowroomTruckMax, "showroom_truck_max", "Service Truck Max")                           \
+  X(ShowroomTruckElite, "showroom_truck_elite", "Service Truck Elite")                     \
+  X(ShowroomQuad, "showroom_kind_quad", "Quad Bike")                                       \
+  X(ShowroomQuadPlus, "showroom_quad_plus", "Quad Bike Plus")                              \
+  X(ShowroomQuadSport, "showroom_quad_sport", "Quad Bike Sport")                           \
+  X(ShowroomQuadPro, "showroom_quad_pro", "Quad Bike Pro")                                 \
+  X(ShowroomQuadMax, "showroom_quad_max", "Quad Bike Max")                                 \
+  X(ShowroomQuadElite, "showroom_quad_elite", "Quad Bike Elite")
 
 namespace game_text {
 #define SB_DECLARE_GAME_TEXT(name, key, english) inline constexpr GameText name{key, english};

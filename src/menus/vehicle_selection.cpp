@@ -72,6 +72,19 @@ template <typename T>
 T At(const std::vector<T>& v, int i, T fallback = T()) {
   return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : fallback;
 }
+
+// Each kind's name followed by a trim that rises with the vehicle index, so that a dearer vehicle
+// reads as a step up. A vehicle past the end of its list goes by the kind's plain name.
+constexpr const GameText* kVanNames[] = {&game_text::ShowroomVan,      &game_text::ShowroomVanPlus,
+                                         &game_text::ShowroomVanSport, &game_text::ShowroomVanPro,
+                                         &game_text::ShowroomVanMax,   &game_text::ShowroomVanElite};
+constexpr const GameText* kTruckNames[] = {&game_text::ShowroomTruck,      &game_text::ShowroomTruckPlus,
+                                           &game_text::ShowroomTruckSport, &game_text::ShowroomTruckPro,
+                                           &game_text::ShowroomTruckMax,   &game_text::ShowroomTruckElite};
+constexpr const GameText* kQuadNames[] = {&game_text::ShowroomQuad,      &game_text::ShowroomQuadPlus,
+                                          &game_text::ShowroomQuadSport, &game_text::ShowroomQuadPro,
+                                          &game_text::ShowroomQuadMax,   &game_text::ShowroomQuadElite};
+
 }  // namespace
 
 void VehicleSelection::OnCreate() {
@@ -117,28 +130,41 @@ void VehicleSelection::OnEnable() {
       Show(trucksObj, true), Show(vansObj, false), Show(quadsObj, false);
       Show(At(trucks, 0), true);
       owned(&DatabaseManager::GetTruck);
-      SetLocalizedText(kindText.get(), game_text::ShowroomTruck);
       menu_ui::SetSprite(currencyImage, coinSprite);
       break;
     case VehicleType::Van:
       Show(trucksObj, false), Show(vansObj, true), Show(quadsObj, false);
       Show(At(vans, 0), true);
       owned(&DatabaseManager::GetVan);
-      SetLocalizedText(kindText.get(), game_text::ShowroomVan);
       menu_ui::SetSprite(currencyImage, cashSprite);
       break;
     case VehicleType::Quad:
       Show(trucksObj, false), Show(vansObj, false), Show(quadsObj, true);
       Show(At(quadBikes, 0), true);
       owned(&DatabaseManager::GetQuad);
-      SetLocalizedText(kindText.get(), game_text::ShowroomQuad);
       menu_ui::SetSprite(currencyImage, coinSprite);
       break;
     case VehicleType::Car: break;
   }
+  NameShownVehicle();
   FrameShownVehicle();
   // The first vehicle of every kind is always owned.
   if (!vehiclesUnlocked.empty()) vehiclesUnlocked[0] = 1;
+}
+
+const GameText* VehicleSelection::VehicleName(VehicleType kind, int index) {
+  auto pick = [index](const auto& names) { return names[index >= 0 && size_t(index) < std::size(names) ? index : 0]; };
+  switch (kind) {
+    case VehicleType::Truck: return pick(kTruckNames);
+    case VehicleType::Van: return pick(kVanNames);
+    case VehicleType::Quad: return pick(kQuadNames);
+    case VehicleType::Car: break;
+  }
+  return nullptr;
+}
+
+void VehicleSelection::NameShownVehicle() {
+  if (const GameText* name = VehicleName(kind(), currentVehicle)) SetLocalizedText(kindText.get(), *name);
 }
 
 void VehicleSelection::FrameShownVehicle() {
@@ -194,6 +220,7 @@ void VehicleSelection::Next() {
   Show(nextButton, currentVehicle + 1 != VehicleCount());
   Show(prevButton, true);
   ShowBuyOrSelect();
+  NameShownVehicle();
   FrameShownVehicle();
 }
 
@@ -206,6 +233,7 @@ void VehicleSelection::Previous() {
   Show(prevButton, currentVehicle != 0);
   Show(nextButton, true);
   ShowBuyOrSelect();
+  NameShownVehicle();
   FrameShownVehicle();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/enums.h"
+#include "core/game_texts.h"
 #include "menus/menu_ui.h"
 #include "platform/ui/slider.h"
 #include "vehicles/camera_rotate.h"
@@ -36,7 +37,7 @@ class VehicleSelection final : public platform::Component {
   // about the vertical), so that its front and one side face the camera.
   platform::Ref<platform::Transform> turntable;
   float showcaseYaw = 0;
-  menu_ui::TextRef kindText;  // names the kind on show
+  menu_ui::TextRef kindText;  // names the vehicle on show: its kind and trim
   menu_ui::ObjectRef loadingPanel;
   platform::Ref<platform::Slider> loadingSlider;
 
@@ -53,6 +54,9 @@ class VehicleSelection final : public platform::Component {
   platform::Routine LoadGame();
   // The kind shown now: that of the stored level.
   VehicleType kind() const;
+  // The name of vehicle `index` of `kind`: the kind's name and a trim that rises with the index
+  // (the plain kind's name past the last trim); none for cars.
+  static const GameText* VehicleName(VehicleType kind, int index);
 
  protected:
   void OnCreate() override;
@@ -64,6 +68,8 @@ class VehicleSelection final : public platform::Component {
   void ShowVehicle(int i, bool on);
   void ShowBuyOrSelect();
   void ApplyCameraDistance();
+  // The shown vehicle's name on `kindText`.
+  void NameShownVehicle();
   // Camera distance and turntable angle for the vehicle now shown.
   void FrameShownVehicle();
   int VehicleCount() const { return int(trucks.size()); }

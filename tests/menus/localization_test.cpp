@@ -387,6 +387,9 @@ TEST_F(LocalizationTest, EveryTextTheGameWritesFitsItsBoxInEveryLanguage) {
   shown.push_back({game_text::DailyCoins.key, boxOf(daily->rewardText.get()), {{"amount", "100000"}}});
   shown.push_back({game_text::DailyCash.key, boxOf(daily->rewardText.get()), {{"amount", "100000"}}});
   shown.push_back({game_text::BuyPrice.key, boxOf(showroom->priceText.get()), {{"price", "1000000"}}});
+  for (VehicleType kind : {VehicleType::Quad, VehicleType::Van, VehicleType::Truck})
+    for (int i = 0; i < int(showroom->trucks.size()); ++i)
+      shown.push_back({VehicleSelection::VehicleName(kind, i)->key, boxOf(showroom->kindText.get()), {}});
   for (const std::string& key : levels->objectives) shown.push_back({key, boxOf(levels->objectiveText.get()), {}});
 
   engine().LoadSceneNow("game");

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "menus/home_fixture.h"
+#include "menus/localization_manager.h"
 #include "menus/main_menu.h"
 #include "menus/vehicle_selection.h"
+#include "platform/media/camera.h"
+#include "platform/media/mesh_filter.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
 
 using namespace game;
@@ -94,6 +98,88 @@ TEST_F(ShowroomTest, EachVehicleIsFirstShownThreeQuarterOnWithItsKindNamed) {
       Frames(1);
       EXPECT_GT(offCamera(), 25.f) << step;  // not nose-on
       EXPECT_LT(offCamera(), 65.f) << step;  // not side-on
+    }
+  }
+}
+
+// A dearer vehicle reads as a step up: each of a kind has its own name, the kind's name and a
+// trim that rises with the index, kept while paging either way and reset when the panel reopens.
+TEST_F(ShowroomTest, EachVehicleOfAKindIsNamedWithATrimThatRisesWithItsIndex) {
+  struct Case {
+    int level;
+    std::vector<std::string> names;
+  } cases[] = {
+      {0, {"Cargo Van", "Cargo Van Plus", "Cargo Van Sport", "Cargo Van Pro", "Cargo Van Max", "Cargo Van Elite"}},
+      {1,
+       {"Service Truck", "Service Truck Plus", "Service Truck Sport", "Service Truck Pro", "Service Truck Max",
+        "Service Truck Elite"}},
+      {2, {"Quad Bike", "Quad Bike Plus", "Quad Bike Sport", "Quad Bike Pro", "Quad Bike Max", "Quad Bike Elite"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names[0]);
+    VehicleSelection& vs = Open(c.level);
+    ASSERT_EQ(size_t(vs.trucks.size()), c.names.size());
+    EXPECT_EQ(TextOf(Path("KindLabel")), c.names[0]);
+    for (size_t i = 1; i < c.names.size(); ++i) {
+      Click(Path("NextButton"));
+      EXPECT_EQ(TextOf(Path("KindLabel")), c.names[i]);
+    }
+    for (size_t i = c.names.size() - 1; i-- > 0;) {
+      vs.Previous();
+      EXPECT_EQ(TextOf(Path("KindLabel")), c.names[i]);
+    }
+    for (int i = 0; i < 3; ++i) vs.Next();
+    vs.Back();
+    Get<MainMenu>().OpenBikesPanel();
+    Frames(1);
+    EXPECT_EQ(TextOf(Path("KindLabel")), c.names[0]);
+  }
+}
+
+// The name is a translated text like any other: shown in the player's language, and a language
+// chosen while a dearer vehicle is on show names that vehicle, not the kind's first.
+TEST_F(ShowroomTest, TheVehicleNameFollowsTheLanguage) {
+  prefs().SetInt("Language", 1);  // French
+  VehicleSelection& vs = Open(0);
+  for (int i = 0; i < 5; ++i) vs.Next();
+  EXPECT_EQ(TextOf(Path("KindLabel")), "Fourgon utilitaire Élite");
+  auto* dropdown = Obj("MainPanel/LanguageDropdown")->GetComponent<platform::Dropdown>();
+  *static_cast<int*>(dropdown->type()->FindField("value")->address(dropdown)) = 4;  // German
+  LocalizationManager::instance.get()->ChangeLanguage();
+  Frames(1);
+  EXPECT_EQ(TextOf(Path("KindLabel")), "Transporter Elite");
+}
+
+// Every kind is framed alike: the disc under the shown vehicle lies wholly inside the picture,
+// its near and far rims both seen, never cut by the picture's edge into a curved horizon.
+TEST_F(ShowroomTest, EveryVehiclesDiscIsWhollyInFrame) {
+  const platform::Vec2 screen{1280, 720};
+  for (const auto& [level, group] : {std::pair{0, "Vans"}, std::pair{1, "Trucks"}, std::pair{2, "Quads"}}) {
+    SCOPED_TRACE(group);
+    VehicleSelection& vs = Open(level);
+    platform::SceneObject* disc = Obj(std::string("/Showroom/Turntable/") + group + "/Disc");
+    ASSERT_TRUE(disc);
+    auto* filter = disc->GetComponent<platform::MeshFilter>();
+    ASSERT_TRUE(filter && filter->sharedMesh);
+    const float radius = filter->sharedMesh->bounds.extents().x;
+    auto* camera = vs.cameraRotate->gameObject().GetComponent<platform::Camera>();
+    ASSERT_TRUE(camera);
+    for (int i = 0; i < int(vs.trucks.size()); ++i) {
+      if (i > 0) vs.Next();
+      for (int frame = 0;
+           frame < 1800 && std::abs(vs.cameraRotate->currentDistance - vs.cameraRotate->desiredDistance) > 0.01f;
+           ++frame)
+        Frames(1);
+      ASSERT_NEAR(vs.cameraRotate->currentDistance, vs.cameraRotate->desiredDistance, 0.01f) << i;
+      const platform::Vec3 centre = disc->transform().position();
+      for (int k = 0; k < 32; ++k) {
+        const float a = float(k) * 6.2831853f / 32;
+        const platform::Vec3 p =
+            camera->WorldToScreenPoint(centre + platform::Vec3{std::cos(a), 0, std::sin(a)} * radius, screen);
+        EXPECT_GT(p.z, 0) << i;
+        EXPECT_TRUE(p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y)
+            << "vehicle " << i << " rim at " << p.x << "," << p.y;
+      }
     }
   }
 }

@@ -74,12 +74,14 @@ ModelSpec Quad(const QuadTrim& t) {
   });
   {
     Place turn(p, Vec3(0, 1.22f, 0.46f), Vec3(0, 0, 0));
-    Cylinder(p, Vec3(0), 0.035f, 0.66f, 8, Axis::X, t.metal);
+    Cylinder(p, Vec3(0), 0.035f, 0.56f, 8, Axis::X, t.metal);
   }
+  // A painted guard in front of each grip, so that neither end reads as a tube's open mouth.
   kit::BothSides([&](float s) {
-    Cylinder(p, Vec3(s * 0.4f, 1.22f, 0.45f), 0.045f, 0.16f, 8, Axis::X, pal::kRubber);  // grip
-    Box(p, {s * 0.34f, 1.32f, 0.46f}, {0.025f, 0.2f, 0.025f}, t.metal);                  // mirror stem
-    Box(p, {s * 0.38f, 1.44f, 0.46f}, {0.14f, 0.08f, 0.03f}, pal::kGlassLight, 0.01f);   // mirror
+    Cylinder(p, Vec3(s * 0.34f, 1.22f, 0.46f), 0.045f, 0.14f, 8, Axis::X, pal::kRubber);  // grip
+    Box(b, {s * 0.34f, 1.22f, 0.53f}, {0.18f, 0.12f, 0.03f}, pal::kPaint, 0.01f);         // hand guard
+    Box(p, {s * 0.27f, 1.32f, 0.46f}, {0.025f, 0.2f, 0.025f}, t.metal);                   // mirror stem
+    Box(p, {s * 0.31f, 1.44f, 0.46f}, {0.14f, 0.08f, 0.03f}, pal::kGlassLight, 0.01f);    // mirror
   });
   // Exhaust under the rear rack, the towing hitch.
   Cylinder(p, Vec3(0.3f, 0.5f, -0.9f), 0.05f, 0.3f, 8, Axis::Z, t.metal);
@@ -109,11 +111,11 @@ ModelSpec Quad(const QuadTrim& t) {
     Box(l, {s * 0.28f, noseTop - 0.08f, 0.98f}, {0.2f, 0.09f, 0.1f}, pal::kHeadlight, 0.02f);
     Box(l, {s * 0.4f, 0.72f, -1.0f}, {0.14f, 0.08f, 0.04f}, pal::kTaillight);
   });
+  // A short lamp bar over the cowl: a light housing whose front is mostly lamp glass.
   if (t.lightBar) {
-    Box(p, {0, 1.3f, 0.5f}, {0.6f, 0.08f, 0.08f}, pal::kDark, 0.02f);
-    kit::BothSides([&](float s) { Box(p, {s * 0.2f, 1.21f, 0.5f}, {0.03f, 0.12f, 0.03f}, pal::kDark); });
-    for (int i = 0; i < 4; ++i)
-      Box(l, {-0.21f + 0.14f * float(i), 1.3f, 0.545f}, {0.1f, 0.05f, 0.02f}, pal::kHeadlight);
+    Box(p, {0, 1.12f, 0.6f}, {0.34f, 0.1f, 0.08f}, pal::kChrome, 0.02f);
+    for (int i = 0; i < 3; ++i)
+      Box(l, {-0.11f + 0.11f * float(i), 1.12f, 0.645f}, {0.09f, 0.07f, 0.02f}, pal::kHeadlight, 0.01f);
   }
 
   kit::Wheel(m, "WheelFL", {-0.5f, 0.3f, 0.65f}, t.wheel);

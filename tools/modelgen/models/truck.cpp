@@ -40,12 +40,14 @@ void LoadBody(Part& body, Part& trim, Load load, Rgb bands, float z0, float z1, 
       Box(trim, {-0.35f + 0.7f * float(i % 2), y0 + 0.41f, z0 + 0.5f + 0.75f * float(i)}, {0.5f, 0.5f, 0.5f},
           pal::kWood, 0.03f);
   } else if (load == Load::Tank) {
+    // The shell is bare steel on the truck and its trailer alike, whatever the cab's paint, so
+    // that the rig reads as one tanker behind a painted cab.
     float r = half - 0.12f;
-    Lathe(body,
-          {{r * 0.55f, z0, pal::kPaint},
-           {r, z0 + 0.18f, pal::kPaint},
-           {r, z1 - 0.18f, pal::kPaint},
-           {r * 0.55f, z1, pal::kPaint}},
+    Lathe(trim,
+          {{r * 0.55f, z0, pal::kSteel},
+           {r, z0 + 0.18f, pal::kSteel},
+           {r, z1 - 0.18f, pal::kSteel},
+           {r * 0.55f, z1, pal::kSteel}},
           14, Axis::Z, Vec3(0, y0 + r + 0.1f, 0));
     for (float f : {0.2f, 0.5f, 0.8f})
       Cylinder(trim, Vec3(0, y0 + r + 0.1f, z0 + len * f), r + 0.025f, 0.1f, 14, Axis::Z, bands);
