@@ -192,20 +192,32 @@ void UiPainter::ForgetUnusedTexts() {
 }
 
 void UiPainter::PaintText(Font& font, std::string_view text, float px, const UiRect& rect, Vec2 align, bool wrap,
-                          const Color& color, UiMesh& out) {
+                          const Color& color, UiMesh& out, const Color& outline, float outlineWidth) {
   lastPlaced_ = nullptr;
   if (text.empty() || px < 1 || color.a <= 0) return;
   const PlacedText& placed = Placed(font, text, int(std::lround(px)), rect, align, wrap);
   lastPlaced_ = &placed;
   std::vector<UiVertex>& v = scratch_;
   v.clear();
-  for (const PlacedGlyph& g : placed.glyphs) {
-    UiVertex a{g.x0, g.y0, g.u0, g.v1, color.r, color.g, color.b, color.a};
-    UiVertex b{g.x1, g.y0, g.u1, g.v1, color.r, color.g, color.b, color.a};
-    UiVertex d{g.x1, g.y1, g.u1, g.v0, color.r, color.g, color.b, color.a};
-    UiVertex e{g.x0, g.y1, g.u0, g.v0, color.r, color.g, color.b, color.a};
-    v.insert(v.end(), {a, b, d, a, d, e});
+  auto glyphs = [&](Vec2 at, const Color& c) {
+    for (const PlacedGlyph& g : placed.glyphs) {
+      float x0 = g.x0 + at.x, x1 = g.x1 + at.x, y0 = g.y0 + at.y, y1 = g.y1 + at.y;
+      UiVertex a{x0, y0, g.u0, g.v1, c.r, c.g, c.b, c.a};
+      UiVertex b{x1, y0, g.u1, g.v1, c.r, c.g, c.b, c.a};
+      UiVertex d{x1, y1, g.u1, g.v0, c.r, c.g, c.b, c.a};
+      UiVertex e{x0, y1, g.u0, g.v0, c.r, c.g, c.b, c.a};
+      v.insert(v.end(), {a, b, d, a, d, e});
+    }
+  };
+  // The outline: the glyphs shifted round a ring of eight, in the outline colour, under the text.
+  if (outlineWidth > 0 && outline.a > 0) {
+    const Color oc{outline.r, outline.g, outline.b, outline.a * color.a};
+    constexpr float kDiag = 0.7071f;
+    const Vec2 ring[8] = {{1, 0},         {-1, 0},         {0, 1},          {0, -1},
+                          {kDiag, kDiag}, {-kDiag, kDiag}, {kDiag, -kDiag}, {-kDiag, -kDiag}};
+    for (Vec2 d : ring) glyphs(d * outlineWidth, oc);
   }
+  glyphs({0, 0}, color);
   out.Triangles(UiSource::Glyphs, nullptr, v.data(), v.size());
 }
 
@@ -302,7 +314,7 @@ void UiPainter::PaintGraphic(const UiDrawItem& item, const PressState& press, Ui
   } else if (auto* txt = type == TypeRegistry::Of<Text>() ? static_cast<Text*>(g) : nullptr) {
     if (regular_) {
       PaintText(*regular_, txt->text, float(txt->fontSize) * scale, item.screenRect, AnchorFraction(txt->alignment),
-                txt->wrap, c, out);
+                txt->wrap, c, out, txt->outline, txt->outlineWidth * scale);
       if (lastPlaced_ && !lastPlaced_->fits)
         cut_.push_back({o.path(), txt->text, lastPlaced_->width, lastPlaced_->height, item.screenRect.size().x,
                         item.screenRect.size().y});

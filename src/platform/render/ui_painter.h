@@ -108,9 +108,10 @@ class UiPainter {
   void PaintOverlays(const sdk::AdsHub* ads, const std::vector<Toast>& toasts, double now, UiMesh& out);
   static constexpr double kToastSeconds = 3.0;
 
-  // Text inside a rect: alignment as fractions (x 0 left, y 0 bottom), wrapping at the width.
+  // Text inside a rect: alignment as fractions (x 0 left, y 0 bottom), wrapping at the width. An
+  // outline of outlineWidth pixels (when above 0 and its colour not clear) is drawn under it.
   void PaintText(Font& font, std::string_view text, float px, const UiRect& rect, Vec2 align, bool wrap,
-                 const Color& color, UiMesh& out);
+                 const Color& color, UiMesh& out, const Color& outline = {0, 0, 0, 0}, float outlineWidth = 0);
   // Texts laid out and kept for the frames that draw them again (tests).
   size_t cachedTexts() const { return texts_.size(); }
   // The UI texts of the last PaintUi that did not fit their boxes.

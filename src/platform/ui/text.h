@@ -19,6 +19,10 @@ class Text final : public Graphic {
   int fontSize = 32;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;  // false: lines run past the rectangle's sides
+  // A ring drawn round the letters, outlineWidth canvas units wide, so the text reads over any
+  // background; none while the colour is clear or the width 0.
+  Color outline{0, 0, 0, 0};
+  float outlineWidth = 0;
 
   Text() { color = {0.196f, 0.196f, 0.196f, 1}; }
 
@@ -27,7 +31,9 @@ class Text final : public Graphic {
         .field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
-        .field("wrap", &Text::wrap);
+        .field("wrap", &Text::wrap)
+        .field("outline", &Text::outline)
+        .field("outlineWidth", &Text::outlineWidth);
   }
 };
 

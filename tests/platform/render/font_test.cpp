@@ -1,6 +1,7 @@
 // Text decoding and line layout with the DejaVu face the window draws with.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -167,6 +168,40 @@ TEST_F(FontTest, KeptTextLayoutsDrawWhatAFreshLayoutDraws) {
   UiPainter fresh(font.get(), font.get());
   paint(fresh, "Wide words", {{0, 0}, {800, 100}});
   EXPECT_TRUE(same(paint(kept, "Cash 5,000", r), paint(fresh, "Cash 5,000", r)));
+}
+
+// An outlined text draws the same letters under itself, in the outline colour (faded with the
+// text) and moved round a ring of the outline's width; the letters on top stay where they were.
+TEST_F(FontTest, AnOutlineRingsTheLettersUnderneath) {
+  UiPainter p(font.get(), font.get());
+  UiRect r{{10, 10}, {300, 100}};
+  UiMesh plain, ringed;
+  plain.Clear({800, 600});
+  ringed.Clear({800, 600});
+  p.PaintText(*font, "+1000", 24, r, {0.5f, 0.5f}, false, {1, 0.8f, 0.4f, 0.5f}, plain);
+  p.PaintText(*font, "+1000", 24, r, {0.5f, 0.5f}, false, {1, 0.8f, 0.4f, 0.5f}, ringed, {0, 0, 0, 0.8f}, 3);
+  const std::vector<UiVertex>& a = plain.vertices();
+  const std::vector<UiVertex>& b = ringed.vertices();
+  ASSERT_FALSE(a.empty());
+  ASSERT_EQ(b.size(), a.size() * 9);
+  const size_t under = a.size() * 8;
+  EXPECT_EQ(std::memcmp(b.data() + under, a.data(), a.size() * sizeof(UiVertex)), 0) << "the letters moved";
+  float reach = 0;
+  for (size_t i = 0; i < under; ++i) {
+    const UiVertex& o = b[i];
+    const UiVertex& t = a[i % a.size()];
+    EXPECT_FLOAT_EQ(o.r + o.g + o.b, 0);
+    EXPECT_FLOAT_EQ(o.a, 0.4f);
+    reach = std::max(reach, std::hypot(o.x - t.x, o.y - t.y));
+  }
+  EXPECT_NEAR(reach, 3, 0.01f);
+  // A clear outline colour or a zero width draws no ring.
+  for (auto [colour, width] : {std::pair<Color, float>{{0, 0, 0, 0}, 3}, {{0, 0, 0, 1}, 0}}) {
+    UiMesh m;
+    m.Clear({800, 600});
+    p.PaintText(*font, "+1000", 24, r, {0.5f, 0.5f}, false, {1, 0.8f, 0.4f, 0.5f}, m, colour, width);
+    EXPECT_EQ(m.vertices().size(), a.size());
+  }
 }
 
 }  // namespace

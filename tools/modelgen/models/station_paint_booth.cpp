@@ -41,12 +41,14 @@ ModelSpec Make() {
     Box(b, {0, 0, 0.07f}, {1.6f, 0.36f, 0.04f}, pal::kGreen);
     Box(b, {2.0f, 0, 0.07f}, {1.6f, 0.36f, 0.04f}, pal::kBlue);
   }
-  // The spray gun stand in the back corner, hoses to the guns, and the tins.
-  Post(b, {x1 - 0.8f, 0, z1 - 0.8f}, 1.6f, 0.12f, pal::kSteel);
-  Box(b, {x1 - 0.8f, 1.6f, z1 - 0.8f}, {0.5f, 0.3f, 0.2f}, pal::kDark);
-  for (float dx : {-0.15f, 0.15f}) {
-    Box(b, {x1 - 0.8f + dx, 1.35f, z1 - 0.65f}, {0.06f, 0.25f, 0.12f}, pal::kChrome);
-    Box(b, {x1 - 0.8f + dx, 1.5f, z1 - 0.58f}, {0.05f, 0.05f, 0.18f}, pal::kChrome);
+  // The spray gun stand against the back wall on the painter's side, where it shows beside the
+  // vehicle: a steel rack with two guns hung on it, and the tins in the far corner.
+  const float gz = z0 + 1.2f;
+  Post(b, {x1 - 0.5f, 0, gz}, 1.6f, 0.12f, pal::kSteel);
+  Box(b, {x1 - 0.5f, 1.6f, gz}, {0.2f, 0.3f, 0.6f}, pal::kSteel);
+  for (float dz : {-0.15f, 0.15f}) {
+    Box(b, {x1 - 0.65f, 1.35f, gz + dz}, {0.12f, 0.25f, 0.06f}, pal::kChrome);
+    Box(b, {x1 - 0.72f, 1.5f, gz + dz}, {0.18f, 0.05f, 0.05f}, pal::kChrome);
   }
   Tin(b, {x1 - 1.6f, 0, z1 - 0.6f}, pal::kRed);
   Tin(b, {x1 - 2.0f, 0, z1 - 0.6f}, pal::kGreen);

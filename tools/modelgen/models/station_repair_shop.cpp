@@ -1,5 +1,6 @@
 // The repair shop around the display stand: back wall with the tool board, a roof on posts, the
-// wrench sign, the red tool chest, a trolley jack, and the mechanic's toolbox and spanner.
+// wrench sign, the red tool chest, a trolley jack, the mechanic's toolbox, spanner and hammer, and
+// the mallets thrown at the display car to dent it.
 #include "world_kit.h"
 
 namespace modelgen::station_repair_shop {
@@ -81,6 +82,20 @@ ModelSpec Make() {
     Place along(w, {0, 0, 0}, {0, 90, 0});
     Spanner(w, {0, 0, 0}, 0.5f, pal::kChrome);
   }
+  // The mechanic's hammer, held at the origin: a wooden handle along z with a rubber grip, and the
+  // steel head across it (along y) at the far end, its striking face down.
+  Part& h = m.Add("Hammer").mesh;
+  Box(h, {0, 0, -0.02f}, {0.045f, 0.045f, 0.4f}, pal::kWood);
+  Box(h, {0, 0, -0.16f}, {0.055f, 0.055f, 0.14f}, pal::kRubber);
+  Box(h, {0, -0.02f, 0.2f}, {0.08f, 0.2f, 0.08f}, pal::kSteel, 0.01f);
+  Cylinder(h, {0, -0.13f, 0.2f}, 0.045f, 0.03f, 8, Axis::Y, pal::kChrome);
+  // A heavy mallet flying head first along +z, inside a 0.3 m ball: a rubber-capped drum head
+  // across the flight and an orange handle trailing behind it.
+  Part& ml = m.Add("Mallet").mesh;
+  Cylinder(ml, {0, 0, 0.12f}, 0.12f, 0.3f, 12, Axis::X, pal::kSteel);
+  for (float x : {-0.17f, 0.17f}) Cylinder(ml, {x, 0, 0.12f}, 0.125f, 0.06f, 12, Axis::X, pal::kRubber);
+  Box(ml, {0, 0, -0.1f}, {0.05f, 0.05f, 0.32f}, pal::kOrange);
+  Box(ml, {0, 0, -0.24f}, {0.065f, 0.065f, 0.08f}, pal::kRubber);
   // A traffic cone that marks off a roadside repair.
   Part& k = m.Add("Cone").mesh;
   Box(k, {0, 0.03f, 0}, {0.5f, 0.06f, 0.5f}, pal::kOrange);
