@@ -76,9 +76,9 @@ QualitySetup ForSoftwareRenderer(QualitySetup q) {
   // the whole rest of the frame (2x adds about 23 ms), and the lit pass is fill-bound, so the 3D
   // view is drawn smaller and scaled up instead; the shadows and the reach stay the quality's.
   // Medium draws 768x432 of a 1280x720 window (0.7, 896x504, left it about 3 ms over a 60 Hz
-  // frame there), a little softer; high keeps 0.75.
+  // frame there), a little softer; high draws 896x504 (0.7: 0.75, 960x540, was about 26 ms there).
   q.samples = 1;
-  q.renderScale = std::min(q.renderScale, q.level >= 3 ? 0.75f : 0.6f);
+  q.renderScale = std::min(q.renderScale, q.level >= 3 ? 0.7f : 0.6f);
   // A map of 2048 texels a side costs about 4 ms more than one of 1024 there; high quality keeps
   // its four filtered taps over the coarser texels, so its edges stay soft. Medium's one tap reads
   // a map of 512 (about 14 cm a texel over its 35 m), a little softer again, for some 5 % of its
