@@ -39,6 +39,12 @@ void FollowCamera::OnEnable() {
   if (glm::length(f) > 1e-4f) heading_ = HeadingOf(f);
   reach_ = -1;
   lift_ = 0;
+  // The view blockers (tree crowns, people) answer the camera's rays only: nothing collides with
+  // them, so the town's many crowns make no broadphase pairs with the traffic passing under them.
+  if (PhysicsWorld* world = PhysicsWorld::Current(); world && viewBlockerLayer >= 0 && viewBlockerLayer < 32)
+    for (int layer = 0; layer < 32; ++layer)
+      if (!world->GetIgnoreLayerCollision(viewBlockerLayer, layer))
+        world->IgnoreLayerCollision(viewBlockerLayer, layer);
 }
 
 // The extent of the target's meshes in its own frame; measured again when the target or its
